@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kestrelo needs to build, test and run, when missing.
+set -euo pipefail
+
+PACKAGES=(
+    g++ cmake ninja-build ccache pkg-config
+    qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+    libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libjpeg-dev libsqlite3-dev
+    libbenchmark-dev fonts-noto-cjk
+    xvfb xauth
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "安装缺少的软件包: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+$SUDO apt-get update
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,38 @@
+// Application: Chinese texts and the application-wide database error handler.
+#include "application.h"
+
+#include "connection.h"
+#include "msg.h"
+#include "session.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+KApplication::KApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+
+bool KApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DbError &e) {
+        showError(e.message());
+    } catch (const std::exception &e) {
+        showError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void KApplication::showError(const QString &message)
+{
+    Msg::stop(Session::AppTitle, message);
+}
+
+void KApplication::loadChinese()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static QTranslator qtbase;
+    if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtbase);
+}

@@ -1,0 +1,86 @@
+// Grid model over a shared dataset.
+#include "datasetmodel.h"
+
+#include <QFont>
+
+DatasetModel::DatasetModel(Dataset *ds, const QVector<GridColumn> &columns, QObject *parent)
+    : QAbstractTableModel(parent), m_ds(ds), m_columns(columns)
+{
+    connect(ds, &Dataset::reset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(ds, &Dataset::rowChanged, this, [this](int row) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void DatasetModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void DatasetModel::setBoldColumn(int column)
+{
+    m_bold = column;
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_ds || index.row() >= m_ds->recordCount())
+        return QVariant();
+    const GridColumn &c = m_columns.at(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return Dataset::displayText(m_ds->valueAt(index.row(), m_ds->fieldIndex(c.code)));
+    case Qt::TextAlignmentRole:
+        return int(c.align);
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        if (!m_rule)
+            return QVariant();
+        const RowColours rc = m_rule(*m_ds, index.row());
+        if (role == Qt::ForegroundRole && rc.red)
+            return QColor(Qt::red);
+        if (role == Qt::BackgroundRole && rc.lightGreen)
+            return lightGreen();
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_columns.at(section).title;
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignCenter);
+    case Qt::FontRole:
+        if (section == m_bold) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}

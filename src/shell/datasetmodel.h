@@ -1,0 +1,54 @@
+#pragma once
+// Grid model over a shared dataset: the columns a screen shows, its titles, the bold sort
+// title and the row-colouring rule. Reads rows straight from the dataset's snapshot.
+
+#include "dataset.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QPointer>
+#include <functional>
+
+struct GridColumn
+{
+    QString code;   // dataset column
+    QString title;  // grid title
+    int width = 80; // pixels
+    bool visible = true;
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+};
+
+// Colours a row may take: red text and/or the light green background of unaudited rows.
+struct RowColours
+{
+    bool red = false;
+    bool lightGreen = false;
+};
+
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    DatasetModel(Dataset *ds, const QVector<GridColumn> &columns, QObject *parent = nullptr);
+
+    Dataset *dataset() const { return m_ds; }
+    const QVector<GridColumn> &columns() const { return m_columns; }
+    void setColumns(const QVector<GridColumn> &columns);
+    // Looks at a row (by shown position) and decides its colours.
+    void setRowRule(std::function<RowColours(Dataset &, int row)> rule) { m_rule = std::move(rule); }
+    void setBoldColumn(int column);
+    int boldColumn() const { return m_bold; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static QColor lightGreen() { return QColor(225, 255, 225); }
+
+private:
+    QPointer<Dataset> m_ds;
+    QVector<GridColumn> m_columns;
+    std::function<RowColours(Dataset &, int)> m_rule;
+    int m_bold = -1;
+};

@@ -1,0 +1,78 @@
+// Start-up sequence.
+#include "startup.h"
+
+#include "application.h"
+#include "connection.h"
+#include "dm1.h"
+#include "fdl1.h"
+#include "fmain1.h"
+#include "fqd1.h"
+#include "msg.h"
+#include "session.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QScreen>
+#include <QWindow>
+
+namespace Startup {
+
+int run(const QString &folder, const Options &options)
+{
+    auto *splash = new TFqd1;
+    splash->show();
+    // Wait for the window system to map the splash so the pause shows the picture.
+    QElapsedTimer mapped;
+    mapped.start();
+    while (splash->windowHandle() && !splash->windowHandle()->isExposed() && mapped.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    splash->repaint();
+    QApplication::processEvents();
+    QApplication::sync();
+    if (options.splashMs > 0)
+        QThread::msleep(options.splashMs);
+
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setApplicationName(Session::AppTitle);
+
+    auto fail = [&] {
+        delete splash;
+        Msg::error(QStringLiteral("错误"), QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
+        delete DM1.data();
+        return 1;
+    };
+    try {
+        DM1 = new TDM1(folder);
+        DM1->start();
+        Fmain1 = new TFmain1; // hidden until the login succeeds
+    } catch (const DbError &) {
+        delete Fmain1.data();
+        return fail();
+    }
+
+    splash->hide();
+    delete splash;
+
+    bool loggedIn = false;
+    {
+        TFdl1 login;
+        loggedIn = login.exec() == QDialog::Accepted && !login.endRequested();
+    }
+    if (!loggedIn) {
+        delete Fmain1.data();
+        delete DM1.data();
+        return 0;
+    }
+    Fmain1->setAttribute(Qt::WA_DeleteOnClose);
+    // Without a window manager "maximised" means nothing; fill the screen ourselves.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        Fmain1->setGeometry(screen->availableGeometry());
+    Fmain1->showMaximized();
+    const int rc = QApplication::exec();
+    delete Fmain1.data();
+    delete DM1.data();
+    return rc;
+}
+
+} // namespace Startup

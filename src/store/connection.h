@@ -1,0 +1,132 @@
+#pragma once
+// Connection: the program's one connection to the database file, with statement binding,
+// row-set snapshots, transactions and the database error type.
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+// A database error carrying the engine's message; shown by the application's handler.
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Named values bound to ":name" placeholders of a statement.
+using Params = QVariantMap;
+
+// A static snapshot of a query's rows.
+struct RowSet
+{
+    QStringList columns; // as the engine names them (aliases included)
+    QVector<QVector<QVariant>> rows;
+
+    int columnIndex(const QString &code) const; // case-insensitive, -1 when absent
+    bool isEmpty() const { return rows.isEmpty(); }
+    int size() const { return int(rows.size()); }
+    QVariant value(int row, int col) const { return rows.at(row).at(col); }
+};
+
+// How a table column stores its values.
+enum class ColumnKind { Text, Number, Integer };
+
+class Connection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Connection(const QString &name, QObject *parent = nullptr);
+    ~Connection() override;
+
+    void setDatabaseFile(const QString &path);
+    QString databaseFile() const { return m_file; }
+
+    // Opens the file; throws DbError when it is missing or cannot be opened.
+    void connect();
+    // Ends every open row set (datasets close themselves) and releases the file.
+    void disconnect();
+    bool connected() const;
+    // Connects when not connected.
+    void ensureConnected();
+
+    // Runs a SELECT that belongs to no dataset.
+    RowSet execute(const QString &sql, const Params &params = {});
+    // Runs a command (insert, update, delete, DDL); returns the number of rows it touched.
+    int exec(const QString &sql, const Params &params = {});
+    // The id given to the row of the last insert.
+    qint64 lastInsertId() const { return m_lastInsertId; }
+
+    // Column codes of a table in table order, and how each stores its values.
+    const QStringList &tableColumns(const QString &table);
+    ColumnKind columnKind(const QString &table, const QString &column);
+
+    // Transactions nest: the outermost is a real transaction, inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    QSqlDatabase database() const;
+
+    // Turns ":name" placeholders outside quotes into "?" and lists the values in order.
+    // An unknown name throws DbError.
+    static QString bindPositional(const QString &sql, const Params &params, QVariantList *values);
+    // Converts a value to what the engine stores (Money to a number, dates to text).
+    static QVariant toDbValue(const QVariant &v);
+
+signals:
+    void aboutToDisconnect();
+
+private:
+    struct TableInfo
+    {
+        QStringList columns;
+        QHash<QString, ColumnKind> kinds;
+    };
+    const TableInfo &tableInfo(const QString &table);
+    void run(const QString &sql, const Params &params, RowSet *out, int *affected);
+
+    QString m_name;
+    QString m_file;
+    int m_depth = 0;
+    qint64 m_lastInsertId = 0;
+    QHash<QString, TableInfo> m_tables;
+};
+
+// Rolls back on destruction unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(Connection &c) : m_c(c) { m_c.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_c.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_c.commit();
+        m_done = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &m_c;
+    bool m_done = false;
+};

@@ -1,0 +1,565 @@
+// Dataset: snapshot rows, cursor, write-back by id, client-side sort.
+#include "dataset.h"
+
+#include <algorithm>
+
+// ---- Field -------------------------------------------------------------------------------
+
+QString Field::name() const
+{
+    return m_name;
+}
+
+QVariant Field::value() const
+{
+    if (m_col < 0)
+        return m_ds->m_extra.value(m_name.toLower());
+    return m_ds->currentValue(m_col);
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const
+{
+    return Dataset::displayText(value());
+}
+
+Money Field::asMoney() const
+{
+    bool ok = true;
+    const Money m = Money::fromVariant(value(), &ok);
+    if (!ok)
+        throw DbError(QStringLiteral("“%1”不是有效的数值（字段 %2）").arg(value().toString(), m_name));
+    return m;
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    const Money m = asMoney().roundedHalfEven(0);
+    return m.raw() / Money::Scale;
+}
+
+double Field::asFloat() const
+{
+    return asMoney().toDouble();
+}
+
+void Field::setValue(const QVariant &v)
+{
+    m_ds->requireEditing();
+    const QVariant stored = m_ds->convertForColumn(m_name, v);
+    if (m_col < 0)
+        m_ds->m_extra.insert(m_name.toLower(), stored);
+    else
+        m_ds->setBufferValue(m_col, stored);
+}
+
+void Field::setAsString(const QString &s)
+{
+    setValue(s);
+}
+
+void Field::setAsMoney(Money m)
+{
+    setValue(QVariant::fromValue(m));
+}
+
+void Field::setAsInteger(qint64 v)
+{
+    setValue(v);
+}
+
+void Field::clear()
+{
+    setValue(QVariant());
+}
+
+// ---- Dataset -----------------------------------------------------------------------------
+
+Dataset::Dataset(Connection &c, const QString &name, const QString &table, const QString &defaultSql,
+                 QObject *parent)
+    : QObject(parent), m_conn(c), m_table(table)
+{
+    setObjectName(name);
+    if (!defaultSql.isEmpty())
+        m_sql << defaultSql;
+    connect(&c, &Connection::aboutToDisconnect, this, &Dataset::onDisconnect);
+}
+
+QString Dataset::displayText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromDouble(v.toDouble()).toPlain();
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return QString::number(v.toLongLong());
+    default:
+        if (v.typeId() == qMetaTypeId<Money>())
+            return v.value<Money>().toPlain();
+        return v.toString();
+    }
+}
+
+void Dataset::sqlClear()
+{
+    close();
+    m_sql.clear();
+    m_params.clear();
+}
+
+void Dataset::sqlAdd(const QString &line, const Params &params)
+{
+    close();
+    m_sql << line;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+        m_params.insert(it.key(), it.value());
+}
+
+void Dataset::setSql(const QStringList &lines, const Params &params)
+{
+    close();
+    m_sql = lines;
+    m_params = params;
+}
+
+void Dataset::setParam(const QString &name, const QVariant &value)
+{
+    m_params.insert(name, value);
+}
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
+    RowSet rs = m_conn.execute(text, m_params);
+    m_rows = std::move(rs);
+    m_order.resize(m_rows.size());
+    for (int i = 0; i < m_order.size(); ++i)
+        m_order[i] = i;
+    m_sort.clear();
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_extra.clear();
+    m_cur = 0;
+    m_bof = true;
+    m_eof = m_order.isEmpty();
+    notifyReset();
+}
+
+void Dataset::close()
+{
+    if (m_state == State::Inactive)
+        return;
+    m_state = State::Inactive;
+    m_rows = RowSet();
+    m_order.clear();
+    m_buffer.clear();
+    m_extra.clear();
+    m_sort.clear();
+    m_cur = 0;
+    m_eof = m_bof = true;
+    notifyReset();
+}
+
+void Dataset::onDisconnect()
+{
+    close();
+}
+
+int Dataset::execSql()
+{
+    close();
+    return m_conn.exec(sqlText(), m_params);
+}
+
+void Dataset::requireActive() const
+{
+    if (!active())
+        throw DbError(QStringLiteral("数据集 %1 未打开").arg(objectName()));
+}
+
+void Dataset::requireEditing() const
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(QStringLiteral("数据集 %1 不在编辑或新增状态").arg(objectName()));
+}
+
+void Dataset::moveTo(int pos)
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_cur = pos;
+    if (!m_disabled)
+        emit currentChanged(recNo());
+}
+
+void Dataset::first()
+{
+    requireActive();
+    moveTo(0);
+    m_bof = true;
+    m_eof = m_order.isEmpty();
+}
+
+void Dataset::next()
+{
+    requireActive();
+    if (m_cur + 1 < m_order.size()) {
+        moveTo(m_cur + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    requireActive();
+    if (m_cur > 0) {
+        moveTo(m_cur - 1);
+        m_eof = false;
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::last()
+{
+    requireActive();
+    moveTo(std::max(0, int(m_order.size()) - 1));
+    m_eof = true;
+    m_bof = m_order.isEmpty();
+}
+
+void Dataset::setRecNo(int row)
+{
+    requireActive();
+    if (row < 0 || row >= m_order.size())
+        return;
+    if (row == m_cur && m_state == State::Browse)
+        return;
+    moveTo(row);
+    m_bof = row == 0;
+    m_eof = false;
+}
+
+Field Dataset::fieldByName(const QString &code)
+{
+    const int col = m_rows.columnIndex(code);
+    if (col >= 0)
+        return Field(this, col, m_rows.columns.at(col));
+    // A table column the statement did not select can still be written while editing.
+    if ((m_state == State::Edit || m_state == State::Insert)
+        && m_conn.tableColumns(m_table).contains(code, Qt::CaseInsensitive))
+        return Field(this, -1, code);
+    throw DbError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), code));
+}
+
+Field Dataset::fields(int column)
+{
+    if (column < 0 || column >= m_rows.columns.size())
+        throw DbError(QStringLiteral("%1: 没有第 %2 列").arg(objectName()).arg(column));
+    return Field(this, column, m_rows.columns.at(column));
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= m_order.size() || column < 0 || column >= m_rows.columns.size())
+        return QVariant();
+    if (row == m_cur && (m_state == State::Edit) && m_buffer.contains(column))
+        return m_buffer.value(column);
+    return m_rows.rows.at(m_order.at(row)).at(column);
+}
+
+QString Dataset::textAt(int row, const QString &code) const
+{
+    return displayText(valueAt(row, m_rows.columnIndex(code)));
+}
+
+QVariant Dataset::currentValue(int col) const
+{
+    if (m_state == State::Insert)
+        return m_buffer.value(col);
+    if (m_state == State::Edit && m_buffer.contains(col))
+        return m_buffer.value(col);
+    if (!active() || m_order.isEmpty())
+        return QVariant();
+    return m_rows.rows.at(m_order.at(m_cur)).at(col);
+}
+
+void Dataset::setBufferValue(int col, const QVariant &v)
+{
+    m_buffer.insert(col, v);
+}
+
+QVariant Dataset::convertForColumn(const QString &column, const QVariant &v)
+{
+    const ColumnKind kind = m_conn.columnKind(m_table, column);
+    const bool empty = !v.isValid() || v.isNull();
+    switch (kind) {
+    case ColumnKind::Text: {
+        if (empty)
+            return QVariant();
+        QString s = v.typeId() == qMetaTypeId<Money>() ? v.value<Money>().toPlain() : displayText(v);
+        // An empty text is stored as no value, so "like '%%'" skips it.
+        return s.isEmpty() ? QVariant() : QVariant(s);
+    }
+    case ColumnKind::Number: {
+        if (empty)
+            return 0.0;
+        bool ok = true;
+        const Money m = Money::fromVariant(v, &ok);
+        if (!ok)
+            throw DbError(QStringLiteral("“%1”不是有效的数值（字段 %2）").arg(v.toString(), column));
+        return m.toDouble();
+    }
+    case ColumnKind::Integer: {
+        if (empty)
+            return QVariant();
+        bool ok = true;
+        const Money m = Money::fromVariant(v, &ok);
+        if (!ok)
+            throw DbError(QStringLiteral("“%1”不是有效的整数（字段 %2）").arg(v.toString(), column));
+        return qlonglong(m.roundedHalfEven(0).raw() / Money::Scale);
+    }
+    }
+    return v;
+}
+
+void Dataset::append()
+{
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+    m_buffer.clear();
+    m_extra.clear();
+    m_state = State::Insert;
+}
+
+void Dataset::edit()
+{
+    requireActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (m_order.isEmpty())
+        throw DbError(QStringLiteral("%1: 没有可修改的记录").arg(objectName()));
+    m_buffer.clear();
+    m_extra.clear();
+    m_state = State::Edit;
+}
+
+void Dataset::cancel()
+{
+    if (m_state == State::Edit || m_state == State::Insert) {
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_extra.clear();
+    }
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const QStringList &tableCols = m_conn.tableColumns(m_table);
+    QStringList cols;
+    Params params;
+    auto addCol = [&](const QString &name, const QVariant &v) {
+        // Only real table columns are written; aliases and computed columns are not.
+        if (!tableCols.contains(name, Qt::CaseInsensitive) || name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+            return;
+        const QString p = QStringLiteral("p%1").arg(cols.size());
+        cols << name;
+        params.insert(p, v);
+    };
+    for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
+        addCol(m_rows.columns.at(it.key()), it.value());
+    for (auto it = m_extra.constBegin(); it != m_extra.constEnd(); ++it)
+        addCol(it.key(), it.value());
+
+    if (m_state == State::Insert) {
+        QStringList holders;
+        for (int i = 0; i < cols.size(); ++i)
+            holders << QStringLiteral(":p%1").arg(i);
+        const QString sql = cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+        m_conn.exec(sql, params);
+        QVector<QVariant> row(m_rows.columns.size());
+        for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
+            row[it.key()] = it.value();
+        const int idCol = m_rows.columnIndex(QStringLiteral("id"));
+        if (idCol >= 0)
+            row[idCol] = m_conn.lastInsertId();
+        // Columns not set take the table's defaults, as a re-query would show them.
+        for (int c = 0; c < row.size(); ++c) {
+            if (c != idCol && !m_buffer.contains(c) && tableCols.contains(m_rows.columns.at(c), Qt::CaseInsensitive)
+                && m_conn.columnKind(m_table, m_rows.columns.at(c)) == ColumnKind::Number)
+                row[c] = 0.0;
+        }
+        m_rows.rows.append(row);
+        m_order.append(int(m_rows.rows.size()) - 1);
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_extra.clear();
+        m_cur = int(m_order.size()) - 1;
+        m_eof = false;
+        notifyReset();
+        if (!m_disabled)
+            emit currentChanged(m_cur);
+        return;
+    }
+
+    // Edit
+    if (!cols.isEmpty()) {
+        const int idCol = m_rows.columnIndex(QStringLiteral("id"));
+        if (idCol < 0)
+            throw DbError(QStringLiteral("%1: 查询结果没有 id 列，不能修改").arg(objectName()));
+        QStringList sets;
+        for (int i = 0; i < cols.size(); ++i)
+            sets << QStringLiteral("%1=:p%2").arg(cols.at(i)).arg(i);
+        params.insert(QStringLiteral("rowid_"), m_rows.rows.at(m_order.at(m_cur)).at(idCol));
+        m_conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:rowid_").arg(m_table, sets.join(QLatin1Char(','))), params);
+        QVector<QVariant> &row = m_rows.rows[m_order.at(m_cur)];
+        for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
+            row[it.key()] = it.value();
+    }
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_extra.clear();
+    if (!m_disabled)
+        emit rowChanged(m_cur);
+    else
+        m_pendingReset = true;
+}
+
+void Dataset::remove()
+{
+    requireActive();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    cancel();
+    if (m_order.isEmpty())
+        throw DbError(QStringLiteral("%1: 没有可删除的记录").arg(objectName()));
+    const int idCol = m_rows.columnIndex(QStringLiteral("id"));
+    if (idCol < 0)
+        throw DbError(QStringLiteral("%1: 查询结果没有 id 列，不能删除").arg(objectName()));
+    m_conn.exec(QStringLiteral("DELETE FROM %1 WHERE id=:id").arg(m_table),
+                {{QStringLiteral("id"), m_rows.rows.at(m_order.at(m_cur)).at(idCol)}});
+    m_order.removeAt(m_cur);
+    if (m_cur >= m_order.size())
+        m_cur = std::max(0, int(m_order.size()) - 1);
+    m_eof = m_order.isEmpty();
+    notifyReset();
+    if (!m_disabled)
+        emit currentChanged(recNo());
+}
+
+namespace {
+
+int compareValues(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    auto isNum = [](const QVariant &v) {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Float;
+    };
+    const bool anum = isNum(a), bnum = isNum(b);
+    if (anum && bnum) {
+        const Money ma = Money::fromVariant(a), mb = Money::fromVariant(b);
+        return ma < mb ? -1 : (mb < ma ? 1 : 0);
+    }
+    if (anum != bnum)
+        return anum ? -1 : 1;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void Dataset::setSort(const QString &sort)
+{
+    m_sort = sort;
+    if (active())
+        applySort();
+}
+
+void Dataset::applySort()
+{
+    struct Key
+    {
+        int col;
+        bool desc;
+    };
+    QVector<Key> keys;
+    const QStringList parts = m_sort.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        const int col = m_rows.columnIndex(words.value(0));
+        if (col < 0)
+            throw DbError(QStringLiteral("%1: 不能按“%2”排序").arg(objectName(), words.value(0)));
+        keys.append({col, words.value(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0});
+    }
+    const int physical = m_order.isEmpty() ? -1 : m_order.at(m_cur);
+    if (keys.isEmpty()) {
+        std::sort(m_order.begin(), m_order.end());
+    } else {
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
+            for (const Key &k : std::as_const(keys)) {
+                const int c = compareValues(m_rows.rows.at(x).at(k.col), m_rows.rows.at(y).at(k.col));
+                if (c != 0)
+                    return k.desc ? c > 0 : c < 0;
+            }
+            return false;
+        });
+    }
+    if (physical >= 0)
+        m_cur = int(m_order.indexOf(physical));
+    notifyReset();
+    if (!m_disabled)
+        emit currentChanged(recNo());
+}
+
+void Dataset::disableControls()
+{
+    ++m_disabled;
+}
+
+void Dataset::enableControls()
+{
+    if (m_disabled == 0)
+        return;
+    if (--m_disabled == 0 && m_pendingReset) {
+        m_pendingReset = false;
+        emit reset();
+        emit currentChanged(recNo());
+    }
+}
+
+void Dataset::notifyReset()
+{
+    if (m_disabled)
+        m_pendingReset = true;
+    else
+        emit reset();
+}

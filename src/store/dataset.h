@@ -1,0 +1,147 @@
+#pragma once
+// Dataset: a shared, re-queryable snapshot of rows with a cursor, through which screens
+// read, append, edit, post and delete rows of one table.
+
+#include "connection.h"
+#include "money.h"
+
+#include <QObject>
+#include <QSet>
+
+class Dataset;
+
+// One column of a dataset's current row, read and written as text, Money or integer.
+class Field
+{
+public:
+    // column < 0: a table column outside the row set, writable while editing.
+    Field(Dataset *ds, int column, const QString &name) : m_ds(ds), m_col(column), m_name(name) {}
+    QString name() const;
+    bool isNull() const;
+    QVariant value() const;
+    QString asString() const;
+    Money asMoney() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+    void setAsString(const QString &s);
+    void setAsMoney(Money m);
+    void setAsInteger(qint64 v);
+    void setValue(const QVariant &v);
+    void clear();
+
+private:
+    Dataset *m_ds;
+    int m_col;
+    QString m_name;
+};
+
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    // `table` is where posted rows go; `defaultSql` is the statement at load.
+    Dataset(Connection &c, const QString &name, const QString &table, const QString &defaultSql,
+            QObject *parent = nullptr);
+
+    QString name() const { return objectName(); }
+    QString tableName() const { return m_table; }
+    Connection &connection() const { return m_conn; }
+
+    // Statement lines. Any change closes the dataset. A line may carry values for its
+    // placeholders ("where bm=:bm"); values are bound, never spliced into the text.
+    void sqlClear();
+    void sqlAdd(const QString &line, const Params &params = {});
+    void setSql(const QStringList &lines, const Params &params = {});
+    QStringList sql() const { return m_sql; }
+    QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    void setParam(const QString &name, const QVariant &value);
+    Params params() const { return m_params; }
+
+    // Opens the statement as a snapshot; reconnects first when the connection is closed.
+    void open();
+    void close();
+    bool active() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    // Runs the statement as a command; the dataset stays closed. Returns rows touched.
+    int execSql();
+
+    int recordCount() const { return active() ? int(m_order.size()) : 0; }
+    bool isEmpty() const { return recordCount() == 0; }
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    // The current row as a position in the shown order (0-based), -1 when none.
+    int recNo() const { return recordCount() ? m_cur : -1; }
+    void setRecNo(int row);
+
+    Field fieldByName(const QString &code);
+    Field fields(int column);
+    bool hasField(const QString &code) const { return m_rows.columnIndex(code) >= 0; }
+    int fieldCount() const { return int(m_rows.columns.size()); }
+    QStringList fieldNames() const { return m_rows.columns; }
+    int fieldIndex(const QString &code) const { return m_rows.columnIndex(code); }
+
+    // Reads any row without moving the cursor (row in shown order).
+    QVariant valueAt(int row, int column) const;
+    QString textAt(int row, const QString &code) const;
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove(); // deletes the current row at once; the next row becomes current
+
+    // Client-side order of the fetched rows: "bm ASC", "je DESC", or several joined by ",".
+    void setSort(const QString &sort);
+    QString sort() const { return m_sort; }
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // Text of a stored value as the grids and AsString show it.
+    static QString displayText(const QVariant &v);
+
+signals:
+    // Rows were opened, closed, re-ordered, inserted or deleted: views rebuild.
+    void reset();
+    // One row's values changed.
+    void rowChanged(int row);
+    // The cursor moved.
+    void currentChanged(int row);
+
+private:
+    friend class Field;
+    QVariant currentValue(int col) const;
+    void setBufferValue(int col, const QVariant &v);
+    QVariant convertForColumn(const QString &column, const QVariant &v);
+    void requireActive() const;
+    void requireEditing() const;
+    void applySort();
+    void moveTo(int pos);
+    void notifyReset();
+    void onDisconnect();
+
+    Connection &m_conn;
+    QString m_table;
+    QStringList m_sql;
+    Params m_params;
+    State m_state = State::Inactive;
+    RowSet m_rows;
+    QVector<int> m_order; // shown position -> index in m_rows.rows
+    int m_cur = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    QString m_sort;
+    int m_disabled = 0;
+    bool m_pendingReset = false;
+    // edit buffer: values set since edit()/append(), by column index; extra table columns
+    // not in the row set are kept by name.
+    QHash<int, QVariant> m_buffer;
+    QHash<QString, QVariant> m_extra;
+};

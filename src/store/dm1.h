@@ -1,0 +1,76 @@
+#pragma once
+// Data module: the one connection ADOC1 to the database file in the program's folder and
+// the thirty shared datasets every screen reads and writes through.
+
+#include "connection.h"
+#include "dataset.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TDM1 : public QObject
+{
+    Q_OBJECT
+public:
+    // `folder` is the program's folder; the database is its file "XKRData1.mdb".
+    explicit TDM1(const QString &folder, QObject *parent = nullptr);
+    ~TDM1() override;
+
+    static QString databaseFileName() { return QStringLiteral("XKRData1.mdb"); }
+    QString folder() const { return m_folder; }
+    QString databasePath() const;
+
+    // Disconnects, connects to the file, upgrades an older layout and opens ATdanwei1.
+    // Throws DbError when the file is missing or unusable.
+    void start();
+
+    // All datasets, for walking them (closing, tests).
+    QList<Dataset *> datasets() const { return m_all; }
+    Dataset *dataset(const QString &name) const;
+
+    Connection *ADOC1;
+    Dataset *AQsp1; // sp
+    Dataset *AQkcfx1; // sp
+    Dataset *AQlb1; // lb
+    Dataset *AQdw1; // dw
+    Dataset *AQghs1; // ghs
+    Dataset *AQkh1; // kh
+    Dataset *AQdj1; // dj
+    Dataset *AQyg1; // yg
+    Dataset *AQzp1; // zp
+    Dataset *AQrklx1; // rklx
+    Dataset *AQcklx1; // cklx
+    Dataset *AQszxm1; // szxm
+    Dataset *AQyhsz1; // yhsz
+    Dataset *AQquanxian1; // quanxian
+    Dataset *AQcgfx1; // cgfx
+    Dataset *AQrkfx1; // rkfx
+    Dataset *AQckfx1; // ckfx
+    Dataset *AQxsz1; // xsglz
+    Dataset *AQxsc1; // xsglc
+    Dataset *AQxsfx1; // xsfx
+    Dataset *AQduihuan1; // duihuan
+    Dataset *AQyffx1; // yffx
+    Dataset *AQysfx1; // ysfx
+    Dataset *AQfkfx1; // fkfx
+    Dataset *AQskfx1; // skfx
+    Dataset *AQszfx1; // szfx
+    Dataset *AQcgtj1; // cgtj1
+    Dataset *AQxstj1; // xstj1
+    Dataset *AQxstj2; // xstj2
+    Dataset *ATdanwei1; // danwei, the whole one-row table
+
+private:
+    Dataset *make(const QString &name, const QString &table, const QString &sql);
+    QString m_folder;
+    QList<Dataset *> m_all;
+};
+
+inline QPointer<TDM1> DM1;
+
+// A transaction on the data module's connection.
+class DmTransaction : public Transaction
+{
+public:
+    explicit DmTransaction(TDM1 *dm) : Transaction(*dm->ADOC1) {}
+};

@@ -1,0 +1,193 @@
+// Schema: table layout, indexes, built-in rows and upgrades.
+#include "schema.h"
+
+#include "connection.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+struct TableDef
+{
+    const char *name;
+    // Column codes after id; a code ending in ":n" is a number, the rest are text.
+    const char *columns;
+};
+
+// Master data and settings first, then documents, ledgers and statistics results.
+const TableDef kTables[] = {
+    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj"},
+    {"lb", "lb"},
+    {"dw", "dw"},
+    {"ghs", "mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
+    {"kh", "bm mc xb dj zk:n zjf:n zxf:n zj yb csrq lxdh lxdz bz kkrq ztbj"},
+    {"dj", "dj zk:n"},
+    {"yg", "xm xb zw bm dh dz jbgz:n sfz bz"},
+    {"zp", "txm ppgg dw sl:n jg:n je:n jfjs:n"},
+    {"rklx", "lx"},
+    {"cklx", "lx"},
+    {"szxm", "lb xm"},
+    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy"},
+    {"yhsz", "yhmc yhmm"},
+    {"quanxian", "yh qx"},
+    {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
+    {"rkfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
+    {"ckfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
+    {"xsglz", "shbj dh rq hybm hymc hjsl:n hjje:n bcjf:n jsr zhidan kdrq bz"},
+    {"xsglc", "dh bj txm ppgg dw zkbj sl:n yjg:n zk:n jg:n je:n jfjs:n bcjf:n cbjg:n cbje:n maoli:n"},
+    {"xsfx", "dh rq txm ppgg dw sl:n jg:n je:n cbjg:n cbje:n maoli:n hybm hymc jsr bz"},
+    {"duihuan", "shbj rq txm ppgg dw sl:n jfjs:n bcjf:n hybm hymc jsr bz"},
+    {"yffx", "dh kdrq rq ghs qk:n jsr bz"},
+    {"ysfx", "dh kdrq rq hybm hymc qk:n jsr bz"},
+    {"fkfx", "shbj rq dh ghs je:n jsr bz"},
+    {"skfx", "shbj rq dh hybm hymc je:n jsr bz"},
+    {"szfx", "rq lb xm se:n ze:n jsr bz"},
+    {"cgtj1", "fenzu txm ppgg dw zsl:n zje:n"},
+    {"xstj1", "fenzu txm ppgg dw zsl:n zje:n zcb:n zmaoli:n"},
+    {"xstj2", "yuangong sltc:n jetc:n ztc:n"},
+};
+
+// Columns that rows are looked up, filtered or numbered by.
+const char *const kIndexes[][2] = {
+    {"sp", "txm"},          {"sp", "ppgg,txm,dw"}, {"sp", "lb"},         {"lb", "lb"},
+    {"dw", "dw"},           {"ghs", "mc"},         {"kh", "bm"},         {"dj", "dj"},
+    {"yg", "xm"},           {"zp", "txm"},         {"zp", "ppgg,txm,dw"}, {"yhsz", "yhmc"},
+    {"quanxian", "yh,qx"},  {"cgfx", "rq"},        {"rkfx", "rq"},       {"ckfx", "rq"},
+    {"xsglz", "dh"},        {"xsglz", "kdrq"},     {"xsglz", "rq"},      {"xsglc", "dh,bj"},
+    {"xsglc", "bj"},        {"xsfx", "rq"},        {"xsfx", "dh"},       {"duihuan", "rq"},
+    {"yffx", "dh"},         {"yffx", "kdrq"},      {"yffx", "rq"},       {"ysfx", "dh"},
+    {"ysfx", "kdrq"},       {"ysfx", "rq"},        {"fkfx", "rq"},       {"fkfx", "dh"},
+    {"skfx", "rq"},         {"skfx", "dh"},        {"szfx", "rq"},       {"rklx", "lx"},
+    {"cklx", "lx"},         {"szxm", "lb,xm"},
+};
+
+QString columnDdl(const QString &col)
+{
+    if (col.endsWith(QLatin1String(":n")))
+        return col.chopped(2) + QStringLiteral(" REAL DEFAULT 0");
+    return col + QStringLiteral(" TEXT COLLATE NOCASE");
+}
+
+} // namespace
+
+namespace Schema {
+
+QStringList permissionNames()
+{
+    return {QStringLiteral("系统设置"), QStringLiteral("基本资料"), QStringLiteral("会员管理"),
+            QStringLiteral("采购管理"), QStringLiteral("销售管理"), QStringLiteral("其他出入库"),
+            QStringLiteral("财务管理"), QStringLiteral("库存归零"), QStringLiteral("显示库存价格")};
+}
+
+QStringList tableNames()
+{
+    QStringList out;
+    for (const TableDef &t : kTables)
+        out << QString::fromLatin1(t.name);
+    return out;
+}
+
+QStringList columnNames(const QString &table)
+{
+    for (const TableDef &t : kTables) {
+        if (table == QLatin1String(t.name)) {
+            QStringList out{QStringLiteral("id")};
+            for (const QString &c : QString::fromLatin1(t.columns).split(QLatin1Char(' ')))
+                out << (c.endsWith(QLatin1String(":n")) ? c.chopped(2) : c);
+            return out;
+        }
+    }
+    return {};
+}
+
+void create(Connection &c)
+{
+    Transaction t(c);
+    for (const TableDef &td : kTables) {
+        QStringList cols{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+        for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' ')))
+            cols << columnDdl(col);
+        c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(td.name), cols.join(QStringLiteral(", "))));
+    }
+    for (const auto &ix : kIndexes) {
+        const QString table = QLatin1String(ix[0]);
+        const QString cols = QLatin1String(ix[1]);
+        QString name = QStringLiteral("ix_%1_%2").arg(table, QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
+        c.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, cols));
+    }
+    ensureBuiltInRows(c);
+    c.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
+    t.commit();
+}
+
+void ensureBuiltInRows(Connection &c)
+{
+    Transaction t(c);
+    const QString walkIn = WalkIn;
+    if (c.execute(QStringLiteral("SELECT id FROM kh WHERE bm='0'")).isEmpty())
+        c.exec(QStringLiteral("INSERT INTO kh (bm,mc,dj,zk,zjf,zxf,ztbj) VALUES ('0',:mc,:dj,1,0,0,'可用')"),
+               {{QStringLiteral("mc"), walkIn}, {QStringLiteral("dj"), walkIn}});
+    if (c.execute(QStringLiteral("SELECT id FROM dj WHERE dj=:dj"), {{QStringLiteral("dj"), walkIn}}).isEmpty())
+        c.exec(QStringLiteral("INSERT INTO dj (dj,zk) VALUES (:dj,1)"), {{QStringLiteral("dj"), walkIn}});
+    if (c.execute(QStringLiteral("SELECT id FROM yhsz WHERE yhmc=:n"), {{QStringLiteral("n"), Admin}}).isEmpty())
+        c.exec(QStringLiteral("INSERT INTO yhsz (yhmc,yhmm) VALUES (:n,:p)"),
+               {{QStringLiteral("n"), Admin}, {QStringLiteral("p"), DefaultAdminPassword}});
+    for (const QString &qx : permissionNames()) {
+        const Params p{{QStringLiteral("yh"), Admin}, {QStringLiteral("qx"), qx}};
+        if (c.execute(QStringLiteral("SELECT id FROM quanxian WHERE yh=:yh AND qx=:qx"), p).isEmpty())
+            c.exec(QStringLiteral("INSERT INTO quanxian (yh,qx) VALUES (:yh,:qx)"), p);
+    }
+    if (c.execute(QStringLiteral("SELECT id FROM danwei")).isEmpty())
+        c.exec(QStringLiteral("INSERT INTO danwei (dy) VALUES ('不打印')"));
+    t.commit();
+}
+
+void upgrade(Connection &c)
+{
+    const int version = c.execute(QStringLiteral("PRAGMA user_version")).value(0, 0).toInt();
+    if (version == Version)
+        return;
+    if (version <= 0 || version > Version)
+        throw DbError(version <= 0 ? QStringLiteral("不是本软件的数据库文件")
+                                   : QStringLiteral("数据库文件来自更新的版本（%1）").arg(version));
+    // Later layouts add their steps here, each in one transaction:
+    // if (version < 2) { Transaction t(c); ...; c.exec("PRAGMA user_version=2"); t.commit(); }
+}
+
+bool createDatabase(const QString &path, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("数据库文件已存在，不会覆盖：%1").arg(path);
+        return false;
+    }
+    // Build beside the target and rename at the end, so no half-made file is left there.
+    const QString temp = path + QStringLiteral(".new-") + QUuid::createUuid().toString(QUuid::Id128);
+    try {
+        {
+            QFile f(temp);
+            if (!f.open(QIODevice::WriteOnly))
+                throw DbError(f.errorString());
+        }
+        Connection c(QStringLiteral("schema-create-") + QUuid::createUuid().toString(QUuid::Id128));
+        c.setDatabaseFile(temp);
+        c.connect();
+        create(c);
+        c.disconnect();
+    } catch (const DbError &e) {
+        QFile::remove(temp);
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    if (QFileInfo::exists(path) || !QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        if (error)
+            *error = QStringLiteral("不能写入数据库文件：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace Schema

@@ -1,0 +1,41 @@
+#pragma once
+// Schema: the tables, columns, indexes and built-in rows of a Kestrelo database, and the
+// in-place upgrade of older files.
+
+#include <QString>
+#include <QStringList>
+
+class Connection;
+
+namespace Schema {
+
+// The layout version written to PRAGMA user_version.
+constexpr int Version = 1;
+
+// The administrator's password in a new database; the login window tells it.
+inline const QString DefaultAdminPassword = QStringLiteral("888");
+inline const QString Admin = QStringLiteral("系统管理员");
+inline const QString WalkIn = QStringLiteral("无卡顾客");
+
+// The nine permission names, in the order the main window reads them.
+QStringList permissionNames();
+
+// Every table code, master tables first.
+QStringList tableNames();
+// Column codes of a table, in table order (id first).
+QStringList columnNames(const QString &table);
+
+// Creates a new database file at `path` with every table and the built-in rows.
+// Refuses (returns false, with a reason) when a file already stands there.
+bool createDatabase(const QString &path, QString *error = nullptr);
+
+// Creates the tables and built-in rows on an open, empty connection.
+void create(Connection &c);
+// Brings an older layout up to Version. Throws DbError when the file is not a Kestrelo
+// database.
+void upgrade(Connection &c);
+// The built-in rows: walk-in customer, its level, the administrator and its permissions,
+// and the one shop-information row. Adds only those that are missing.
+void ensureBuiltInRows(Connection &c);
+
+} // namespace Schema

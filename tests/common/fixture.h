@@ -1,0 +1,36 @@
+#pragma once
+// Test fixture: a fresh database in a temporary folder with the real schema, DM1 connected,
+// the clock fixed, the administrator logged in and message boxes recorded.
+
+#include "connection.h"
+#include "dm1.h"
+#include "msg.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <memory>
+
+class Fixture
+{
+public:
+    // The fixed time every test starts at.
+    static QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0)); }
+
+    explicit Fixture(bool connect = true);
+    ~Fixture();
+
+    QString folder() const { return m_dir.path(); }
+    QString dbPath() const;
+    Connection &db() { return *DM1->ADOC1; }
+
+    // Small helpers for arranging rows and reading results back.
+    int exec(const QString &sql, const Params &p = {}) { return db().exec(sql, p); }
+    QVariant scalar(const QString &sql, const Params &p = {});
+    int count(const QString &table, const QString &where = QString(), const Params &p = {});
+
+    Msg::Recorder msgs;
+
+private:
+    QTemporaryDir m_dir;
+};
+

@@ -1,0 +1,200 @@
+// Application shell: start-up, login, the error handler.
+#include "application.h"
+#include "fdl1.h"
+#include "fixture.h"
+#include "fmain1.h"
+#include "session.h"
+#include "startup.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startWithoutDatabaseEnds();
+    void chineseButtons();
+    void loginFillsOperatorsInTableOrder();
+    void loginMessages_data();
+    void loginMessages();
+    void loginWithEmptyOperatorTable();
+    void loginSucceedsAndLeavesOneRow();
+    void escEndsEvenWithListDropped();
+    void altF4AndCloseAreSwallowed();
+    void databaseErrorIsShownAndProgramGoesOn();
+    void mainWindowTitleAndSession();
+};
+
+void TestShell::startWithoutDatabaseEnds()
+{
+    QTemporaryDir dir;
+    Msg::Recorder rec;
+    const int rc = Startup::run(dir.path(), {0});
+    QVERIFY(rc != 0);
+    QCOMPARE(rec.shown().size(), 1);
+    QCOMPARE(rec.last().title, QStringLiteral("错误"));
+    QCOMPARE(rec.last().text, QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
+    QCOMPARE(int(rec.last().icon), int(Msg::Icon::Error));
+    QVERIFY(!DM1);
+    QVERIFY(!Fmain1);
+    QVERIFY(!QFile::exists(dir.filePath("XKRData1.mdb")));
+}
+
+void TestShell::chineseButtons()
+{
+    KApplication::loadChinese();
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
+}
+
+void TestShell::loginFillsOperatorsInTableOrder()
+{
+    Fixture f;
+    f.exec("INSERT INTO yhsz (yhmc,yhmm) VALUES ('张三','abc'),('Kid''s','1')");
+    TFdl1 w;
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("登录系统"));
+    QCOMPARE(w.ComboBox1->count(), 3);
+    QCOMPARE(w.ComboBox1->itemText(0), QStringLiteral("系统管理员"));
+    QCOMPARE(w.ComboBox1->itemText(2), QStringLiteral("Kid's"));
+    QCOMPARE(w.ComboBox1->currentIndex(), -1);
+    QVERIFY(w.Edit1->text().isEmpty());
+    QCOMPARE(w.Edit1->echoMode(), QLineEdit::Password);
+    QCOMPARE(w.Label1->text(), QStringLiteral("系统管理员的默认密码888"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(w.size(), QSize(392, 203));
+}
+
+void TestShell::loginMessages_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no operator") << "" << "888" << "请选择用户名称！";
+    QTest::newRow("wrong case") << "张三" << "ABC" << "用户密码不正确！";
+    QTest::newRow("trailing blank") << "张三" << "abc " << "用户密码不正确！";
+    QTest::newRow("quote in name") << "Kid's" << "2" << "用户密码不正确！";
+}
+
+void TestShell::loginMessages()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    Fixture f;
+    f.exec("INSERT INTO yhsz (yhmc,yhmm) VALUES ('张三','abc'),('Kid''s','1')");
+    TFdl1 w;
+    w.show();
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(user));
+    QTest::keyClicks(w.Edit1, password);
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    QCOMPARE(f.msgs.lastText(), message);
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.Edit1->text(), password); // the typed password stays
+}
+
+void TestShell::loginWithEmptyOperatorTable()
+{
+    Fixture f;
+    f.exec("DELETE FROM yhsz");
+    TFdl1 w;
+    w.show();
+    QCOMPARE(w.ComboBox1->count(), 0);
+    w.SpeedButton1->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("请选择用户名称！"));
+    QVERIFY(w.isVisible());
+    w.SpeedButton2->click();
+    QVERIFY(w.endRequested());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+}
+
+void TestShell::loginSucceedsAndLeavesOneRow()
+{
+    Fixture f;
+    f.exec("INSERT INTO yhsz (yhmc,yhmm) VALUES ('张三','abc')");
+    TFdl1 w;
+    w.show();
+    // Enter in the list moves to the password; Enter there logs in.
+    w.ComboBox1->setFocus();
+    w.ComboBox1->setCurrentIndex(1);
+    QTest::keyClick(w.ComboBox1, Qt::Key_Return);
+    QCOMPARE(w.focusWidget(), w.Edit1);
+    QTest::keyClicks(w.Edit1, "abc");
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(f.msgs.shown().isEmpty());
+    QVERIFY(DM1->AQyhsz1->active());
+    QCOMPARE(DM1->AQyhsz1->recordCount(), 1);
+    QCOMPARE(DM1->AQyhsz1->fieldByName("yhmc").asString(), QStringLiteral("张三"));
+}
+
+void TestShell::escEndsEvenWithListDropped()
+{
+    Fixture f;
+    TFdl1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.ComboBox1->showPopup();
+    QTest::keyClick(static_cast<QWidget *>(w.ComboBox1->view()), Qt::Key_Escape);
+    QVERIFY(w.endRequested());
+    QVERIFY(!w.isVisible());
+}
+
+void TestShell::altF4AndCloseAreSwallowed()
+{
+    Fixture f;
+    TFdl1 w;
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.endRequested());
+}
+
+void TestShell::databaseErrorIsShownAndProgramGoesOn()
+{
+    Fixture f;
+    QPushButton b;
+    int after = 0;
+    connect(&b, &QPushButton::clicked, this, [&] {
+        f.db().exec("INSERT INTO nosuch VALUES (1)");
+        ++after;
+    });
+    b.show();
+    QTest::mouseClick(&b, Qt::LeftButton);
+    QCOMPARE(after, 0);
+    QCOMPARE(f.msgs.shown().size(), 1);
+    QCOMPARE(f.msgs.last().title, QStringLiteral("Kestrelo软件通用行业版"));
+    QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Stop));
+    QVERIFY(f.msgs.lastText().contains("nosuch"));
+    // the program goes on: the next click is handled as usual
+    QTest::mouseClick(&b, Qt::LeftButton);
+    QCOMPARE(f.msgs.shown().size(), 2);
+}
+
+void TestShell::mainWindowTitleAndSession()
+{
+    Fixture f;
+    f.exec("UPDATE danwei SET mczc='好邻居便利店'");
+    DM1->ATdanwei1->close();
+    TFmain1 w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kestrelo软件通用行业版V2012 ［使用单位：好邻居便利店］"));
+}
+
+int main(int argc, char **argv)
+{
+    KApplication app(argc, argv);
+    TestShell t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_shell.moc"
