@@ -5,6 +5,7 @@
 #include "fmain1.h"
 #include "session.h"
 #include "startup.h"
+#include "testmain.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -190,11 +191,5 @@ void TestShell::mainWindowTitleAndSession()
     QCOMPARE(w.windowTitle(), QStringLiteral("Kestrelo软件通用行业版V2012 ［使用单位：好邻居便利店］"));
 }
 
-int main(int argc, char **argv)
-{
-    KApplication app(argc, argv);
-    TestShell t;
-    return QTest::qExec(&t, argc, argv);
-}
-
+KTEST_REGISTER(TestShell)
 #include "tst_shell.moc"

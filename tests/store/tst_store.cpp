@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "money.h"
 #include "schema.h"
+#include "testmain.h"
 
 #include <QTest>
 
@@ -485,5 +486,5 @@ void TestStore::startFailsWithoutFile()
     QVERIFY(!QFile::exists(dm.databasePath())); // nothing was created in its place
 }
 
-QTEST_MAIN(TestStore)
+KTEST_REGISTER(TestStore)
 #include "tst_store.moc"
