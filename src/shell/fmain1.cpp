@@ -1,14 +1,20 @@
 // Main window.
 #include "fmain1.h"
 
+#include "clock.h"
 #include "dm1.h"
+#include "ftixing1.h"
 #include "msg.h"
+#include "schema.h"
 #include "session.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMdiArea>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
 {
@@ -18,15 +24,15 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     m_mdi->setBackground(QColor(128, 128, 128));
     setCentralWidget(m_mdi);
 
-    STyhm = new QLabel(this);
-    STyhm->setObjectName(QStringLiteral("STyhm"));
-    STyhm->hide();
-    STkcsc = new QLabel(this);
-    STkcsc->setObjectName(QStringLiteral("STkcsc"));
-    STkcsc->hide();
-    STkcjg = new QLabel(this);
-    STkcjg->setObjectName(QStringLiteral("STkcjg"));
-    STkcjg->hide();
+    auto hidden = [this](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->hide();
+        return l;
+    };
+    STyhm = hidden("STyhm");
+    STkcsc = hidden("STkcsc");
+    STkcjg = hidden("STkcjg");
 
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
@@ -39,6 +45,13 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1);
 
+    buildMenus();
+    buildToolbar();
+
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TFmain1::tick);
+
     // The title names the shop; an unreadable shop row means the database is unusable.
     Dataset *dw = DM1->ATdanwei1;
     if (!dw->active())
@@ -48,12 +61,178 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     setWindowTitle(Session::AppTitle + QStringLiteral("V2012 ［使用单位：") + shop + QStringLiteral("］"));
 }
 
+QAction *TFmain1::addCommand(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run,
+                             const QString &permission)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (run)
+        connect(a, &QAction::triggered, this, [run] { run(); });
+    m_commands.insert(name, a);
+    if (!permission.isEmpty())
+        m_permissionOf.insert(name, permission);
+    return a;
+}
+
+void TFmain1::buildMenus()
+{
+    const QString sys = QStringLiteral("系统设置"), basic = QStringLiteral("基本资料"),
+                  member = QStringLiteral("会员管理"), purchase = QStringLiteral("采购管理"),
+                  sales = QStringLiteral("销售管理"), other = QStringLiteral("其他出入库"),
+                  finance = QStringLiteral("财务管理");
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = menuBar()->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    };
+    auto separator = [this](QMenu *m, const char *name) {
+        QAction *a = m->addSeparator();
+        a->setObjectName(QLatin1String(name));
+        m_commands.insert(QLatin1String(name), a);
+    };
+    // Commands whose windows are not there yet exist with their caption and permission.
+    const std::function<void()> later;
+
+    QMenu *n1 = menu("N1", QStringLiteral("系统"));
+    addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), later, sys);
+    addCommand(n1, QStringLiteral("N102"), QStringLiteral("操作员与权限"), later, sys);
+    separator(n1, "N103");
+    addCommand(n1, QStringLiteral("N104"), QStringLiteral("清空数据库"), later, sys);
+    addCommand(n1, QStringLiteral("N105"), QStringLiteral("备份数据库"), later);
+    addCommand(n1, QStringLiteral("N106"), QStringLiteral("恢复数据库"), later);
+    addCommand(n1, QStringLiteral("N107"), QStringLiteral("压缩数据库"), later);
+    separator(n1, "N108");
+    addCommand(n1, QStringLiteral("N109"), QStringLiteral("暂时离开系统"), later);
+    addCommand(n1, QStringLiteral("N110"), QStringLiteral("更改我的密码"), later);
+    addCommand(n1, QStringLiteral("N111"), QStringLiteral("退出"), [this] { close(); });
+
+    QMenu *n2 = menu("N2", QStringLiteral("资料"));
+    addCommand(n2, QStringLiteral("N201"), QStringLiteral("商品资料"), later, basic);
+    addCommand(n2, QStringLiteral("N202"), QStringLiteral("厂商资料"), later, basic);
+    addCommand(n2, QStringLiteral("N203"), QStringLiteral("会员资料"), later, member);
+    addCommand(n2, QStringLiteral("N204"), QStringLiteral("员工资料"), later, basic);
+    separator(n2, "N205");
+    addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), later, member);
+
+    QMenu *n3 = menu("N3", QStringLiteral("业务"));
+    addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), later, purchase);
+    addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), later, sales);
+    addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), later, other);
+    addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), later, other);
+    separator(n3, "N305");
+    addCommand(n3, QStringLiteral("N306"), QStringLiteral("积分兑换赠品"), later, member);
+
+    QMenu *n4 = menu("N4", QStringLiteral("查询统计"));
+    addCommand(n4, QStringLiteral("N401"), QStringLiteral("销售单据"), later, sales);
+    addCommand(n4, QStringLiteral("N402"), QStringLiteral("销售明细"), later, sales);
+    addCommand(n4, QStringLiteral("N403"), QStringLiteral("销售统计"), later, sales);
+    addCommand(n4, QStringLiteral("N404"), QStringLiteral("员工提成"), later, sales);
+    separator(n4, "N405");
+    addCommand(n4, QStringLiteral("N406"), QStringLiteral("采购统计"), later, purchase);
+    addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), later);
+
+    QMenu *n7 = menu("N7", QStringLiteral("财务"));
+    addCommand(n7, QStringLiteral("N701"), QStringLiteral("本店欠款（采购应付）"), later, finance);
+    addCommand(n7, QStringLiteral("N702"), QStringLiteral("顾客欠款（销售应收）"), later, finance);
+    addCommand(n7, QStringLiteral("N704"), QStringLiteral("本店还款（采购付款）"), later, finance);
+    addCommand(n7, QStringLiteral("N705"), QStringLiteral("顾客还款（销售收款）"), later, finance);
+    separator(n7, "N706");
+    addCommand(n7, QStringLiteral("N707"), QStringLiteral("其他费用（收入支出）"), later, finance);
+
+    QMenu *n8 = menu("N8", QStringLiteral("帮助"));
+    addCommand(n8, QStringLiteral("N801"), QStringLiteral("计算器"), later);
+    addCommand(n8, QStringLiteral("N802"), QStringLiteral("金额大小写转换"), later);
+    separator(n8, "N803");
+    addCommand(n8, QStringLiteral("N804"), QStringLiteral("操作说明"), later);
+    addCommand(n8, QStringLiteral("N805"), QStringLiteral("常见问题"), later);
+    addCommand(n8, QStringLiteral("N806"), QStringLiteral("显示业务导航图"), later);
+    separator(n8, "N807");
+    addCommand(n8, QStringLiteral("N810"), QStringLiteral("关于本软件"), later);
+
+    // "退出本软件" is a menu-bar command of its own.
+    QAction *n10 = menuBar()->addAction(QStringLiteral("退出本软件"));
+    n10->setObjectName(QStringLiteral("N10"));
+    connect(n10, &QAction::triggered, this, [this] { close(); });
+    m_commands.insert(QStringLiteral("N10"), n10);
+}
+
+void TFmain1::buildToolbar()
+{
+    auto *tb = addToolBar(QStringLiteral("工具栏"));
+    tb->setObjectName(QStringLiteral("Panel1"));
+    tb->setMovable(false);
+    tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        const char *hint;
+        const char *command;
+    } buttons[] = {
+        {"SpeedButton1", "厂商", "厂商资料", "N202"}, {"SpeedButton2", "会员", "会员资料", "N203"},
+        {"SpeedButton3", "商品", "商品资料", "N201"}, {"SpeedButton4", "采购", "采购管理", "N301"},
+        {"SpeedButton5", "销售", "销售管理", "N302"}, {"SpeedButton6", "库存", "商品库存", "N407"},
+    };
+    for (const auto &b : buttons) {
+        auto *btn = new QToolButton(tb);
+        btn->setObjectName(QString::fromUtf8(b.name));
+        QAction *cmd = m_commands.value(QLatin1String(b.command));
+        // The button mirrors its command: disabled with it, and runs it.
+        btn->setText(QString::fromUtf8(b.caption));
+        btn->setToolTip(QString::fromUtf8(b.hint));
+        btn->setAccessibleName(QString::fromUtf8(b.caption));
+        btn->setAutoRaise(true);
+        btn->setMinimumWidth(56);
+        connect(btn, &QToolButton::clicked, cmd, [cmd] {
+            if (cmd->isEnabled())
+                cmd->trigger();
+        });
+        connect(cmd, &QAction::changed, btn, [btn, cmd] { btn->setEnabled(cmd->isEnabled()); });
+        tb->addWidget(btn);
+    }
+}
+
+QToolButton *TFmain1::toolButton(const QString &name) const
+{
+    return findChild<QToolButton *>(name);
+}
+
+void TFmain1::addChild(QWidget *w)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(w->windowTitle());
+    sub->setWindowIcon(QIcon());
+    // Fixed single border, centred in the frame.
+    sub->resize(w->size().expandedTo(w->minimumSizeHint()) + QSize(8, 30));
+    const QPoint c = m_mdi->viewport()->rect().center() - sub->rect().center();
+    sub->move(qMax(0, c.x()), qMax(0, c.y()));
+    w->show();
+    sub->show();
+}
+
+void TFmain1::bringForward(QWidget *w)
+{
+    QWidget *frame = w;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()))
+        frame = sub;
+    if (frame->isMinimized())
+        frame->showNormal();
+    frame->show();
+    frame->raise();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(frame))
+        m_mdi->setActiveSubWindow(sub);
+    w->setFocus();
+}
+
 void TFmain1::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
     if (!m_sessionStarted) {
         m_sessionStarted = true;
         startSession();
+        m_clock->start();
     }
 }
 
@@ -63,17 +242,90 @@ void TFmain1::startSession()
     Session::STyhm = op->active() && op->recordCount() ? op->fieldByName(QStringLiteral("yhmc")).asString() : QString();
     STyhm->setText(Session::STyhm);
     StatusPanel0->setText(QStringLiteral("操作员：") + Session::STyhm);
+
+    QStringList held;
+    Dataset *q = DM1->AQquanxian1;
+    for (const QString &qx : Schema::permissionNames()) {
+        q->sqlClear();
+        q->sqlAdd(QStringLiteral("select * from quanxian where yh=:yh and qx=:qx"),
+                  {{QStringLiteral("yh"), Session::STyhm}, {QStringLiteral("qx"), qx}});
+        q->open();
+        if (q->recordCount() > 0)
+            held << qx;
+    }
+    applyPermissions(held);
+    Session::STkcsc = held.contains(QStringLiteral("库存归零")) ? QStringLiteral("归零") : QStringLiteral("不归零");
+    Session::STkcjg = held.contains(QStringLiteral("显示库存价格")) ? QStringLiteral("显示价格") : QStringLiteral("不显价格");
     STkcsc->setText(Session::STkcsc);
     STkcjg->setText(Session::STkcjg);
+    checkBirthdays();
+}
+
+void TFmain1::applyPermissions(const QStringList &held)
+{
+    for (auto it = m_permissionOf.constBegin(); it != m_permissionOf.constEnd(); ++it)
+        m_commands.value(it.key())->setEnabled(held.contains(it.value()));
+}
+
+QStringList TFmain1::birthdayDays(const QDate &today)
+{
+    QStringList days;
+    for (int d = 0; d < 5; ++d)
+        days << today.addDays(d).toString(QStringLiteral("MMdd"));
+    return days;
+}
+
+void TFmain1::checkBirthdays()
+{
+    const QStringList days = birthdayDays(Clock::today());
+    Dataset *kh = DM1->AQkh1;
+    kh->sqlClear();
+    kh->sqlAdd(QStringLiteral("SELECT * FROM kh"));
+    for (int i = 0; i < days.size(); ++i) {
+        const QString p = QStringLiteral("d%1").arg(i);
+        kh->sqlAdd(QStringLiteral("%1 csrq like :%2").arg(i == 0 ? QStringLiteral("where") : QStringLiteral("or"), p),
+                   {{p, QStringLiteral("%") + days.at(i)}});
+    }
+    kh->open();
+    if (kh->recordCount() > 0)
+        openChild(Ftixing1);
+}
+
+QString TFmain1::clockText(const QDateTime &t)
+{
+    const QLocale zh(QLocale::Chinese, QLocale::China);
+    return QStringLiteral("现在时刻：") + zh.toString(t, QStringLiteral("yyyy年MM月dd日 dddd hh时mm分ss秒"));
+}
+
+void TFmain1::tick()
+{
+    StatusPanel1->setText(clockText(Clock::now()));
+}
+
+void TFmain1::endWithoutQuestions()
+{
+    m_endNow = true;
+    close();
 }
 
 void TFmain1::closeEvent(QCloseEvent *e)
 {
-    DM1->ADOC1->disconnect();
+    if (m_endNow) {
+        m_mdi->closeAllSubWindows();
+        DM1->ADOC1->disconnect();
+        e->accept();
+        return;
+    }
+    // Ask first: a declined quit keeps the connection and every window as they were.
     if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要退出本系统吗？"))) {
         e->ignore();
         return;
     }
-    Msg::yesNo(QStringLiteral("提示"), QStringLiteral("退出时需要备份数据吗？"));
+    // The backup copies the database file, so the connection is closed before it.
+    DM1->ADOC1->disconnect();
+    if (Msg::yesNo(QStringLiteral("提示"), QStringLiteral("退出时需要备份数据吗？"))) {
+        // The backup dialog opens here once it exists.
+    }
+    m_mdi->closeAllSubWindows();
     e->accept();
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Birthday reminder: members whose birthday falls on one of the next five days.
+
+#include "listwindow.h"
+
+class QLabel;
+
+class TFtixing1 : public ListWindow
+{
+    Q_OBJECT
+public:
+    explicit TFtixing1(QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    // Lists the members born on today + `days` (0..4).
+    void showDay(int days);
+    void defaultQuery() override;
+
+private:
+    void print();
+};
+
+inline QPointer<TFtixing1> Ftixing1;

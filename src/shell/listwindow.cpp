@@ -1,0 +1,501 @@
+// List window framework.
+#include "listwindow.h"
+
+#include "clock.h"
+#include "msg.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The small coloured square of a legend.
+QPixmap legendSquare(const QColor &c)
+{
+    QPixmap pm(12, 12);
+    pm.fill(c);
+    QPainter p(&pm);
+    p.setPen(Qt::darkGray);
+    p.drawRect(0, 0, 11, 11);
+    return pm;
+}
+
+} // namespace
+
+ListWindow::ListWindow(QWidget *parent) : QDialog(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 251, 240)); // cream
+    setPalette(pal);
+
+    m_toolbar = new QFrame(this);
+    m_toolbar->setObjectName(QStringLiteral("Panel1"));
+    m_toolbar->setFixedHeight(60);
+    m_toolbar->setFrameShape(QFrame::StyledPanel);
+    auto *tb = new QHBoxLayout(m_toolbar);
+    tb->setContentsMargins(6, 2, 6, 2);
+    m_legendBox = new QHBoxLayout;
+    tb->addLayout(m_legendBox);
+    tb->addStretch(1);
+    auto *sep = new QFrame(m_toolbar);
+    sep->setFrameShape(QFrame::VLine);
+    sep->setFrameShadow(QFrame::Sunken);
+    tb->addWidget(sep);
+    m_buttonBox = new QHBoxLayout;
+    m_buttonBox->setSpacing(2);
+    tb->addLayout(m_buttonBox);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->setSortingEnabled(false);
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    m_statusBar = new QWidget(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setFixedHeight(22);
+    m_statusBar->installEventFilter(this);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(m_toolbar);
+    v->addWidget(m_grid, 1);
+    v->addWidget(m_statusBar);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &) {
+        if (m_doubleClick)
+            m_doubleClick();
+    });
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListWindow::sortByColumn);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &ListWindow::layoutPanels);
+    connect(m_grid->horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &ListWindow::layoutPanels);
+    setCountStatus();
+}
+
+void ListWindow::setWindowSize(int w, int h)
+{
+    resize(w, h);
+}
+
+void ListWindow::setDataset(Dataset *ds, const QString &table)
+{
+    m_ds = ds;
+    m_table = table;
+    delete m_model;
+    m_model = new DatasetModel(ds, {}, this);
+    m_grid->setModel(m_model);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &cur) {
+                if (m_syncing || !m_ds || !m_ds->active() || !cur.isValid())
+                    return;
+                m_syncing = true;
+                m_ds->setRecNo(cur.row());
+                m_syncing = false;
+            });
+    connect(ds, &Dataset::currentChanged, this, [this] { syncGridToDataset(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncGridToDataset(); });
+}
+
+void ListWindow::syncGridToDataset()
+{
+    if (m_syncing || !m_ds || m_ds->controlsDisabled())
+        return;
+    const int row = m_ds->recNo();
+    if (row < 0)
+        return;
+    m_syncing = true;
+    const QModelIndex idx = m_model->index(row, qMax(0, m_grid->currentIndex().column()));
+    m_grid->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void ListWindow::setColumns(const QVector<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        m_grid->setColumnWidth(i, columns.at(i).width);
+        m_grid->setColumnHidden(i, !columns.at(i).visible);
+    }
+    rebuildPanels();
+}
+
+QToolButton *ListWindow::addButton(const QString &name, const QString &caption, std::function<void()> action,
+                                   const QString &hint)
+{
+    auto *b = new QToolButton(m_toolbar);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAccessibleName(caption);
+    b->setToolTip(hint.isEmpty() ? caption : hint);
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setMinimumSize(56, 50);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, [action] {
+        if (action)
+            action();
+    });
+    m_buttonBox->addWidget(b);
+    return b;
+}
+
+QToolButton *ListWindow::button(const QString &name) const
+{
+    return m_toolbar->findChild<QToolButton *>(name);
+}
+
+void ListWindow::addLegend(const QColor &colour, const QString &text)
+{
+    auto *sq = new QLabel(m_toolbar);
+    sq->setPixmap(legendSquare(colour));
+    auto *t = new QLabel(text, m_toolbar);
+    t->setObjectName(QStringLiteral("Legend%1").arg(m_legendBox->count() / 2 + 1));
+    m_legendBox->addWidget(sq);
+    m_legendBox->addWidget(t);
+    m_legendBox->addSpacing(10);
+}
+
+void ListWindow::addLegendWidget(QWidget *w)
+{
+    w->setParent(m_toolbar);
+    m_legendBox->addWidget(w);
+}
+
+void ListWindow::setRowRule(std::function<RowColours(Dataset &, int)> rule)
+{
+    m_model->setRowRule(std::move(rule));
+}
+
+void ListWindow::addPopup(const QString &caption, std::function<void()> action, const QString &name)
+{
+    QAction *a = m_popup->addAction(caption);
+    a->setObjectName(name.isEmpty() ? caption : name);
+    connect(a, &QAction::triggered, this, [action] { action(); });
+}
+
+// ---- status bar --------------------------------------------------------------------------
+
+void ListWindow::setCountStatus()
+{
+    m_totals = false;
+    m_sums.clear();
+    setPanels({{QStringLiteral("记录数："), 80, {}, Qt::AlignRight | Qt::AlignVCenter}, {QStringLiteral("0"), 100}});
+    m_countPanel = 1;
+}
+
+void ListWindow::setTotalsStatus(const QStringList &sums, const QString &note)
+{
+    m_totals = true;
+    m_sums = sums;
+    QVector<StatusPanel> panels{{QStringLiteral("总计"), 0}};
+    m_sumPanels.clear();
+    for (const QString &code : sums) {
+        m_sumPanels << int(panels.size());
+        panels << StatusPanel{QStringLiteral("0"), 0, code};
+    }
+    panels << StatusPanel{note, 0};
+    setPanels(panels);
+    m_countPanel = -1;
+}
+
+void ListWindow::setPanels(const QVector<StatusPanel> &panels)
+{
+    m_panelSpecs = panels;
+    rebuildPanels();
+}
+
+void ListWindow::rebuildPanels()
+{
+    qDeleteAll(m_panels);
+    m_panels.clear();
+    for (int i = 0; i < m_panelSpecs.size(); ++i) {
+        auto *l = new QLabel(m_panelSpecs.at(i).text, m_statusBar);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(m_panelSpecs.at(i).align);
+        l->show();
+        m_panels << l;
+    }
+    layoutPanels();
+}
+
+void ListWindow::layoutPanels()
+{
+    if (m_panels.isEmpty())
+        return;
+    const QHeaderView *h = m_grid->horizontalHeader();
+    const int gridLeft = m_grid->x() + m_grid->frameWidth();
+    int x = 0;
+    for (int i = 0; i < m_panels.size(); ++i) {
+        const StatusPanel &spec = m_panelSpecs.at(i);
+        int left = x;
+        int width = spec.width > 0 ? spec.width : m_panels.at(i)->sizeHint().width() + 16;
+        if (!spec.underColumn.isEmpty() && m_model) {
+            const auto &cols = m_model->columns();
+            for (int c = 0; c < cols.size(); ++c) {
+                if (cols.at(c).code.compare(spec.underColumn, Qt::CaseInsensitive) == 0 && !m_grid->isColumnHidden(c)) {
+                    left = qMax(x, gridLeft + h->sectionViewportPosition(c));
+                    width = h->sectionSize(c);
+                    break;
+                }
+            }
+        }
+        if (i == m_panels.size() - 1)
+            width = qMax(width, m_statusBar->width() - left);
+        m_panels.at(i)->setGeometry(left, 0, width, m_statusBar->height());
+        x = left + width;
+    }
+}
+
+QString ListWindow::panelText(int i) const
+{
+    return i >= 0 && i < m_panels.size() ? m_panels.at(i)->text() : QString();
+}
+
+void ListWindow::setPanelText(int i, const QString &text)
+{
+    if (i >= 0 && i < m_panels.size()) {
+        m_panels.at(i)->setText(text);
+        layoutPanels();
+    }
+}
+
+void ListWindow::refreshStatus()
+{
+    if (!m_ds)
+        return;
+    if (!m_totals) {
+        setPanelText(m_countPanel, QString::number(m_ds->recordCount()));
+        return;
+    }
+    QVector<Money> totals(m_sums.size());
+    if (m_ds->active()) {
+        const int keep = m_ds->recNo();
+        m_ds->disableControls();
+        for (m_ds->first(); !m_ds->eof(); m_ds->next()) {
+            for (int i = 0; i < m_sums.size(); ++i)
+                totals[i] += m_ds->fieldByName(m_sums.at(i)).asMoney();
+        }
+        if (keep >= 0)
+            m_ds->setRecNo(keep);
+        m_ds->enableControls();
+    }
+    for (int i = 0; i < m_sums.size(); ++i)
+        setPanelText(m_sumPanels.at(i), totals.at(i).toPlain());
+}
+
+// ---- queries -----------------------------------------------------------------------------
+
+void ListWindow::setDefaultQuery(const QString &dateColumn, const QString &orderLine)
+{
+    m_dateColumn = dateColumn;
+    m_defaultAll = dateColumn.isEmpty();
+    m_orderLine = orderLine;
+}
+
+void ListWindow::defaultQuery()
+{
+    if (!m_ds)
+        return;
+    if (m_defaultAll)
+        requery({});
+    else
+        requery({QStringLiteral("where %1=:today").arg(m_dateColumn)}, {{QStringLiteral("today"), Clock::todayText()}});
+}
+
+void ListWindow::requery(const QStringList &conditions, const Params &params)
+{
+    m_ds->disableControls();
+    try {
+        if (m_totals && !m_sums.isEmpty()) {
+            QStringList sums;
+            for (const QString &s : std::as_const(m_sums))
+                sums << QStringLiteral("sum(%1)").arg(s);
+            m_ds->sqlClear();
+            m_ds->sqlAdd(QStringLiteral("SELECT %1 FROM %2").arg(sums.join(QLatin1Char(',')), m_table));
+            for (const QString &c : conditions)
+                m_ds->sqlAdd(c);
+            for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+                m_ds->setParam(it.key(), it.value());
+            m_ds->open();
+            for (int i = 0; i < m_sums.size(); ++i)
+                setPanelText(m_sumPanels.at(i), m_ds->fields(i).asMoney().toPlain());
+        }
+        m_ds->sqlClear();
+        m_ds->sqlAdd(QStringLiteral("SELECT * FROM %1").arg(m_table));
+        for (const QString &c : conditions)
+            m_ds->sqlAdd(c);
+        if (!m_orderLine.isEmpty())
+            m_ds->sqlAdd(m_orderLine);
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            m_ds->setParam(it.key(), it.value());
+        m_ds->open();
+        if (!m_totals)
+            setPanelText(m_countPanel, QString::number(m_ds->recordCount()));
+    } catch (...) {
+        m_ds->enableControls();
+        throw;
+    }
+    m_ds->enableControls();
+}
+
+// ---- guards and commands -----------------------------------------------------------------
+
+bool ListWindow::guardOpen()
+{
+    if (!m_ds || !m_ds->active()) {
+        Msg::warn(QStringLiteral("警告"), m_openGuardText);
+        return false;
+    }
+    return true;
+}
+
+bool ListWindow::guardRows(const QString &emptyText)
+{
+    if (!guardOpen())
+        return false;
+    if (m_ds->recordCount() == 0) {
+        Msg::warn(QStringLiteral("警告"), emptyText);
+        return false;
+    }
+    return true;
+}
+
+void ListWindow::deleteCurrent(const QString &emptyText, const QString &confirmText, std::function<bool()> refuse)
+{
+    if (!guardRows(emptyText))
+        return;
+    if (refuse && refuse())
+        return;
+    if (!Msg::okCancel(QStringLiteral("提示"), confirmText))
+        return;
+    m_ds->remove();
+    refreshStatus();
+}
+
+void ListWindow::sortByColumn(int gridColumn)
+{
+    if (!m_sortable || !m_ds || !m_ds->active() || !m_model)
+        return;
+    const QString code = m_model->columns().value(gridColumn).code;
+    if (code.isEmpty())
+        return;
+    const QString asc = code + QStringLiteral(" ASC");
+    m_ds->setSort(m_ds->sort() != asc ? asc : code + QStringLiteral(" DESC"));
+    m_model->setBoldColumn(gridColumn);
+}
+
+// ---- window ------------------------------------------------------------------------------
+
+void ListWindow::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    layoutPanels();
+    if (!m_shown) {
+        m_shown = true;
+        defaultQuery();
+    }
+}
+
+void ListWindow::closeEvent(QCloseEvent *e)
+{
+    if (m_ds)
+        m_ds->close();
+    QDialog::closeEvent(e);
+}
+
+void ListWindow::reject()
+{
+    closeWindow();
+}
+
+void ListWindow::closeWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        sub->close();
+    } else {
+        if (m_ds)
+            m_ds->close();
+        QDialog::done(QDialog::Rejected);
+        close();
+    }
+}
+
+void ListWindow::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        closeWindow();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool ListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Escape) {
+            closeWindow();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            if (m_enterRunsDoubleClick && m_doubleClick) {
+                m_doubleClick();
+                return true;
+            }
+            if (m_enterAsTab) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    if (watched == m_grid->viewport() && event->type() == QEvent::ContextMenu && !m_popup->isEmpty()) {
+        auto *ce = static_cast<QContextMenuEvent *>(event);
+        const QModelIndex idx = m_grid->indexAt(ce->pos());
+        if (idx.isValid())
+            m_grid->setCurrentIndex(idx);
+        m_popup->popup(ce->globalPos());
+        return true;
+    }
+    if (watched == m_statusBar && event->type() == QEvent::Resize)
+        layoutPanels();
+    return QDialog::eventFilter(watched, event);
+}
+
+bool ListWindow::exportGrid()
+{
+    if (!guardOpen())
+        return false;
+    return false;
+}
