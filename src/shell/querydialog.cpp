@@ -1,0 +1,204 @@
+// Query dialog base.
+#include "querydialog.h"
+
+#include "clock.h"
+#include "listwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QueryDialog::QueryDialog(ListWindow *list, const QVector<QueryField> &fields, const QString &dateColumn,
+                         const QString &title)
+    : QDialog(list), m_list(list), m_fields(fields), m_dateColumn(dateColumn)
+{
+    setObjectName(QStringLiteral("Fcx"));
+    setWindowTitle(title);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto *form = new QGridLayout;
+    for (int i = 0; i < fields.size(); ++i) {
+        const QueryField &f = fields.at(i);
+        QWidget *input;
+        if (f.kind == QueryField::Choice) {
+            auto *c = new QComboBox(this);
+            c->addItem(QStringLiteral("全部"));
+            c->addItems(f.items);
+            input = c;
+        } else {
+            input = new QLineEdit(this);
+        }
+        input->setObjectName(f.name);
+        input->setAccessibleName(f.caption);
+        input->setMinimumWidth(180);
+        input->installEventFilter(this);
+        m_inputs << input;
+        auto *label = new QLabel(f.caption, this);
+        label->setBuddy(input);
+        form->addWidget(label, i, 0, Qt::AlignRight);
+        form->addWidget(input, i, 1, 1, 3);
+    }
+    if (!dateColumn.isEmpty()) {
+        const int row = int(fields.size());
+        m_range = new QCheckBox(QStringLiteral("日期范围"), this);
+        m_range->setObjectName(QStringLiteral("CheckBox1"));
+        m_range->setAccessibleName(QStringLiteral("日期范围"));
+        m_first = new QDateEdit(this);
+        m_first->setObjectName(QStringLiteral("DateTimePicker1"));
+        m_first->setAccessibleName(QStringLiteral("起始日期"));
+        m_last = new QDateEdit(this);
+        m_last->setObjectName(QStringLiteral("DateTimePicker2"));
+        m_last->setAccessibleName(QStringLiteral("截止日期"));
+        for (QDateEdit *d : {m_first, m_last}) {
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->installEventFilter(this);
+        }
+        // The range never runs backwards: moving one end past the other moves both.
+        connect(m_first, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+            if (d > m_last->date())
+                m_last->setDate(d);
+        });
+        connect(m_last, &QDateEdit::dateChanged, this, [this](const QDate &d) {
+            if (d < m_first->date())
+                m_first->setDate(d);
+        });
+        form->addWidget(m_range, row, 0, Qt::AlignRight);
+        form->addWidget(m_first, row, 1);
+        form->addWidget(new QLabel(QStringLiteral("至"), this), row, 2);
+        form->addWidget(m_last, row, 3);
+    }
+    m_query = new QPushButton(QStringLiteral("查询"), this);
+    m_query->setObjectName(QStringLiteral("BitBtn1"));
+    m_query->setAccessibleName(QStringLiteral("查询"));
+    m_query->setAutoDefault(false);
+    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_close->setObjectName(QStringLiteral("BitBtn2"));
+    m_close->setAccessibleName(QStringLiteral("关闭"));
+    m_close->setAutoDefault(false);
+    connect(m_query, &QPushButton::clicked, this, &QueryDialog::query);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_query);
+    buttons->addWidget(m_close);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addSpacing(8);
+    v->addLayout(buttons);
+}
+
+QWidget *QueryDialog::field(const QString &name) const
+{
+    for (QWidget *w : m_inputs) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+void QueryDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    for (QWidget *w : std::as_const(m_inputs)) {
+        if (auto *l = qobject_cast<QLineEdit *>(w))
+            l->clear();
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            c->setCurrentIndex(0);
+    }
+    if (m_range) {
+        m_range->setChecked(false);
+        const QDate today = Clock::today();
+        m_first->setDate(today.addMonths(-1));
+        m_last->setDate(today);
+    }
+    if (!m_inputs.isEmpty())
+        m_inputs.first()->setFocus();
+}
+
+QString QueryDialog::value(int i) const
+{
+    QWidget *w = m_inputs.at(i);
+    if (auto *l = qobject_cast<QLineEdit *>(w))
+        return l->text();
+    if (auto *c = qobject_cast<QComboBox *>(w))
+        return c->currentText();
+    return QString();
+}
+
+QStringList QueryDialog::conditions(Params *params) const
+{
+    QStringList lines;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        const QueryField &f = m_fields.at(i);
+        const QString v = value(i);
+        const QString p = QStringLiteral("q%1").arg(i);
+        const QString word = lines.isEmpty() ? QStringLiteral("where") : QStringLiteral("and");
+        if (f.kind == QueryField::Choice) {
+            if (v == QStringLiteral("全部")) {
+                // The first condition is always there: any value at all.
+                if (lines.isEmpty()) {
+                    lines << QStringLiteral("where %1 like :%2").arg(f.column, p);
+                    params->insert(p, QStringLiteral("%"));
+                }
+                continue;
+            }
+            lines << QStringLiteral("%1 %2=:%3").arg(word, f.column, p);
+            params->insert(p, v);
+        } else {
+            if (!lines.isEmpty() && v.trimmed().isEmpty())
+                continue;
+            lines << QStringLiteral("%1 %2 like :%3").arg(word, f.column, p);
+            params->insert(p, QStringLiteral("%") + v + QStringLiteral("%"));
+        }
+    }
+    if (m_range && m_range->isChecked()) {
+        lines << QStringLiteral("%1 %2>=:d1 and %2<=:d2")
+                     .arg(lines.isEmpty() ? QStringLiteral("where") : QStringLiteral("and"), m_dateColumn);
+        params->insert(QStringLiteral("d1"), m_first->date().toString(QStringLiteral("yyyy-MM-dd")));
+        params->insert(QStringLiteral("d2"), m_last->date().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    return lines;
+}
+
+void QueryDialog::query()
+{
+    Params params;
+    const QStringList lines = conditions(&params);
+    m_list->requery(lines, params);
+    accept();
+}
+
+void QueryDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            QList<QWidget *> order(m_inputs.begin(), m_inputs.end());
+            if (m_first)
+                order << m_first << m_last;
+            const int i = int(order.indexOf(qobject_cast<QWidget *>(watched)));
+            if (i >= 0) {
+                if (i + 1 < order.size())
+                    order.at(i + 1)->setFocus();
+                else
+                    query();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

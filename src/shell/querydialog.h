@@ -1,0 +1,59 @@
+#pragma once
+// Query dialog: the base of every "查询" dialog of a list — text fields matched with LIKE,
+// drop-downs starting at "全部", an optional date range, and the re-query of the list.
+
+#include "connection.h"
+
+#include <QDialog>
+#include <QVector>
+
+class ListWindow;
+class QCheckBox;
+class QDateEdit;
+class QPushButton;
+
+struct QueryField
+{
+    enum Kind { Text, Choice };
+    QString name;    // objectName, e.g. "Edit1"
+    QString caption; // label and accessible name
+    QString column;  // column the condition tests
+    Kind kind = Text;
+    QStringList items = {}; // choices after "全部"
+};
+
+class QueryDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // `dateColumn` non-empty adds the date range on that column.
+    QueryDialog(ListWindow *list, const QVector<QueryField> &fields, const QString &dateColumn = QString(),
+                const QString &title = QStringLiteral("按条件查询"));
+
+    QWidget *field(const QString &name) const;
+    QCheckBox *rangeBox() const { return m_range; }
+    QDateEdit *firstDate() const { return m_first; }
+    QDateEdit *lastDate() const { return m_last; }
+    QPushButton *queryButton() const { return m_query; }
+
+    // The condition lines and their values for the current inputs.
+    virtual QStringList conditions(Params *params) const;
+    // Re-queries the list and closes.
+    void query();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QString value(int i) const;
+
+    ListWindow *m_list;
+    QVector<QueryField> m_fields;
+    QVector<QWidget *> m_inputs;
+    QString m_dateColumn;
+    QCheckBox *m_range = nullptr;
+    QDateEdit *m_first = nullptr;
+    QDateEdit *m_last = nullptr;
+    QPushButton *m_query;
+    QPushButton *m_close;
+};

@@ -1,0 +1,263 @@
+// List framework: query and edit dialog bases, number field, totals status, double-click.
+#include "editdialog.h"
+#include "fixture.h"
+#include "listwindow.h"
+#include "numberedit.h"
+#include "querydialog.h"
+#include "testmain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// A document list in totals style over purchases, with an edit dialog on double-click.
+class PurchaseList : public ListWindow
+{
+public:
+    int edits = 0;
+    PurchaseList()
+    {
+        setDataset(DM1->AQcgfx1, "cgfx");
+        setColumns({{"rq", "日期"}, {"txm", "编码"}, {"sl", "数量"}, {"je", "金额"}});
+        setTotalsStatus({"sl", "je"}, "默认显示当天数据");
+        setDefaultQuery("rq");
+        addButton("SB66", "删除", [this] { deleteCurrent("没有数据可删除，请先查询！", "确定要删除么？"); });
+        setDoubleClick([this] { ++edits; });
+        setRowRule([](Dataset &ds, int row) {
+            RowColours c;
+            c.red = Money::parse(ds.textAt(row, "sl")) <= Money(0);
+            return c;
+        });
+    }
+};
+
+QVector<EditField> memberFields()
+{
+    return {{"Edit1", "会员卡号", "bm", EditField::Text, "会员卡号不可为空！", "会员卡号不可重复！"},
+            {"Edit2", "会员姓名", "mc", EditField::Text, "会员姓名不可为空！"},
+            {"Edit3", "会员折扣", "zk", EditField::Number, {}, {}, "1"}};
+}
+
+} // namespace
+
+class TestListFramework : public QObject
+{
+    Q_OBJECT
+private slots:
+    void totalsStyleDefaultQueryAndDelete();
+    void doubleClickRunsEdit();
+    void queryConditions();
+    void queryDateRangeRules();
+    void editRequiredInOrderAndUniqueOnAdd();
+    void addStaysOpenEditCloses();
+    void numberField_data();
+    void numberField();
+    void loneDotRefusedBeforeWriting();
+};
+
+void TestListFramework::totalsStyleDefaultQueryAndDelete()
+{
+    Fixture f;
+    f.exec("INSERT INTO cgfx (rq,txm,sl,je) VALUES ('2026-12-12','a',2,10.5),('2026-12-11','b',1,1),"
+           "('2026-12-12','c',-1,-2.25)");
+    PurchaseList w;
+    w.show();
+    QCOMPARE(DM1->AQcgfx1->recordCount(), 2); // today's rows only
+    QCOMPARE(w.panelText(0), QStringLiteral("总计"));
+    QCOMPARE(w.panelText(1), QStringLiteral("1"));
+    QCOMPARE(w.panelText(2), QStringLiteral("8.25"));
+    QCOMPARE(w.panelText(3), QStringLiteral("默认显示当天数据"));
+    QCOMPARE(w.model()->data(w.model()->index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    QVERIFY(!w.model()->data(w.model()->index(0, 0), Qt::ForegroundRole).isValid());
+    f.msgs.answer(Msg::Answer::Cancel);
+    w.button("SB66")->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("确定要删除么？"));
+    QCOMPARE(DM1->AQcgfx1->recordCount(), 2);
+    w.button("SB66")->click();
+    w.button("SB66")->click();
+    QCOMPARE(DM1->AQcgfx1->recordCount(), 0);
+    QCOMPARE(w.panelText(1), QStringLiteral("0"));
+    QCOMPARE(w.panelText(2), QStringLiteral("0"));
+    QCOMPARE(f.count("cgfx"), 1);
+    w.button("SB66")->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("没有数据可删除，请先查询！"));
+}
+
+void TestListFramework::doubleClickRunsEdit()
+{
+    Fixture f;
+    f.exec("INSERT INTO cgfx (rq,txm,sl,je) VALUES ('2026-12-12','a',2,10.5),('2026-12-12','b',1,1)");
+    PurchaseList w;
+    w.show();
+    QTableView *g = w.grid();
+    const QRect r = g->visualRect(w.model()->index(1, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(w.edits, 1);
+    QCOMPARE(DM1->AQcgfx1->fieldByName("txm").asString(), QStringLiteral("b")); // the clicked row is current
+}
+
+void TestListFramework::queryConditions()
+{
+    Fixture f;
+    f.exec("INSERT INTO cgfx (rq,txm,ppgg,sl,je,shbj) VALUES ('2026-12-01','001','可乐',1,3,'已审核'),"
+           "('2026-11-01','002','雪碧',2,4,'未审核'),('2026-12-02',NULL,'无码',1,1,'已审核')");
+    PurchaseList w;
+    w.show();
+    QueryDialog q(&w,
+                  {{"Edit1", "编码", "txm"},
+                   {"Edit2", "商品名称", "ppgg"},
+                   {"ComboBox1", "审核", "shbj", QueryField::Choice, {"已审核", "未审核"}}},
+                  "rq");
+    q.show();
+    // Everything empty: rows whose first column has a value.
+    q.query();
+    QCOMPARE(DM1->AQcgfx1->recordCount(), 2);
+    QCOMPARE(w.panelText(2), QStringLiteral("7"));
+    Params p;
+    q.show();
+    QCOMPARE(q.conditions(&p), QStringList{"where txm like :q0"});
+    qobject_cast<QLineEdit *>(q.field("Edit2"))->setText("  ");
+    qobject_cast<QComboBox *>(q.field("ComboBox1"))->setCurrentIndex(2);
+    p.clear();
+    QCOMPARE(q.conditions(&p), QStringList({"where txm like :q0", "and shbj=:q2"}));
+    QCOMPARE(p.value("q2").toString(), QStringLiteral("未审核"));
+    q.rangeBox()->setChecked(true);
+    q.query();
+    QCOMPARE(DM1->AQcgfx1->recordCount(), 0); // 2026-11-01 is before the range
+    q.show();
+    QCOMPARE(qobject_cast<QComboBox *>(q.field("ComboBox1"))->currentText(), QStringLiteral("全部"));
+    QVERIFY(!q.rangeBox()->isChecked());
+    qobject_cast<QLineEdit *>(q.field("Edit2"))->setText("可");
+    q.query();
+    QCOMPARE(DM1->AQcgfx1->recordCount(), 1);
+    QCOMPARE(w.panelText(2), QStringLiteral("3"));
+}
+
+void TestListFramework::queryDateRangeRules()
+{
+    Fixture f;
+    PurchaseList w;
+    QueryDialog q(&w, {{"Edit1", "编码", "txm"}}, "rq");
+    q.show();
+    QCOMPARE(q.firstDate()->date(), QDate(2026, 11, 12));
+    QCOMPARE(q.lastDate()->date(), QDate(2026, 12, 12));
+    q.firstDate()->setDate(QDate(2026, 12, 20));
+    QCOMPARE(q.lastDate()->date(), QDate(2026, 12, 20));
+    q.lastDate()->setDate(QDate(2026, 12, 1));
+    QCOMPARE(q.firstDate()->date(), QDate(2026, 12, 1));
+    Params p;
+    q.rangeBox()->setChecked(true);
+    QCOMPARE(q.conditions(&p).last(), QStringLiteral("and rq>=:d1 and rq<=:d2"));
+    QCOMPARE(p.value("d1").toString(), QStringLiteral("2026-12-01"));
+}
+
+void TestListFramework::editRequiredInOrderAndUniqueOnAdd()
+{
+    Fixture f;
+    DM1->AQkh1->open();
+    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", "新增", memberFields());
+    d.show();
+    d.saveButton()->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("会员卡号不可为空！"));
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QCOMPARE(d.focusWidget(), d.field("Edit1"));
+    d.setText("Edit1", "0");
+    d.saveButton()->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("会员姓名不可为空！"));
+    d.setText("Edit2", "张三");
+    d.saveButton()->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("会员卡号不可重复！"));
+    QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
+    QCOMPARE(f.count("kh"), 1);
+    // Uniqueness is not tested when changing a row.
+    DM1->AQkh1->first();
+    EditDialog e(DM1->AQkh1, "kh", "修改会员资料", "修改", memberFields());
+    QCOMPARE(e.text("Edit2"), QStringLiteral("无卡顾客"));
+    e.saveButton()->click();
+    QCOMPARE(e.result(), int(QDialog::Accepted));
+}
+
+void TestListFramework::addStaysOpenEditCloses()
+{
+    Fixture f;
+    DM1->AQkh1->open();
+    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", "新增", memberFields());
+    d.show();
+    QCOMPARE(d.text("Edit3"), QStringLiteral("1"));
+    d.setText("Edit1", " 8001 ");
+    d.setText("Edit2", "Kid's");
+    d.setText("Edit3", "0.855");
+    // Enter moves on and saves from the last field.
+    QTest::keyClick(d.field("Edit1"), Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), d.field("Edit2"));
+    QTest::keyClick(d.field("Edit3"), Qt::Key_Return);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.text("Edit1"), QString());
+    QCOMPARE(d.text("Edit3"), QStringLiteral("1"));
+    QCOMPARE(f.scalar("SELECT zk FROM kh WHERE bm='8001' AND mc='Kid''s'").toDouble(), 0.86); // "0.00", half even
+    QCOMPARE(DM1->AQkh1->recordCount(), 2);
+    EditDialog e(DM1->AQkh1, "kh", "修改会员资料", "修改", memberFields());
+    e.show();
+    e.setText("Edit2", "李四");
+    e.saveButton()->click();
+    QVERIFY(!e.isVisible());
+    QCOMPARE(f.count("kh", "mc='李四'"), 1);
+}
+
+void TestListFramework::numberField_data()
+{
+    QTest::addColumn<bool>("negative");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("digits and one dot") << false << "12.3.4a5" << "12.345" << "12.34";
+    QTest::newRow("no minus") << false << "-5" << "5" << "5";
+    QTest::newRow("leading minus") << true << "-5.5" << "-5.5" << "-5.5";
+    QTest::newRow("one minus") << true << "--5" << "-5" << "-5";
+    QTest::newRow("lone minus") << true << "-" << "-" << "0";
+    QTest::newRow("half even") << false << "2.345" << "2.345" << "2.34";
+}
+
+void TestListFramework::numberField()
+{
+    QFETCH(bool, negative);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    NumberEdit e(nullptr, negative);
+    e.clear();
+    QTest::keyClicks(&e, typed);
+    QCOMPARE(e.text(), shown);
+    QCOMPARE(e.normalizedForSave(), saved);
+}
+
+void TestListFramework::loneDotRefusedBeforeWriting()
+{
+    Fixture f;
+    DM1->AQkh1->open();
+    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", "新增", memberFields());
+    d.show();
+    d.setText("Edit1", "9");
+    d.setText("Edit2", "王五");
+    d.setText("Edit3", ".");
+    d.saveButton()->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("会员折扣不是有效的数值！"));
+    QCOMPARE(f.count("kh"), 1);
+    // An emptied number field reads "0" once left.
+    auto *zk = qobject_cast<QLineEdit *>(d.field("Edit3"));
+    zk->clear();
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(zk, &out);
+    QCOMPARE(zk->text(), QStringLiteral("0"));
+}
+
+KTEST_REGISTER(TestListFramework)
+#include "tst_listframework.moc"
