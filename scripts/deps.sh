@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
-    libxlsxwriter-dev libfreexl-dev libquazip1-qt6-dev libjpeg-dev libsqlite3-dev
+    libxlsxwriter-dev libfreexl-dev zlib1g-dev libjpeg-dev libsqlite3-dev
     libbenchmark-dev fonts-noto-cjk
     xvfb xauth
 )

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,8 +34,11 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
         const EditField &f = fields.at(i);
         QWidget *input = nullptr;
         switch (f.kind) {
-        case EditField::Text: {
+        case EditField::Text:
+        case EditField::Digits: {
             auto *e = new QLineEdit(this);
+            if (f.kind == EditField::Digits)
+                e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
             if (f.maxLength > 0)
                 e->setMaxLength(f.maxLength);
             e->setReadOnly(f.readOnly);
@@ -75,8 +79,9 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
             auto *pick = new QToolButton(this);
             pick->setText(QStringLiteral("…"));
             pick->setObjectName(f.name + QStringLiteral("Picker"));
-            pick->setAccessibleName(QStringLiteral("选择") + f.caption);
-            pick->setToolTip(QStringLiteral("选择") + f.caption);
+            const QString hint = f.pickerHint.isEmpty() ? QStringLiteral("选择") + f.caption : f.pickerHint;
+            pick->setAccessibleName(hint);
+            pick->setToolTip(hint);
             pick->setFocusPolicy(Qt::NoFocus);
             auto run = f.picker;
             connect(pick, &QToolButton::clicked, this, [run] { run(); });
@@ -107,10 +112,12 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
     buttons->addStretch(1);
     buttons->addWidget(m_save);
     buttons->addWidget(m_close);
-    auto *v = new QVBoxLayout(this);
+    m_outer = new QHBoxLayout(this);
+    auto *v = new QVBoxLayout;
     v->addLayout(m_form);
     v->addSpacing(8);
     v->addLayout(buttons);
+    m_outer->addLayout(v);
 
     if (adding()) {
         for (int i = 0; i < m_fields.size(); ++i)
@@ -118,6 +125,12 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
     } else if (m_ds && m_ds->active() && m_ds->recordCount() > 0) {
         fillFromRow();
     }
+}
+
+void EditDialog::setSidePanel(QWidget *w)
+{
+    w->setParent(this);
+    m_outer->addWidget(w, 1);
 }
 
 QWidget *EditDialog::field(const QString &name) const
@@ -296,7 +309,7 @@ bool EditDialog::eventFilter(QObject *watched, QEvent *event)
             const int i = indexOf(qobject_cast<QWidget *>(watched));
             if (i >= 0) {
                 const EditField &f = m_fields.at(i);
-                if (f.picker && text(f.name).trimmed().isEmpty()) {
+                if (f.picker && f.pickerOnEnter && text(f.name).trimmed().isEmpty()) {
                     f.picker();
                     return true;
                 }
@@ -310,6 +323,13 @@ bool EditDialog::eventFilter(QObject *watched, QEvent *event)
                     focusField(next);
                 return true;
             }
+        }
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const int i = indexOf(qobject_cast<QWidget *>(watched));
+        if (i >= 0 && m_fields.at(i).picker && m_fields.at(i).pickerOnEnter) {
+            m_fields.at(i).picker();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -16,7 +16,7 @@ class NumberEdit;
 
 struct EditField
 {
-    enum Kind { Text, Number, SignedNumber, Choice, EditableChoice };
+    enum Kind { Text, Number, SignedNumber, Choice, EditableChoice, Digits };
     QString name;          // objectName of the input, e.g. "Edit1"
     QString caption;       // the label beside it, also its accessible name
     QString column;        // dataset column it reads and writes; empty = not stored
@@ -28,8 +28,11 @@ struct EditField
     QStringList items = {}; // choices
     bool readOnly = false;
     QString hint = {};      // a note shown beside the field
-    // A picker that fills this field: a button beside it, and Enter in the blank field opens it.
+    // A picker that fills this field: a button beside it, and (unless pickerOnEnter is off)
+    // Enter or a double-click in the blank field opens it.
     std::function<void()> picker = nullptr;
+    QString pickerHint = {};
+    bool pickerOnEnter = true;
 };
 
 class EditDialog : public QDialog
@@ -51,6 +54,8 @@ public:
 
     // Runs the checks and writes the row; true when written.
     bool save();
+    // A widget on the right of the fields (a picture preview).
+    void setSidePanel(QWidget *w);
 
 protected:
     // Screen checks after the required and uniqueness checks; false stops the save.
@@ -74,6 +79,7 @@ protected:
     QVector<EditField> m_fields;
     QVector<QWidget *> m_inputs;
     QGridLayout *m_form;
+    class QHBoxLayout *m_outer;
     QLabel *m_marker;
     QPushButton *m_save;
     QPushButton *m_close;

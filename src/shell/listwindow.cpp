@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,12 +80,15 @@ ListWindow::ListWindow(QWidget *parent) : QDialog(parent)
     m_statusBar->setFixedHeight(22);
     m_statusBar->installEventFilter(this);
 
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    v->addWidget(m_toolbar);
-    v->addWidget(m_grid, 1);
-    v->addWidget(m_statusBar);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->addWidget(m_grid);
+    m_split->setChildrenCollapsible(false);
+    m_main = new QVBoxLayout(this);
+    m_main->setContentsMargins(0, 0, 0, 0);
+    m_main->setSpacing(0);
+    m_main->addWidget(m_toolbar);
+    m_main->addWidget(m_split, 1);
+    m_main->addWidget(m_statusBar);
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -188,6 +192,29 @@ void ListWindow::addLegendWidget(QWidget *w)
     m_legendBox->addWidget(w);
 }
 
+void ListWindow::setSideWidget(QWidget *w, int width)
+{
+    m_split->insertWidget(0, w);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({width, 600});
+}
+
+void ListWindow::setBottomWidget(QWidget *w)
+{
+    m_main->insertWidget(2, w);
+}
+
+void ListWindow::setToolbarVisible(bool on)
+{
+    m_toolbar->setVisible(on);
+}
+
+void ListWindow::setStatusVisible(bool on)
+{
+    m_statusBar->setVisible(on);
+}
+
 void ListWindow::setRowRule(std::function<RowColours(Dataset &, int)> rule)
 {
     m_model->setRowRule(std::move(rule));
@@ -252,7 +279,7 @@ void ListWindow::layoutPanels()
     if (m_panels.isEmpty())
         return;
     const QHeaderView *h = m_grid->horizontalHeader();
-    const int gridLeft = m_grid->x() + m_grid->frameWidth();
+    const int gridLeft = m_grid->mapTo(this, QPoint(0, 0)).x() + m_grid->frameWidth();
     int x = 0;
     for (int i = 0; i < m_panels.size(); ++i) {
         const StatusPanel &spec = m_panelSpecs.at(i);
@@ -278,6 +305,14 @@ void ListWindow::layoutPanels()
 QString ListWindow::panelText(int i) const
 {
     return i >= 0 && i < m_panels.size() ? m_panels.at(i)->text() : QString();
+}
+
+QStringList ListWindow::panelTexts() const
+{
+    QStringList out;
+    for (const QLabel *l : m_panels)
+        out << l->text();
+    return out;
 }
 
 void ListWindow::setPanelText(int i, const QString &text)
@@ -425,10 +460,19 @@ void ListWindow::showEvent(QShowEvent *e)
     }
 }
 
-void ListWindow::closeEvent(QCloseEvent *e)
+void ListWindow::finishClosing()
 {
+    if (m_closed)
+        return;
+    m_closed = true;
+    aboutToClose();
     if (m_ds)
         m_ds->close();
+}
+
+void ListWindow::closeEvent(QCloseEvent *e)
+{
+    finishClosing();
     QDialog::closeEvent(e);
 }
 
@@ -445,8 +489,7 @@ void ListWindow::closeWindow()
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         sub->close();
     } else {
-        if (m_ds)
-            m_ds->close();
+        finishClosing();
         QDialog::done(QDialog::Rejected);
         close();
     }

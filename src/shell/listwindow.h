@@ -38,6 +38,8 @@ public:
     QString panelText(int i) const;
     void setPanelText(int i, const QString &text);
     int panelCount() const { return int(m_panels.size()); }
+    // Every status-bar panel's text in order (what a print copies its totals from).
+    QStringList panelTexts() const;
 
     // Guards before a command on the listed rows; false (message shown) stops it.
     bool guardOpen();
@@ -69,6 +71,13 @@ protected:
     void addLegend(const QColor &colour, const QString &text);
     // Any widget in the legend part of the toolbar (a label naming what is shown).
     void addLegendWidget(QWidget *w);
+    // A widget beside the grid, on its left (the category tree).
+    void setSideWidget(QWidget *w, int width = 160);
+    // A widget below the grid, above the status bar (a picker's search fields and buttons).
+    void setBottomWidget(QWidget *w);
+    // Pickers have neither toolbar nor status bar.
+    void setToolbarVisible(bool on);
+    void setStatusVisible(bool on);
     void setRowRule(std::function<RowColours(Dataset &, int)> rule);
     // Count style: "记录数：" and the row count.
     void setCountStatus();
@@ -98,6 +107,9 @@ protected:
     void deleteCurrent(const QString &emptyText, const QString &confirmText,
                        std::function<bool()> refuse = nullptr);
 
+    // Runs once when the window closes, however it closes.
+    virtual void aboutToClose() {}
+
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -117,6 +129,8 @@ private:
     QHBoxLayout *m_legendBox = nullptr;
     QHBoxLayout *m_buttonBox = nullptr;
     QWidget *m_statusBar = nullptr;
+    class QSplitter *m_split = nullptr;
+    class QVBoxLayout *m_main = nullptr;
     QVector<StatusPanel> m_panelSpecs;
     QVector<QLabel *> m_panels;
     QStringList m_sums;
@@ -135,4 +149,6 @@ private:
     bool m_shown = false;
     bool m_syncing = false;
     bool m_closing = false;
+    bool m_closed = false;
+    void finishClosing();
 };

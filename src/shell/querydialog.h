@@ -39,7 +39,7 @@ public:
     // The condition lines and their values for the current inputs.
     virtual QStringList conditions(Params *params) const;
     // Re-queries the list and closes.
-    void query();
+    virtual void query();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -1,0 +1,141 @@
+// Goods list.
+#include "fsp1.h"
+
+#include "categorytree.h"
+#include "dm1.h"
+#include "fcxsp1.h"
+#include "ftjsp1.h"
+#include "ftjsp2.h"
+#include "listimport.h"
+#include "listreport.h"
+#include "msg.h"
+
+TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
+{
+    setObjectName(QStringLiteral("Fsp1"));
+    setWindowTitle(QStringLiteral("商品资料"));
+    setDataset(DM1->AQsp1, QStringLiteral("sp"));
+    setColumns({{"txm", "编码", 110},      {"ppgg", "商品名称", 160}, {"dw", "单位", 50},
+                {"jj", "采购单价", 70},    {"xj", "销售单价", 70},    {"kcsl", "库存数量", 70},
+                {"kcjg", "库存单价", 70},  {"kcje", "库存金额", 80},  {"slt", "数量提成", 70},
+                {"jet", "金额提成", 70},   {"jfjs", "积分基数", 70},  {"ms", "商品描述", 120},
+                {"bz", "备注", 120},       {"ztbj", "打折标记", 70},  {"lb", "类别", 80}});
+    addLegend(Qt::red, QStringLiteral("不打折商品"));
+    addButton(QStringLiteral("SBpic"), QStringLiteral("看图"), [this] { viewPicture(); });
+    addButton(QStringLiteral("SB33"), QStringLiteral("导入"), [this] { importGoods(); });
+    addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addGoods(); });
+    addButton(QStringLiteral("SB55"), QStringLiteral("修改"), [this] { editGoods(); });
+    addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteGoods(); });
+    addButton(QStringLiteral("SB77"), QStringLiteral("查询"), [this] { queryGoods(); });
+    addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
+    addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
+    addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
+    addPopup(QStringLiteral("删除"), [this] { deleteGoods(); }, QStringLiteral("N1"));
+    addPopup(QStringLiteral("改标记：不打折"), [this] { markNoDiscount(); }, QStringLiteral("N2"));
+    addPopup(QStringLiteral("改标记：打折"), [this] { markDiscount(); }, QStringLiteral("N3"));
+    setDoubleClick([this] { editGoods(); });
+    setEnterAsTab(true);
+    setRowRule([](Dataset &ds, int row) {
+        RowColours c;
+        c.red = ds.textAt(row, QStringLiteral("ztbj")) == QStringLiteral("不打折");
+        return c;
+    });
+    TreeView1 = new CategoryTree(this);
+    setSideWidget(TreeView1);
+    TreeView1->refresh();
+    connect(TreeView1, &CategoryTree::nodeChosen, this, &TFsp1::showCategory);
+    setWindowSize(980, 560);
+}
+
+void TFsp1::showCategory(const QString &category, bool all)
+{
+    Dataset *q = dataset();
+    q->disableControls();
+    try {
+        q->sqlClear();
+        q->sqlAdd(QStringLiteral("select * from sp"));
+        if (!all)
+            q->sqlAdd(QStringLiteral("where lb=:lb"), {{QStringLiteral("lb"), category}});
+        q->open();
+    } catch (...) {
+        q->enableControls();
+        throw;
+    }
+    q->enableControls();
+    refreshStatus();
+}
+
+void TFsp1::addGoods()
+{
+    if (!guardOpen())
+        return;
+    TFtjsp1 e(QStringLiteral("新增"), this);
+    e.exec();
+    refreshStatus();
+}
+
+void TFsp1::editGoods()
+{
+    if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
+        return;
+    TFtjsp1 e(QStringLiteral("修改"), this);
+    e.exec();
+}
+
+void TFsp1::deleteGoods()
+{
+    deleteCurrent(QStringLiteral("没有数据可删除，请先查询！"),
+                  QStringLiteral("确定要删除此商品么？\n\n一旦删除，对应的库存资料也会删除  "));
+}
+
+void TFsp1::viewPicture()
+{
+    if (!guardRows(QStringLiteral("没有数据可看图，请先查询！")))
+        return;
+    TFtjsp2 v(QStringLiteral("sp"), this);
+    v.exec();
+}
+
+void TFsp1::queryGoods()
+{
+    TFcxsp1 q(this, QStringLiteral("sp"));
+    q.exec();
+}
+
+void TFsp1::print()
+{
+    if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
+        return;
+    ListReports::printList(ListReports::goods(), dataset(), panelTexts(), this);
+}
+
+void TFsp1::importGoods()
+{
+    if (!guardOpen())
+        return;
+    importInto(this, QStringLiteral("sp"));
+}
+
+void TFsp1::markNoDiscount()
+{
+    if (!guardRows(QStringLiteral("没有商品可修改！")))
+        return;
+    Dataset *q = dataset();
+    if (q->fieldByName(QStringLiteral("ztbj")).asString() == QStringLiteral("不打折")) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("“不打折”标记，无须修改！"));
+        return;
+    }
+    q->edit();
+    q->fieldByName(QStringLiteral("ztbj")).setAsString(QStringLiteral("不打折"));
+    q->post();
+}
+
+void TFsp1::markDiscount()
+{
+    if (!guardRows(QStringLiteral("没有商品可修改！")))
+        return;
+    Dataset *q = dataset();
+    q->edit();
+    q->fieldByName(QStringLiteral("ztbj")).setAsString(QStringLiteral("打折"));
+    q->post();
+}

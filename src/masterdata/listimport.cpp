@@ -1,0 +1,13 @@
+// Import from a list window.
+#include "listimport.h"
+
+#include "fdr1.h"
+#include "listwindow.h"
+
+void importInto(ListWindow *list, const QString &mode)
+{
+    TFdr1 d(list);
+    d.setupForMode(mode);
+    QObject::connect(&d, &TFdr1::imported, list, [list] { list->refreshStatus(); });
+    d.exec();
+}

@@ -1,0 +1,408 @@
+// Spreadsheet import rules over FreeXL.
+#include "xlsimport.h"
+
+#include "dm1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QVector>
+
+#include <cmath>
+#include <freexl.h>
+
+namespace XlsImport {
+
+namespace {
+
+struct ModeDef
+{
+    const char *mode;
+    const char *title;
+    const char *templateFile;
+    // "heading=column" pairs; a column ending in ":n" is a number column.
+    const char *headings;
+};
+
+const ModeDef kModes[] = {
+    {"sp", "导入商品资料", "商品资料.xls",
+     "类别=lb 编码=txm 商品名称=ppgg 单位=dw 采购单价=jj:n 销售单价=xj:n 库存数量=kcsl:n 库存单价=kcjg:n "
+     "库存金额=kcje:n 数量提成=slt:n 金额提成=jet:n 积分基数=jfjs:n 商品描述=ms 备注=bz 打折标记=ztbj"},
+    {"ghs", "导入厂商资料", "厂商资料.xls",
+     "名称=mc 联系人=lxr 联系方式=lxdh 传真号码=lxcz 联系地址=lxdz 邮政编码=yb 开户银行=yhmc 银行帐号=yhzh 备注=bz"},
+    {"kh", "导入会员资料", "会员资料.xls",
+     "会员卡号=bm 会员姓名=mc 性别=xb 会员等级=dj 会员折扣=zk:n 总积分=zjf:n 总消费=zxf:n 证件编码=zj 邮政编码=yb "
+     "出生日期=csrq 联系方式=lxdh 联系地址=lxdz 备注=bz 开卡日期=kkrq 可用标记=ztbj"},
+    {"zp", "导入赠品资料", "赠品资料.xls",
+     "编码=txm 赠品名称=ppgg 单位=dw 库存数量=sl:n 库存单价=jg:n 库存金额=je:n 所需积分=jfjs:n"},
+};
+
+const ModeDef *find(const QString &mode)
+{
+    for (const ModeDef &m : kModes) {
+        if (mode == QLatin1String(m.mode))
+            return &m;
+    }
+    return nullptr;
+}
+
+// The column whose value already in the table makes a row a duplicate; empty: no check.
+QString keyColumn(const QString &mode)
+{
+    if (mode == QLatin1String("ghs"))
+        return QStringLiteral("mc");
+    if (mode == QLatin1String("kh"))
+        return QStringLiteral("bm");
+    return {};
+}
+
+// Money holds about 9.2e14; larger figures are no shop's quantities or prices.
+constexpr double MaxNumber = 1e14;
+
+// A cell as FreeXL hands it over.
+struct Cell
+{
+    enum Kind { Blank, Number, Text } kind = Blank;
+    double number = 0;
+    QString text;
+
+    bool isBlank() const { return kind == Blank || (kind == Text && text.trimmed().isEmpty()); }
+};
+
+// Reading failed; the message says why.
+struct ReadError
+{
+    QString message;
+};
+
+// Text a number cell gives a text column: integers without a decimal part ("6901234",
+// never "6901234.0"), others in their shortest exact form.
+QString numberText(double d)
+{
+    if (std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', 15);
+}
+
+// The database value of a cell for its column.
+QVariant valueFor(const Cell &c, const Heading &h, int row)
+{
+    if (!h.number) {
+        switch (c.kind) {
+        case Cell::Blank:
+            return QStringLiteral(""); // empty text, not a missing value
+        case Cell::Number:
+            return numberText(c.number);
+        case Cell::Text:
+            return c.text.isNull() ? QStringLiteral("") : c.text;
+        }
+    }
+    if (c.isBlank())
+        return QVariant(); // nothing given: the column stays without a value
+    double d = c.number;
+    if (c.kind == Cell::Text) {
+        // Text that reads as a plain decimal number counts as that number.
+        static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+        const QString t = c.text.trimmed();
+        bool ok = plain.match(t).hasMatch();
+        const Money m = ok ? Money::parse(t.startsWith(QLatin1Char('+')) ? t.mid(1) : t, &ok) : Money();
+        if (!ok || t.size() > 20)
+            throw ReadError{QStringLiteral("第%1行“%2”不是数值：%3").arg(row + 1).arg(h.text, c.text)};
+        return QVariant::fromValue(m);
+    }
+    if (!std::isfinite(d) || std::fabs(d) >= MaxNumber)
+        throw ReadError{QStringLiteral("第%1行“%2”的数值超出范围").arg(row + 1).arg(h.text)};
+    return QVariant::fromValue(Money::fromDouble(d));
+}
+
+// An open workbook, closed on every way out.
+class Workbook
+{
+public:
+    explicit Workbook(const QString &path)
+    {
+        if (!QFileInfo(path).isFile())
+            throw ReadError{QStringLiteral("找不到文件：%1").arg(path)};
+        const int rc = freexl_open(QFile::encodeName(path).constData(), &m_h);
+        if (rc != FREEXL_OK)
+            throw ReadError{QStringLiteral("无法读取Excel文件（%1）").arg(rc)};
+        unsigned int pw = 0;
+        if (freexl_get_info(m_h, FREEXL_BIFF_PASSWORD, &pw) == FREEXL_OK && pw == FREEXL_BIFF_OBFUSCATED)
+            throw ReadError{QStringLiteral("Excel文件有密码保护")};
+    }
+    ~Workbook()
+    {
+        if (m_h)
+            freexl_close(m_h);
+    }
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    // Selects the worksheet with exactly this name.
+    void selectSheet(const QString &name)
+    {
+        unsigned int count = 0;
+        if (freexl_get_info(m_h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            throw ReadError{QStringLiteral("无法读取工作表")};
+        for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
+            const char *s = nullptr;
+            if (freexl_get_worksheet_name(m_h, static_cast<unsigned short>(i), &s) == FREEXL_OK && s &&
+                QString::fromUtf8(s) == name) {
+                if (freexl_select_active_worksheet(m_h, static_cast<unsigned short>(i)) != FREEXL_OK ||
+                    freexl_worksheet_dimensions(m_h, &m_rows, &m_cols) != FREEXL_OK)
+                    throw ReadError{QStringLiteral("无法读取工作表%1").arg(name)};
+                return;
+            }
+        }
+        throw ReadError{QStringLiteral("找不到工作表%1").arg(name)};
+    }
+
+    unsigned int rows() const { return m_rows; }
+    unsigned short columns() const { return m_cols; }
+
+    Cell cell(unsigned int row, unsigned short col) const
+    {
+        FreeXL_CellValue v;
+        if (freexl_get_cell_value(m_h, row, col, &v) != FREEXL_OK)
+            throw ReadError{QStringLiteral("无法读取第%1行第%2列").arg(row + 1).arg(col + 1)};
+        Cell c;
+        switch (v.type) {
+        case FREEXL_CELL_INT:
+            c.kind = Cell::Number;
+            c.number = v.value.int_value;
+            break;
+        case FREEXL_CELL_DOUBLE:
+            c.kind = Cell::Number;
+            c.number = v.value.double_value;
+            break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            // Dates come as "yyyy-mm-dd" text, as the date columns store them.
+            c.kind = Cell::Text;
+            c.text = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
+            break;
+        default:
+            break;
+        }
+        return c;
+    }
+
+private:
+    const void *m_h = nullptr;
+    unsigned int m_rows = 0;
+    unsigned short m_cols = 0;
+};
+
+// The rows of the sheet as table values in heading order; blank rows left out.
+QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headings)
+{
+    Workbook wb(path);
+    wb.selectSheet(QStringLiteral("Sheet1"));
+    if (wb.rows() == 0)
+        throw ReadError{QStringLiteral("工作表Sheet1是空的")};
+
+    // Headings are found by their text; other columns of the sheet are not read.
+    QVector<int> sheetCol;
+    for (const Heading &h : headings) {
+        int found = -1;
+        for (unsigned short c = 0; c < wb.columns() && found < 0; ++c) {
+            const Cell cell = wb.cell(0, c);
+            if (cell.kind == Cell::Text && cell.text == h.text)
+                found = c;
+        }
+        if (found < 0)
+            throw ReadError{QStringLiteral("缺少列“%1”").arg(h.text)};
+        sheetCol << found;
+    }
+
+    QVector<QVariantList> out;
+    for (unsigned int r = 1; r < wb.rows(); ++r) {
+        QVector<Cell> cells;
+        bool blank = true;
+        for (int i = 0; i < headings.size(); ++i) {
+            cells << wb.cell(r, static_cast<unsigned short>(sheetCol.at(i)));
+            blank = blank && cells.last().isBlank();
+        }
+        if (blank)
+            continue;
+        QVariantList values;
+        for (int i = 0; i < headings.size(); ++i)
+            values << valueFor(cells.at(i), headings.at(i), int(r));
+        out << values;
+    }
+    return out;
+}
+
+// Opens the list on all rows of the table; for gifts, walks it for the totals.
+void reopenList(const QString &mode, Result &r)
+{
+    Dataset *ds = listDatasetOf(mode);
+    if (!ds)
+        return;
+    struct Frozen
+    {
+        Dataset *ds;
+        explicit Frozen(Dataset *d) : ds(d) { ds->disableControls(); }
+        ~Frozen() { ds->enableControls(); }
+    } frozen(ds);
+    ds->close();
+    ds->sqlClear();
+    ds->sqlAdd(QStringLiteral("select * from ") + tableOf(mode));
+    ds->open();
+    r.count = ds->recordCount();
+    if (mode == QLatin1String("zp")) {
+        r.sumSl = Money();
+        r.sumJe = Money();
+        for (ds->first(); !ds->eof(); ds->next()) {
+            r.sumSl += ds->fieldByName(QStringLiteral("sl")).asMoney();
+            r.sumJe += ds->fieldByName(QStringLiteral("je")).asMoney();
+        }
+        ds->first();
+    }
+}
+
+} // namespace
+
+QStringList modes()
+{
+    QStringList out;
+    for (const ModeDef &m : kModes)
+        out << QString::fromLatin1(m.mode);
+    return out;
+}
+
+bool isMode(const QString &mode)
+{
+    return find(mode) != nullptr;
+}
+
+QString tableOf(const QString &mode)
+{
+    return isMode(mode) ? mode : QString();
+}
+
+QList<Heading> headingsOf(const QString &mode)
+{
+    QList<Heading> out;
+    const ModeDef *m = find(mode);
+    if (!m)
+        return out;
+    for (const QString &pair : QString::fromUtf8(m->headings).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Heading h;
+        h.text = pair.section(QLatin1Char('='), 0, 0);
+        h.column = pair.section(QLatin1Char('='), 1);
+        if (h.column.endsWith(QLatin1String(":n"))) {
+            h.column.chop(2);
+            h.number = true;
+        }
+        out << h;
+    }
+    return out;
+}
+
+QString titleOf(const QString &mode)
+{
+    const ModeDef *m = find(mode);
+    return m ? QString::fromUtf8(m->title) : QString();
+}
+
+QString templateFileName(const QString &mode)
+{
+    const ModeDef *m = find(mode);
+    return m ? QString::fromUtf8(m->templateFile) : QString();
+}
+
+QString templateFolderName()
+{
+    return QStringLiteral("数据导入模版");
+}
+
+QString templatePath(const QString &programFolder, const QString &mode)
+{
+    if (!isMode(mode))
+        return {};
+    return QDir(QDir(programFolder).filePath(templateFolderName())).filePath(templateFileName(mode));
+}
+
+Dataset *listDatasetOf(const QString &mode)
+{
+    if (!DM1)
+        return nullptr;
+    if (mode == QLatin1String("sp"))
+        return DM1->AQsp1;
+    if (mode == QLatin1String("ghs"))
+        return DM1->AQghs1;
+    if (mode == QLatin1String("kh"))
+        return DM1->AQkh1;
+    if (mode == QLatin1String("zp"))
+        return DM1->AQzp1;
+    return nullptr;
+}
+
+Result importSheet(const QString &mode, const QString &sourcePath)
+{
+    Result r;
+    const QList<Heading> headings = headingsOf(mode);
+    if (headings.isEmpty() || !DM1) {
+        r.error = QStringLiteral("未知的导入方式：%1").arg(mode);
+        return r;
+    }
+    const QString table = tableOf(mode);
+    if (Dataset *ds = listDatasetOf(mode))
+        ds->close();
+
+    try {
+        const QVector<QVariantList> rows = readRows(sourcePath, headings);
+
+        QStringList cols;
+        QStringList marks;
+        for (int i = 0; i < headings.size(); ++i) {
+            cols << headings.at(i).column;
+            marks << QStringLiteral(":v%1").arg(i);
+        }
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        const QString key = keyColumn(mode);
+        const int keyIndex = key.isEmpty() ? -1 : int(cols.indexOf(key));
+        const QString exists = QStringLiteral("SELECT count(*) FROM %1 WHERE %2=:k").arg(table, key);
+
+        Connection &db = *DM1->ADOC1;
+        Transaction t(db);
+        for (const QVariantList &values : rows) {
+            if (keyIndex >= 0) {
+                // A name or card already in the table, also from an earlier row of this
+                // sheet, is passed over; so is a row without one, which no check can place.
+                const QString k = values.at(keyIndex).toString();
+                if (k.isEmpty() || db.execute(exists, {{QStringLiteral("k"), k}}).value(0, 0).toInt() > 0) {
+                    ++r.skipped;
+                    continue;
+                }
+            }
+            Params p;
+            for (int i = 0; i < values.size(); ++i)
+                p.insert(QStringLiteral("v%1").arg(i), values.at(i));
+            db.exec(insert, p);
+            ++r.inserted;
+        }
+        t.commit();
+        r.ok = true;
+    } catch (const ReadError &e) {
+        r.error = e.message;
+    } catch (const DbError &e) {
+        r.error = e.message();
+    } catch (const std::exception &e) {
+        r.error = QString::fromUtf8(e.what());
+    }
+    if (!r.ok) {
+        r.inserted = 0;
+        r.skipped = 0;
+    }
+    reopenList(mode, r);
+    return r;
+}
+
+} // namespace XlsImport

@@ -1,0 +1,64 @@
+#pragma once
+// Spreadsheet import rules: the rows of worksheet "Sheet1" of a 97-2003 workbook added to
+// the goods, supplier, member or gift table in one all-or-nothing step.
+
+#include "money.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+
+namespace XlsImport {
+
+// One sheet heading and the table column it fills.
+struct Heading
+{
+    QString text;   // the heading in row 1, matched exactly
+    QString column; // table column code
+    bool number = false;
+};
+
+// The modes a list window opens the import with: "sp", "ghs", "kh", "zp".
+QStringList modes();
+bool isMode(const QString &mode);
+// The table a mode fills (the mode's own code).
+QString tableOf(const QString &mode);
+// Headings in the template's order; empty for an unknown mode.
+QList<Heading> headingsOf(const QString &mode);
+// "导入商品资料" ... as the opener titles the dialog.
+QString titleOf(const QString &mode);
+// "商品资料.xls" ...
+QString templateFileName(const QString &mode);
+// The folder beside the program that holds the templates.
+QString templateFolderName();
+// The template of a mode in the program's folder.
+QString templatePath(const QString &programFolder, const QString &mode);
+// The shared dataset the mode's list window shows (AQsp1, AQghs1, AQkh1, AQzp1).
+Dataset *listDatasetOf(const QString &mode);
+
+struct Result
+{
+    bool ok = false;
+    QString error; // what went wrong, for a developer; the operator sees the dialog's message
+    int inserted = 0;
+    int skipped = 0; // suppliers and members already there, or without a name or card
+    int count = 0;   // rows in the list dataset after it was reopened
+    Money sumSl;     // gifts: total quantity of the reopened list
+    Money sumJe;     // gifts: total amount of the reopened list
+};
+
+// Reads worksheet "Sheet1" of `sourcePath` and inserts its rows into the mode's table in one
+// transaction: every row or none. Empty rows are passed over; suppliers whose name and
+// members whose card is already in the table (or earlier in the same sheet) are skipped.
+// Text cells go in as they stand, an empty cell as empty text (text columns) or no value
+// (number columns); nothing is derived or defaulted. A missing or damaged file, another
+// sheet name, a missing heading or a number column holding text that is no number fails
+// and adds nothing. Afterwards, either way, the mode's list dataset is reopened on all rows
+// of its table; for gifts its quantities and amounts are summed.
+Result importSheet(const QString &mode, const QString &sourcePath);
+
+} // namespace XlsImport
+
+Q_DECLARE_METATYPE(XlsImport::Result)

@@ -1,0 +1,447 @@
+// Report engine: band layout into pages, painting and printing.
+#include "report.h"
+
+#include "fdypreview1.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <climits>
+
+QFont reportFont(double pointSize, bool bold)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+// ---- bands and pages ---------------------------------------------------------------------
+
+ReportItem *ReportBand::add(const ReportItem &item)
+{
+    m_items.push_back(std::make_unique<ReportItem>(item));
+    return m_items.back().get();
+}
+
+ReportItem *ReportBand::addLabel(const QString &name, const QRectF &rect, const QString &text, Qt::Alignment align,
+                                 const QFont &font)
+{
+    ReportItem it;
+    it.kind = ItemKind::Label;
+    it.name = name;
+    it.rect = rect;
+    it.text = text;
+    it.alignment = align | Qt::AlignVCenter;
+    it.font = font;
+    return add(it);
+}
+
+ReportItem *ReportBand::addField(const QString &name, const QRectF &rect, Dataset *ds, const QString &field,
+                                 Qt::Alignment align, const QFont &font)
+{
+    ReportItem it;
+    it.kind = ItemKind::DataField;
+    it.name = name;
+    it.rect = rect;
+    it.dataset = ds;
+    it.field = field;
+    it.alignment = align | Qt::AlignVCenter;
+    it.font = font;
+    return add(it);
+}
+
+ReportItem *ReportBand::addLine(const QPointF &from, const QPointF &to, double penMm)
+{
+    ReportItem it;
+    it.kind = ItemKind::Line;
+    it.rect = QRectF(from, to);
+    it.penMm = penMm;
+    return add(it);
+}
+
+ReportItem *ReportBand::addBox(const QRectF &rect, Qt::Edges edges, double penMm)
+{
+    ReportItem it;
+    it.kind = ItemKind::Box;
+    it.rect = rect;
+    it.edges = edges;
+    it.penMm = penMm;
+    return add(it);
+}
+
+ReportItem *ReportBand::addPageNumber(const QString &name, const QRectF &rect, Qt::Alignment align, const QFont &font)
+{
+    ReportItem it;
+    it.kind = ItemKind::PageNumber;
+    it.name = name;
+    it.rect = rect;
+    it.alignment = align | Qt::AlignVCenter;
+    it.font = font;
+    return add(it);
+}
+
+const PageItem *ReportPage::find(const QString &name) const
+{
+    for (const PageItem &it : items)
+        if (it.name == name)
+            return &it;
+    return nullptr;
+}
+
+QList<const PageItem *> ReportPage::findAll(const QString &name) const
+{
+    QList<const PageItem *> out;
+    for (const PageItem &it : items)
+        if (it.name == name)
+            out << &it;
+    return out;
+}
+
+// ---- report ------------------------------------------------------------------------------
+
+Report::Report(QObject *parent) : QObject(parent) {}
+
+Report::~Report() = default;
+
+QSizeF Report::paperSizeMm() const
+{
+    const QSizeF s = m_pageSize.size(QPageSize::Millimeter);
+    return m_orientation == QPageLayout::Landscape ? s.transposed() : s;
+}
+
+double Report::contentWidthMm() const
+{
+    return paperSizeMm().width() - m_margins.left() - m_margins.right();
+}
+
+ReportBand *Report::findBand(BandKind kind) const
+{
+    for (const auto &b : m_bands)
+        if (b->kind() == kind)
+            return b.get();
+    return nullptr;
+}
+
+ReportBand *Report::band(BandKind kind, double heightMm)
+{
+    if (ReportBand *b = findBand(kind))
+        return b;
+    m_bands.push_back(std::make_unique<ReportBand>(kind, heightMm));
+    return m_bands.back().get();
+}
+
+ReportItem *Report::item(const QString &name) const
+{
+    for (const auto &b : m_bands)
+        for (const auto &it : b->items())
+            if (it->name == name)
+                return it.get();
+    return nullptr;
+}
+
+double Report::footerTop() const
+{
+    const ReportBand *f = findBand(BandKind::PageFooter);
+    return paperSizeMm().height() - m_margins.bottom() - (f ? f->height() : 0);
+}
+
+void Report::setProgress(int p)
+{
+    if (p == m_progress)
+        return;
+    m_progress = p;
+    emit progressChanged(p);
+}
+
+void Report::prepare()
+{
+    beginLayout();
+    while (!layoutStep(INT_MAX)) {
+    }
+}
+
+void Report::beginLayout()
+{
+    m_pages.clear();
+    m_columns.clear();
+    m_row = 0;
+    m_done = false;
+    m_started = true;
+    m_progress = 0;
+    // Column positions are looked up once. A field whose column the dataset lacks prints
+    // nothing (an ungrouped statistics result has no grouping column).
+    if (m_dataset && m_dataset->active()) {
+        for (const auto &b : m_bands)
+            for (const auto &it : b->items())
+                if (it->kind == ItemKind::DataField && it->dataset == m_dataset && !it->compute)
+                    m_columns.insert(it.get(), m_dataset->fieldIndex(it->field));
+    }
+    // Without a dataset the detail band prints once.
+    m_rows = !m_dataset ? 1 : m_dataset->recordCount();
+    if (m_rows == 0 && !printIfEmpty) {
+        m_done = true;
+        setProgress(100);
+        emit layoutFinished();
+        return;
+    }
+    startPage();
+}
+
+bool Report::layoutStep(int rows)
+{
+    if (!m_started)
+        beginLayout();
+    if (m_done)
+        return true;
+    const ReportBand *detail = findBand(BandKind::Detail);
+    const double bottom = footerTop() + 1e-6;
+    const bool walk = !m_dataset.isNull();
+    for (; m_row < m_rows && rows > 0; ++m_row, --rows) {
+        if (!detail)
+            continue;
+        // A row that does not fit goes to the next page, unless the page has no row yet.
+        if (m_y + detail->height() > bottom && m_rowsOnPage > 0) {
+            finishPage(false);
+            startPage();
+        }
+        placeBand(detail, walk ? m_row : -1);
+        ++m_rowsOnPage;
+    }
+    setProgress(m_rows ? int(qint64(m_row) * 100 / m_rows) : 100);
+    if (m_row < m_rows)
+        return false;
+
+    if (const ReportBand *summary = findBand(BandKind::Summary)) {
+        if (m_y + summary->height() > bottom && m_rowsOnPage > 0) {
+            finishPage(false);
+            startPage();
+        }
+        placeBand(summary, walk ? m_rows - 1 : -1);
+    }
+    finishPage(true);
+    m_done = true;
+    // The walk leaves the dataset on its last row, at its end.
+    if (walk && m_dataset->active() && m_dataset->recordCount() > 0)
+        m_dataset->last();
+    setProgress(100);
+    emit layoutFinished();
+    return true;
+}
+
+void Report::startPage()
+{
+    m_pages.append(ReportPage());
+    m_y = m_margins.top();
+    m_rowsOnPage = 0;
+    const int row = m_dataset ? std::min(m_row, m_rows - 1) : -1;
+    if (const ReportBand *h = findBand(BandKind::PageHeader); h && (m_pages.size() > 1 || pageHeaderOnFirstPage))
+        placeBand(h, row);
+    if (const ReportBand *c = findBand(BandKind::ColumnHeader))
+        placeBand(c, row);
+}
+
+void Report::finishPage(bool last)
+{
+    if (const ReportBand *f = findBand(BandKind::PageFooter); f && (!last || pageFooterOnLastPage)) {
+        m_y = footerTop();
+        placeBand(f, m_dataset ? std::min(m_row, m_rows - 1) : -1);
+    }
+    emit pageAvailable(int(m_pages.size()));
+}
+
+QString Report::fieldText(const ReportItem &it, int row)
+{
+    Dataset *ds = it.dataset;
+    if (!ds || !ds->active())
+        return QString();
+    const bool own = ds == m_dataset && row >= 0;
+    if (it.compute)
+        return it.compute(ds, own ? row : ds->recNo());
+    if (own) {
+        const auto col = m_columns.constFind(&it);
+        return Dataset::displayText(ds->valueAt(row, col != m_columns.constEnd() ? *col : ds->fieldIndex(it.field)));
+    }
+    return ds->textAt(ds->recNo(), it.field);
+}
+
+void Report::placeBand(const ReportBand *band, int row)
+{
+    QList<PageItem> &out = m_pages.last().items;
+    const QPointF origin(m_margins.left(), m_y);
+    for (const auto &p : band->items()) {
+        const ReportItem &it = *p;
+        if (!it.visible)
+            continue;
+        PageItem pi{it.kind,  it.name, it.rect.translated(origin), QString(), it.font, it.alignment, it.color,
+                    it.penMm, it.edges};
+        switch (it.kind) {
+        case ItemKind::Label:
+            pi.text = it.text;
+            break;
+        case ItemKind::DataField:
+            pi.text = fieldText(it, row);
+            break;
+        case ItemKind::PageNumber:
+            pi.text = QStringLiteral("（") + QString::number(m_pages.size());
+            break;
+        case ItemKind::Line:
+        case ItemKind::Box:
+            break;
+        }
+        out.append(std::move(pi));
+    }
+    m_y += band->height();
+}
+
+// ---- painting and printing ---------------------------------------------------------------
+
+void Report::renderPage(QPainter &painter, const ReportPage &page, const QSizeF &paperMm, const QRectF &target)
+{
+    const double sx = target.width() / paperMm.width();
+    const double sy = target.height() / paperMm.height();
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    auto map = [&](const QPointF &mm) { return QPointF(target.x() + mm.x() * sx, target.y() + mm.y() * sy); };
+    auto mapRect = [&](const QRectF &mm) { return QRectF(map(mm.topLeft()), map(mm.bottomRight())); };
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PageItem &it : page.items) {
+        switch (it.kind) {
+        case ItemKind::Label:
+        case ItemKind::DataField:
+        case ItemKind::PageNumber: {
+            if (it.text.isEmpty())
+                continue;
+            // The font keeps its size on paper: points -> millimetres -> device pixels.
+            QFont f = it.font;
+            const double pt = f.pointSizeF() > 0 ? f.pointSizeF() : 10;
+            f.setPointSizeF(pt * 25.4 * sy / dpi);
+            painter.setFont(f);
+            painter.setPen(it.color);
+            painter.drawText(mapRect(it.rect), int(it.alignment), it.text);
+            break;
+        }
+        case ItemKind::Line: {
+            QPen pen(it.color, std::max(1.0, it.penMm * sy));
+            painter.setPen(pen);
+            painter.drawLine(map(it.rect.topLeft()), map(it.rect.bottomRight()));
+            break;
+        }
+        case ItemKind::Box: {
+            QPen pen(it.color, std::max(1.0, it.penMm * sy));
+            painter.setPen(pen);
+            const QRectF r = mapRect(it.rect);
+            if (it.edges & Qt::TopEdge)
+                painter.drawLine(r.topLeft(), r.topRight());
+            if (it.edges & Qt::BottomEdge)
+                painter.drawLine(r.bottomLeft(), r.bottomRight());
+            if (it.edges & Qt::LeftEdge)
+                painter.drawLine(r.topLeft(), r.bottomLeft());
+            if (it.edges & Qt::RightEdge)
+                painter.drawLine(r.topRight(), r.bottomRight());
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void Report::renderPage(QPainter &painter, int index, const QRectF &target) const
+{
+    if (index >= 0 && index < m_pages.size())
+        renderPage(painter, m_pages.at(index), paperSizeMm(), target);
+}
+
+void Report::applyPageLayout(QPrinter &printer) const
+{
+    printer.setPageSize(m_pageSize);
+    printer.setPageOrientation(m_orientation);
+    // A real printer keeps its own least margins; the report's margins are on the page.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+void Report::print(QPrinter &printer)
+{
+    if (!m_started)
+        beginLayout();
+    while (!layoutStep(INT_MAX)) {
+    }
+    if (m_pages.isEmpty())
+        return;
+    printer.setDocName(m_title);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PrintError(QStringLiteral("打印机无法开始打印，请检查打印机！"));
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const QRectF target = printer.fullPage() ? page : QRectF(QPointF(0, 0), page.size());
+    for (int i = 0; i < m_pages.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            throw PrintError(QStringLiteral("打印机无法换页，请检查打印机！"));
+        renderPage(painter, i, target);
+    }
+    painter.end();
+}
+
+void Report::printDirect()
+{
+    if (!Printers::installed())
+        throw PrintError(QStringLiteral("找不到打印机，请安装打印机！"));
+    QPrinter printer(QPrinter::HighResolution);
+    applyPageLayout(printer);
+    prepare();
+    print(printer);
+}
+
+void Report::previewModal(QWidget *parent)
+{
+    auto *w = new TFdyPreview1(this, parent);
+    w->exec();
+}
+
+// ---- printers ----------------------------------------------------------------------------
+
+namespace Printers {
+
+namespace {
+std::function<bool()> &probe()
+{
+    static std::function<bool()> f;
+    return f;
+}
+std::function<bool(QPrinter &, QWidget *)> &dialog()
+{
+    static std::function<bool(QPrinter &, QWidget *)> f;
+    return f;
+}
+} // namespace
+
+bool installed()
+{
+    if (probe())
+        return probe()();
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+void setProbe(std::function<bool()> f)
+{
+    probe() = std::move(f);
+}
+
+bool runDialog(QPrinter &printer, QWidget *parent)
+{
+    if (dialog())
+        return dialog()(printer, parent);
+    QPrintDialog dlg(&printer, parent);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void setDialog(std::function<bool(QPrinter &, QWidget *)> f)
+{
+    dialog() = std::move(f);
+}
+
+} // namespace Printers

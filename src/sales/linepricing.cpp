@@ -1,0 +1,60 @@
+// Line pricing.
+#include "linepricing.h"
+
+LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip)
+{
+    LinePrice p;
+    p.yjg = xj;
+    p.zk = slip.zk;
+    p.jg = ztbj == QStringLiteral("打折") ? (xj * slip.zk).roundedHalfEven(2) : xj;
+    p.je = p.jg;
+    p.jfjs = jfjs;
+    p.bcjf = slip.memberLevel == QStringLiteral("无卡顾客") ? Money() : (p.je * jfjs).roundedHalfEven(2);
+    p.cbjg = kcjg;
+    p.cbje = kcjg;
+    p.maoli = p.je - p.cbje;
+    return p;
+}
+
+void appendSlipLine(Dataset *lines, Dataset *goods, const SlipContext &slip)
+{
+    auto g = [goods](const char *c) { return goods->fieldByName(QLatin1String(c)); };
+    const QString ztbj = g("ztbj").asString();
+    const LinePrice p = priceLine(g("xj").asMoney(), ztbj, g("jfjs").asMoney(), g("kcjg").asMoney(), slip);
+    const QString txm = g("txm").asString(), ppgg = g("ppgg").asString(), dw = g("dw").asString();
+    lines->append();
+    auto l = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+    l("dh").setAsString(slip.dh);
+    l("bj").setAsString(QStringLiteral("dz"));
+    l("txm").setAsString(txm);
+    l("ppgg").setAsString(ppgg);
+    l("dw").setAsString(dw);
+    l("zkbj").setAsString(ztbj);
+    l("sl").setAsMoney(Money(1));
+    l("yjg").setAsMoney(p.yjg);
+    l("zk").setAsMoney(p.zk);
+    l("jg").setAsMoney(p.jg);
+    l("je").setAsMoney(p.je);
+    l("jfjs").setAsMoney(p.jfjs);
+    l("bcjf").setAsMoney(p.bcjf);
+    l("cbjg").setAsMoney(p.cbjg);
+    l("cbje").setAsMoney(p.cbje);
+    l("maoli").setAsMoney(p.maoli);
+    lines->post();
+}
+
+SlipTotals slipTotals(Dataset *lines)
+{
+    SlipTotals t;
+    if (!lines->active())
+        return t;
+    const int sl = lines->fieldIndex(QStringLiteral("sl"));
+    const int je = lines->fieldIndex(QStringLiteral("je"));
+    const int bcjf = lines->fieldIndex(QStringLiteral("bcjf"));
+    for (int i = 0; i < lines->recordCount(); ++i) {
+        t.sl += Money::fromVariant(lines->valueAt(i, sl));
+        t.je += Money::fromVariant(lines->valueAt(i, je));
+        t.bcjf += Money::fromVariant(lines->valueAt(i, bcjf));
+    }
+    return t;
+}

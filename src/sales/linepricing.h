@@ -1,0 +1,33 @@
+#pragma once
+// Line pricing: how a goods row becomes a sales slip line at the member's discount, and the
+// slip's totals. Used by the sales slip for a scanned code and by the sales goods picker.
+
+#include "dataset.h"
+#include "money.h"
+
+// What the sales slip shows that a new line depends on.
+struct SlipContext
+{
+    QString dh;          // slip number
+    Money zk = Money(1); // the member's discount factor
+    QString memberLevel; // "无卡顾客" earns no points
+};
+
+struct SlipTotals
+{
+    Money sl, je, bcjf;
+};
+
+// The priced columns of one line of quantity 1.
+struct LinePrice
+{
+    Money yjg, zk, jg, je, jfjs, bcjf, cbjg, cbje, maoli;
+};
+// The discounted price applies only when the goods take the discount ("打折").
+LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip);
+
+// Appends a line of quantity 1 for the current row of `goods` to `lines` (AQxsc1) and posts it.
+void appendSlipLine(Dataset *lines, Dataset *goods, const SlipContext &slip);
+
+// Sums sl, je and bcjf over all rows of `lines`.
+SlipTotals slipTotals(Dataset *lines);

@@ -1,0 +1,173 @@
+// Operator rules.
+#include "operators.h"
+
+#include "dm1.h"
+#include "msg.h"
+#include "schema.h"
+
+namespace Operators {
+
+namespace {
+
+const QString kHint = QStringLiteral("提示");
+const QString kWarn = QStringLiteral("警告");
+
+bool isAdmin(const QString &name)
+{
+    // Names compare without case everywhere, as the database compares them.
+    return name.compare(admin(), Qt::CaseInsensitive) == 0;
+}
+
+// AQyhsz1 holding the one row of `name` (or none).
+Dataset *requeryOperator(const QString &name)
+{
+    Dataset *q = DM1->AQyhsz1;
+    q->sqlClear();
+    q->sqlAdd(QStringLiteral("SELECT * FROM yhsz"));
+    q->sqlAdd(QStringLiteral("where yhmc=:yhmc"), {{QStringLiteral("yhmc"), name}});
+    q->open();
+    q->first();
+    return q;
+}
+
+// Sets the password of the current row of `q` when the old one matches exactly.
+Outcome changeRow(Dataset *q, const QString &oldPassword, const QString &newPassword, const QString &done)
+{
+    if (q->fieldByName(QStringLiteral("yhmm")).asString() != oldPassword) {
+        Msg::info(kHint, QStringLiteral("原密码录入错误！"));
+        return {false, Focus::Password};
+    }
+    q->edit();
+    q->fieldByName(QStringLiteral("yhmm")).setAsString(newPassword);
+    q->post();
+    Msg::info(kHint, done);
+    return {true, Focus::None};
+}
+
+} // namespace
+
+QString admin()
+{
+    return Schema::Admin;
+}
+
+Outcome add(const QString &name, const QString &password, const QString &confirm)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty()) {
+        Msg::info(kHint, QStringLiteral("用户名称不可为空！"));
+        return {false, Focus::Name};
+    }
+    if (password.trimmed() != confirm.trimmed()) {
+        Msg::info(kHint, QStringLiteral("密码前后不一致！"));
+        return {false, Focus::Confirm};
+    }
+    // The column compares without case, so "Tom" and "tom" are one name.
+    if (!DM1->ADOC1->execute(QStringLiteral("select yhmc from yhsz where yhmc=:yhmc"), {{QStringLiteral("yhmc"), n}})
+             .isEmpty()) {
+        Msg::warn(kWarn, QStringLiteral("用户名称不可重复！"));
+        return {false, Focus::Name};
+    }
+    Dataset *q = DM1->AQyhsz1;
+    if (!q->active()) {
+        q->sqlClear();
+        q->sqlAdd(QStringLiteral("SELECT * FROM yhsz"));
+        q->open();
+    }
+    q->append();
+    q->fieldByName(QStringLiteral("yhmc")).setAsString(n);
+    q->fieldByName(QStringLiteral("yhmm")).setAsString(password.trimmed());
+    q->post();
+    return {true, Focus::Name};
+}
+
+Outcome changeCurrent(const QString &oldPassword, const QString &newPassword)
+{
+    Dataset *q = DM1->AQyhsz1;
+    if (!q->active() || q->isEmpty())
+        return {};
+    return changeRow(q, oldPassword, newPassword, QStringLiteral("修改成功！"));
+}
+
+Outcome changeMine(const QString &name, const QString &oldPassword, const QString &newPassword)
+{
+    Dataset *q = requeryOperator(name);
+    if (q->isEmpty())
+        return {};
+    return changeRow(q, oldPassword, newPassword, QStringLiteral("密码更改成功！"));
+}
+
+Check checkPassword(const QString &name, const QString &password)
+{
+    Dataset *q = requeryOperator(name);
+    if (q->isEmpty())
+        return Check::NoOperator;
+    return q->fieldByName(QStringLiteral("yhmm")).asString() == password ? Check::Match : Check::Wrong;
+}
+
+bool removeCurrent()
+{
+    Dataset *q = DM1->AQyhsz1;
+    if (!q->active() || q->isEmpty()) {
+        Msg::warn(kWarn, QStringLiteral("没有操作员可删除！"));
+        return false;
+    }
+    const QString name = q->fieldByName(QStringLiteral("yhmc")).asString();
+    if (isAdmin(name)) {
+        Msg::warn(kWarn, QStringLiteral("不可删除“系统管理员”！"));
+        return false;
+    }
+    if (!Msg::okCancel(kHint, QStringLiteral("确实要删除此操作员吗？")))
+        return false;
+    // The operator and its permission rows go together or not at all.
+    Transaction t(*DM1->ADOC1);
+    Dataset *p = DM1->AQquanxian1;
+    p->sqlClear();
+    p->sqlAdd(QStringLiteral("delete from quanxian"));
+    p->sqlAdd(QStringLiteral("where yh=:yh"), {{QStringLiteral("yh"), name}});
+    p->execSql();
+    q->remove();
+    t.commit();
+    return true;
+}
+
+QStringList permissions(const QString &name)
+{
+    QStringList held;
+    Dataset *p = DM1->AQquanxian1;
+    for (const QString &qx : Schema::permissionNames()) {
+        p->sqlClear();
+        p->sqlAdd(QStringLiteral("select yh from quanxian where (yh=(select yhmc from yhsz where yhmc=:yhmc))"
+                                 "and(qx=:qx)"),
+                  {{QStringLiteral("yhmc"), name}, {QStringLiteral("qx"), qx}});
+        p->open();
+        p->first();
+        if (!p->isEmpty() && !p->fieldByName(QStringLiteral("yh")).asString().isEmpty())
+            held << qx;
+    }
+    return held;
+}
+
+Outcome grant(const QString &name, const QStringList &granted)
+{
+    if (name.isEmpty()) {
+        Msg::info(kHint, QStringLiteral("操作员不可为空！"));
+        return {false, Focus::Operator};
+    }
+    if (isAdmin(name)) {
+        Msg::warn(kWarn, QStringLiteral("不可更改系统管理员权限！"));
+        return {false, Focus::Operator};
+    }
+    // Straight on the connection: no shared dataset changes under an open screen.
+    Connection &c = *DM1->ADOC1;
+    Transaction t(c);
+    c.exec(QStringLiteral("delete from quanxian where yh=:yh"), {{QStringLiteral("yh"), name}});
+    for (const QString &qx : granted)
+        c.exec(QStringLiteral("insert into quanxian (yh,qx) values(:yonghuming,:quanxian)"),
+               {{QStringLiteral("yonghuming"), name}, {QStringLiteral("quanxian"), qx.trimmed()}});
+    t.commit();
+    Msg::info(kHint, QStringLiteral("权限设置成功！"));
+    return {true, Focus::None};
+}
+
+} // namespace Operators

@@ -1,0 +1,394 @@
+// Spreadsheet import: the rules per table, the failures that add nothing, the templates and
+// the import dialog.
+#include "dm1.h"
+#include "fdr1.h"
+#include "fixture.h"
+#include "testmain.h"
+#include "xlsimport.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+#include <freexl.h>
+
+using namespace XlsImport;
+
+namespace {
+
+QString dataFile(const QString &name)
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("data/") + name);
+}
+
+QString templateFile(const QString &name)
+{
+    return QFileInfo(QStringLiteral(__FILE__))
+        .absoluteDir()
+        .filePath(QStringLiteral("../../resources/templates/") + name);
+}
+
+// Row 1 of worksheet "Sheet1", read straight through FreeXL.
+QStringList headingRow(const QString &path)
+{
+    QStringList out;
+    const void *h = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &h) == FREEXL_OK) {
+        const char *name = nullptr;
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_get_worksheet_name(h, 0, &name) == FREEXL_OK && QString::fromUtf8(name) == "Sheet1" &&
+            freexl_select_active_worksheet(h, 0) == FREEXL_OK &&
+            freexl_worksheet_dimensions(h, &rows, &cols) == FREEXL_OK && rows == 1) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                freexl_get_cell_value(h, 0, c, &v);
+                out << (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT
+                            ? QString::fromUtf8(v.value.text_value)
+                            : QStringLiteral("?"));
+            }
+        }
+    }
+    freexl_close(h);
+    return out;
+}
+
+QVariant cell(Fixture &f, const QString &table, const QString &where, const QString &column)
+{
+    return f.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where));
+}
+
+} // namespace
+
+// Records what the desktop was asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void goodsAsTheyStandAndTwiceDoubles();
+    void suppliersSkipNamesAlreadyThere();
+    void membersSkipCardsAndKeepEmptyFlag();
+    void giftsAreSummed();
+    void failuresAddNothing_data();
+    void failuresAddNothing();
+    void templatesHoldTheHeadings();
+
+    void dialogLayoutAndShow();
+    void dialogImportsOnEnterAndCloses();
+    void dialogFailureStaysOpen();
+    void dialogEnterOnBlankChoosesFile();
+    void dialogReconnectFailure();
+    void dialogOpensTemplate();
+};
+
+void TestImport::goodsAsTheyStandAndTwiceDoubles()
+{
+    Fixture f;
+    Result r = importSheet("sp", dataFile("sp.xls"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.inserted, 2); // the blank row between them is passed over
+    QCOMPARE(f.count("sp"), 2);
+
+    // A barcode typed as a number comes in as its digits, without ".0".
+    QCOMPARE(cell(f, "sp", "ppgg='可乐 500ml'", "txm").toString(), QStringLiteral("6901234567890"));
+    QCOMPARE(cell(f, "sp", "txm='6901234567890'", "kcje").toDouble(), 200.0);
+    QCOMPARE(cell(f, "sp", "txm='6901234567890'", "jet").toDouble(), 0.01);
+    QCOMPARE(cell(f, "sp", "txm='6901234567890'", "bz").toString(), QString());
+    // A code typed as text keeps its leading zero; a price typed as text counts as a number;
+    // an empty stock value stays empty, never derived from quantity and cost.
+    QCOMPARE(cell(f, "sp", "txm='001'", "ppgg").toString(), QStringLiteral("毛巾"));
+    QCOMPARE(cell(f, "sp", "txm='001'", "xj").toDouble(), 12.5);
+    QVERIFY(cell(f, "sp", "txm='001'", "kcje").isNull());
+    QCOMPARE(cell(f, "sp", "txm='001'", "bz").toString(), QStringLiteral("/pics/a.jpg"));
+    QCOMPARE(cell(f, "sp", "txm='001'", "ztbj").toString(), QStringLiteral("不打折"));
+
+    QVERIFY(DM1->AQsp1->active());
+    QCOMPARE(DM1->AQsp1->sqlText(), QStringLiteral("select * from sp"));
+    QCOMPARE(r.count, 2);
+
+    r = importSheet("sp", dataFile("sp.xls"));
+    QVERIFY(r.ok);
+    QCOMPARE(f.count("sp"), 4); // goods have no duplicate check
+    QCOMPARE(r.count, 4);
+    // The list shows the table in its natural order.
+    QCOMPARE(DM1->AQsp1->textAt(0, "txm"), QStringLiteral("6901234567890"));
+    QCOMPARE(DM1->AQsp1->textAt(3, "txm"), QStringLiteral("001"));
+}
+
+void TestImport::suppliersSkipNamesAlreadyThere()
+{
+    Fixture f;
+    // The sheet's columns stand in another order than the template's.
+    Result r = importSheet("ghs", dataFile("ghs.xls"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.inserted, 2);
+    QCOMPARE(cell(f, "ghs", "mc='华联供货'", "lxr").toString(), QStringLiteral("王经理"));
+    QCOMPARE(cell(f, "ghs", "mc='华联供货'", "lxdh").toString(), QStringLiteral("13800000000"));
+    QCOMPARE(cell(f, "ghs", "mc='华联供货'", "bz").toString(), QStringLiteral("月结"));
+    QCOMPARE(cell(f, "ghs", "mc='华联供货'", "yhzh").toString(), QStringLiteral("6222000011112222"));
+
+    r = importSheet("ghs", dataFile("ghs.xls"));
+    QVERIFY(r.ok);
+    QCOMPARE(r.inserted, 0);
+    QCOMPARE(r.skipped, 2);
+    QCOMPARE(f.count("ghs"), 2);
+    QCOMPARE(DM1->AQghs1->recordCount(), 2);
+}
+
+void TestImport::membersSkipCardsAndKeepEmptyFlag()
+{
+    Fixture f;
+    const Result r = importSheet("kh", dataFile("kh.xls"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    // Card "0" is the walk-in customer already there; 1001 comes twice in the sheet.
+    QCOMPARE(r.inserted, 2);
+    QCOMPARE(r.skipped, 2);
+    QCOMPARE(f.count("kh"), 3);
+    QCOMPARE(cell(f, "kh", "bm='0'", "mc").toString(), QStringLiteral("无卡顾客"));
+    QCOMPARE(cell(f, "kh", "bm='1001'", "mc").toString(), QStringLiteral("张三"));
+    QCOMPARE(cell(f, "kh", "bm='1001'", "zk").toDouble(), 0.9);
+    QCOMPARE(cell(f, "kh", "bm='1001'", "csrq").toString(), QStringLiteral("19810205"));
+    QCOMPARE(cell(f, "kh", "bm='1001'", "kkrq").toString(), QStringLiteral("2026-01-02")); // a date cell
+    QCOMPARE(cell(f, "kh", "bm='1001'", "ztbj").toString(), QStringLiteral("可用"));
+    // A card typed as a number; an empty usable flag stays empty (text, not missing).
+    QCOMPARE(cell(f, "kh", "bm='1002'", "kkrq").toString(), QStringLiteral("2026-02-03"));
+    const QVariant flag = cell(f, "kh", "bm='1002'", "ztbj");
+    QVERIFY(!flag.isNull());
+    QCOMPARE(flag.toString(), QString());
+    QCOMPARE(r.count, 3);
+}
+
+void TestImport::giftsAreSummed()
+{
+    Fixture f;
+    f.exec("INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z0','旧礼品','个',1.25,2,2.5,10)");
+    const Result r = importSheet("zp", dataFile("zp.xls"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.inserted, 2);
+    QCOMPARE(r.count, 3);
+    QCOMPARE(r.sumSl.toPlain(), QStringLiteral("14.75"));
+    QCOMPARE(r.sumJe.toPlain(), QStringLiteral("62.5"));
+    QVERIFY(!DM1->AQzp1->controlsDisabled());
+    QCOMPARE(cell(f, "zp", "ppgg='雨伞'", "txm").toString(), QStringLiteral("无"));
+    QCOMPARE(cell(f, "zp", "ppgg='雨伞'", "jfjs").toDouble(), 300.0);
+}
+
+void TestImport::failuresAddNothing_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("missing file") << "ghs"
+                                  << "no-such.xls";
+    QTest::newRow("damaged file") << "sp"
+                                  << "damaged.xls";
+    QTest::newRow("text file") << "sp"
+                               << "TEXT";
+    QTest::newRow("sheet not named Sheet1") << "ghs"
+                                            << "ghs_othersheet.xls";
+    QTest::newRow("heading missing") << "ghs"
+                                     << "ghs_noheading.xls";
+    QTest::newRow("text in a number column") << "sp"
+                                             << "sp_textnumber.xls";
+    QTest::newRow("sheet of another table") << "kh"
+                                            << "ghs.xls";
+    QTest::newRow("unknown mode") << "dw"
+                                  << "ghs.xls";
+}
+
+void TestImport::failuresAddNothing()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, file);
+    Fixture f;
+    QString path = dataFile(file);
+    if (file == "TEXT") {
+        path = QDir(f.folder()).filePath("不是表格.xls");
+        QFile t(path);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write("类别,编码\n食品,001\n");
+    }
+    const QString table = isMode(mode) ? mode : QStringLiteral("ghs");
+    f.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+    const int before = f.count(table);
+
+    const Result r = importSheet(mode, path);
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(r.inserted, 0);
+    QCOMPARE(f.count(table), before);
+    QCOMPARE(DM1->ADOC1->transactionDepth(), 0);
+    if (isMode(mode)) {
+        // The list is reopened on the whole table also after a failure.
+        Dataset *ds = listDatasetOf(mode);
+        QVERIFY(ds->active());
+        QCOMPARE(ds->recordCount(), before);
+        QCOMPARE(r.count, before);
+    }
+}
+
+void TestImport::templatesHoldTheHeadings()
+{
+    Fixture f;
+    for (const QString &mode : modes()) {
+        const QString path = templateFile(templateFileName(mode));
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QStringList expected;
+        for (const Heading &h : headingsOf(mode))
+            expected << h.text;
+        QCOMPARE(headingRow(path), expected);
+        const Result r = importSheet(mode, path);
+        QVERIFY2(r.ok, qPrintable(mode + ": " + r.error));
+        QCOMPARE(r.inserted, 0);
+    }
+    QCOMPARE(templatePath("/shop", "kh"), QStringLiteral("/shop/数据导入模版/会员资料.xls"));
+}
+
+void TestImport::dialogLayoutAndShow()
+{
+    Fixture f;
+    TFdr1 d;
+    d.setupForMode("ghs");
+    QCOMPARE(d.windowTitle(), QStringLiteral("导入厂商资料"));
+    QCOMPARE(d.mode(), QStringLiteral("ghs"));
+    QCOMPARE(d.Edit1->text(), QDir(f.folder()).filePath("数据导入模版/厂商资料.xls"));
+    QVERIFY(d.Edit1->isReadOnly());
+    d.Edit2->setText("old.xls");
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QVERIFY(d.Edit2->text().isEmpty());
+    QCOMPARE(d.focusWidget(), d.Edit2);
+    for (const char *name : {"打开模版", "选择文件", "导入", "取消", "导入源文件"}) {
+        bool found = false;
+        for (QWidget *w : d.findChildren<QWidget *>())
+            found = found || w->accessibleName() == QString::fromUtf8(name);
+        QVERIFY2(found, name);
+    }
+    QCOMPARE(d.SpeedButton1->toolTip(), QStringLiteral("打开模版"));
+    QCOMPARE(d.SpeedButton2->toolTip(), QStringLiteral("选择文件"));
+
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.shown().size(), 1);
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QCOMPARE(f.msgs.last().text, QStringLiteral("导入源文件不可为空！"));
+    QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Information));
+    QVERIFY(d.isVisible());
+
+    QTest::keyClick(d.Edit2, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+}
+
+void TestImport::dialogImportsOnEnterAndCloses()
+{
+    Fixture f;
+    TFdr1 d;
+    d.setupForMode("zp");
+    QSignalSpy spy(&d, &TFdr1::imported);
+    d.show();
+    QTest::keyClicks(d.Edit2, dataFile("zp.xls"));
+    QTest::keyClick(d.Edit2, Qt::Key_Return);
+    QCOMPARE(f.msgs.texts(), QStringList{"批量导入成功!"});
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(spy.count(), 1);
+    const auto r = spy.at(0).at(0).value<XlsImport::Result>();
+    QCOMPARE(r.count, 2);
+    QCOMPARE(r.sumJe.toPlain(), QStringLiteral("60"));
+    QCOMPARE(f.count("zp"), 2);
+}
+
+void TestImport::dialogFailureStaysOpen()
+{
+    Fixture f;
+    TFdr1 d;
+    d.setupForMode("ghs");
+    QSignalSpy spy(&d, &TFdr1::imported);
+    d.show();
+    QTest::keyClicks(d.Edit2, dataFile("ghs_noheading.xls"));
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(), QStringList{"批量导入失败!"});
+    QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
+    QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Warning));
+    QVERIFY(d.isVisible());
+    QCOMPARE(spy.count(), 1); // the list was reopened and refreshes all the same
+    QCOMPARE(f.count("ghs"), 0);
+}
+
+void TestImport::dialogEnterOnBlankChoosesFile()
+{
+    Fixture f;
+    TFdr1 d;
+    d.setupForMode("ghs");
+    d.show();
+    const QString chosen = dataFile("ghs.xls");
+    QString title;
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        auto *fd = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!fd)
+            return;
+        title = fd->windowTitle();
+        filters = fd->nameFilters();
+        fd->selectFile(chosen);
+        static_cast<QDialog *>(fd)->accept();
+    });
+    QTest::keyClick(d.Edit2, Qt::Key_Return);
+    QCOMPARE(title, QStringLiteral("选择正确的源文件"));
+    QCOMPARE(filters, QStringList{"Excel文件(*.xls)"});
+    QCOMPARE(d.Edit2->text(), chosen);
+    QVERIFY(f.msgs.shown().isEmpty());
+    QCOMPARE(f.count("ghs"), 0); // choosing does not import
+}
+
+void TestImport::dialogReconnectFailure()
+{
+    Fixture f;
+    TFdr1 d;
+    d.setupForMode("ghs");
+    d.show();
+    QTest::keyClicks(d.Edit2, dataFile("ghs.xls"));
+    DM1->ADOC1->disconnect();
+    QVERIFY(QFile::rename(f.dbPath(), f.dbPath() + ".away"));
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(), QStringList{"连接ACCESS失败!"});
+    QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
+    QVERIFY(d.isVisible());
+    QVERIFY(QFile::rename(f.dbPath() + ".away", f.dbPath()));
+    QCOMPARE(f.count("ghs"), 0);
+}
+
+void TestImport::dialogOpensTemplate()
+{
+    Fixture f;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    TFdr1 d;
+    d.setup("导入会员资料", "kh", templateFile("会员资料.xls"));
+    d.show();
+    QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    d.setup("导入会员资料", "kh", "  ");
+    QTest::mouseClick(d.SpeedButton1, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(templateFile("会员资料.xls"))});
+}
+
+KTEST_REGISTER(TestImport)
+#include "tst_import.moc"

@@ -1,0 +1,177 @@
+// Spreadsheet export: titles, text format, trimmed values, hidden columns, progress and
+// cancelling, the dataset walk; read back through the workbook reader.
+#include "dm1.h"
+#include "fixture.h"
+#include "testmain.h"
+#include "xlsxexport.h"
+#include "xlsxreader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace XlsxExport;
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gridGoesToSheetAsText();
+    void progressAndCancel();
+    void unwritablePathFails();
+    void freshPathsDoNotCollide();
+    void datasetWalkInShownOrder();
+    void datasetFailures();
+};
+
+void TestExport::gridGoesToSheetAsText()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("grid.xlsx");
+    // The third grid column is hidden: sheet column C stays empty, D holds the fourth.
+    const QList<Column> cols{{"编码", true}, {"名称", true}, {"成本", false}, {"数量", true}};
+    const QList<QStringList> rows{{" 001", "  可乐 ", "secret", "12.50 "}, {"0002", "雪碧", "x", "   "}};
+    const Result r = writeXlsx(path, cols, int(rows.size()), [&](int row, int col) { return rows[row][col]; });
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(r.path, path);
+
+    XlsxReader x;
+    QVERIFY2(x.open(path), qPrintable(x.errorString()));
+    QCOMPARE(x.sheetNames(), QStringList{"Sheet1"});
+    QCOMPARE(x.text(1, 1), QStringLiteral("编码"));
+    QCOMPARE(x.text(1, 2), QStringLiteral("名称"));
+    QCOMPARE(x.text(1, 4), QStringLiteral("数量"));
+    QCOMPARE(x.text(2, 1), QStringLiteral("001")); // leading blank gone, leading zeros kept
+    QCOMPARE(x.text(2, 2), QStringLiteral("可乐"));
+    QCOMPARE(x.text(2, 4), QStringLiteral("12.50")); // text, not the number 12.5
+    QCOMPARE(x.text(3, 1), QStringLiteral("0002"));
+    QVERIFY(!x.hasCell(3, 4)); // only blanks: nothing written
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY2(!x.hasCell(row, 3), "a hidden grid column leaves its sheet column empty");
+    QCOMPARE(x.rowCount(), 3);
+    QCOMPARE(x.columnCount(), 4);
+
+    for (int col : {1, 2, 4}) {
+        QCOMPARE(x.columnFormat(col), QStringLiteral("@"));
+        QCOMPARE(x.cellFormat(1, col), QStringLiteral("@"));
+        QCOMPARE(x.cellFormat(2, col), QStringLiteral("@"));
+    }
+    QCOMPARE(x.columnFormat(3), QStringLiteral("General"));
+}
+
+void TestExport::progressAndCancel()
+{
+    QTemporaryDir dir;
+    const QList<Column> cols{{"编码", true}};
+    auto cell = [](int row, int) { return QString::number(row); };
+
+    QList<int> calls;
+    Result r = writeXlsx(
+        dir.filePath("all.xlsx"), cols, 120, cell,
+        [&](int done, int total) {
+            calls << done;
+            return total == 120;
+        },
+        50);
+    QVERIFY(r.ok());
+    QCOMPARE(calls, (QList<int>{50, 100, 120}));
+    XlsxReader x;
+    QVERIFY(x.open(r.path));
+    QCOMPARE(x.rowCount(), 121);
+    QCOMPARE(x.text(121, 1), QStringLiteral("119"));
+
+    const QString cancelled = dir.filePath("cancelled.xlsx");
+    r = writeXlsx(
+        cancelled, cols, 120, cell, [](int done, int) { return done < 100; }, 50);
+    QCOMPARE(int(r.status), int(Status::Cancelled));
+    QVERIFY(r.path.isEmpty());
+    QVERIFY2(!QFile::exists(cancelled), "a cancelled export leaves no file");
+}
+
+void TestExport::unwritablePathFails()
+{
+    QTemporaryDir dir;
+    const Result r = writeXlsx(dir.filePath("no/such/folder/x.xlsx"), {{"编码", true}}, 1,
+                               [](int, int) { return QStringLiteral("1"); });
+    QCOMPARE(int(r.status), int(Status::Failed));
+    QVERIFY(!r.error.isEmpty());
+}
+
+void TestExport::freshPathsDoNotCollide()
+{
+    const Result a = exportGrid({{"编码", true}}, 0, [](int, int) { return QString(); });
+    const Result b = exportGrid({{"编码", true}}, 0, [](int, int) { return QString(); });
+    QVERIFY(a.ok() && b.ok());
+    QVERIFY(a.path != b.path);
+    QVERIFY(a.path.endsWith(".xlsx"));
+    QVERIFY(QFile::exists(a.path) && QFile::exists(b.path));
+    QFile::remove(a.path);
+    QFile::remove(b.path);
+}
+
+void TestExport::datasetWalkInShownOrder()
+{
+    Fixture f;
+    f.exec("INSERT INTO kh (bm,mc,zk,ztbj) VALUES ('007',' 张三',0.9,'可用')");
+    f.exec("INSERT INTO kh (bm,mc,zk,ztbj) VALUES ('1002','李四',1,'不可用')");
+    Dataset *ds = DM1->AQkh1;
+    ds->sqlClear();
+    ds->sqlAdd("select * from kh where bm<>'0'");
+    ds->open();
+    ds->setSort("bm DESC");
+    ds->last();
+
+    QTemporaryDir dir;
+    const QList<DatasetColumn> fields{
+        {"bm", "会员卡号", true}, {"zk", "会员折扣", false}, {"mc", "会员姓名", true}, {"nosuch", "没有", true}};
+    const Result r = exportDataset(ds, fields, dir.filePath("kh.xlsx"));
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QVERIFY(!ds->controlsDisabled());
+    QCOMPARE(ds->recNo(), 1); // the walk does not move the cursor
+
+    XlsxReader x;
+    QVERIFY(x.open(r.path));
+    QCOMPARE(x.text(1, 1), QStringLiteral("会员卡号"));
+    QVERIFY(!x.hasCell(1, 2));
+    QCOMPARE(x.text(1, 4), QStringLiteral("没有"));
+    QCOMPARE(x.text(2, 1), QStringLiteral("1002"));
+    QCOMPARE(x.text(3, 1), QStringLiteral("007"));
+    QCOMPARE(x.text(3, 3), QStringLiteral("张三"));
+    QVERIFY(!x.hasCell(3, 2));
+    QVERIFY(!x.hasCell(2, 4));
+}
+
+void TestExport::datasetFailures()
+{
+    Fixture f;
+    Dataset *ds = DM1->AQkh1;
+    QTemporaryDir dir;
+    const QList<DatasetColumn> fields{{"bm", "会员卡号", true}};
+
+    ds->close();
+    QCOMPARE(int(exportDataset(ds, fields, dir.filePath("closed.xlsx")).status), int(Status::Failed));
+
+    // Someone re-queries the list while window messages run: the export stops cleanly.
+    for (int i = 0; i < 30; ++i)
+        f.exec("INSERT INTO kh (bm,mc) VALUES (:bm,'x')", {{"bm", QString::number(100 + i)}});
+    ds->sqlClear();
+    ds->sqlAdd("select * from kh");
+    ds->open();
+    const QString path = dir.filePath("requeried.xlsx");
+    const Result r = exportDataset(
+        ds, fields, path,
+        [&](int, int) {
+            ds->close();
+            ds->sqlClear();
+            ds->sqlAdd("select * from kh where bm='0'");
+            ds->open();
+            return true;
+        },
+        10);
+    QCOMPARE(int(r.status), int(Status::Failed));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY2(!ds->controlsDisabled(), "controls are resumed after a failed export");
+}
+
+KTEST_REGISTER(TestExport)
+#include "tst_export.moc"

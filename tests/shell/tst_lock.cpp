@@ -1,0 +1,205 @@
+// Screen lock, about box and help commands.
+#include "fgy1.h"
+#include "fixture.h"
+#include "flikai1.h"
+#include "helpcommands.h"
+#include "session.h"
+#include "testmain.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+// Receives the URLs the help commands hand to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestLock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lockLooksLocked();
+    void wrongPasswordEveryTimeThenUnlock();
+    void noWayOutButUnlockOrEnd();
+    void endRequested();
+    void deletedOperatorStaysLocked();
+    void aboutBox();
+    void helpFiles();
+    void calculatorChoice();
+};
+
+namespace {
+
+void addClerk(Fixture &f)
+{
+    f.exec("INSERT INTO yhsz (yhmc,yhmm) VALUES ('张三','abc')");
+    Session::STyhm = QStringLiteral("张三");
+}
+
+} // namespace
+
+void TestLock::lockLooksLocked()
+{
+    Fixture f;
+    addClerk(f);
+    TFlikai1 w;
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("本系统已被锁定，请输入用户密码，解除锁定"));
+    QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(w.Edit1->text(), QStringLiteral("张三"));
+    QVERIFY(w.Edit1->isReadOnly());
+    QVERIFY(w.Edit2->text().isEmpty());
+    QCOMPARE(w.Edit2->echoMode(), QLineEdit::Password);
+    QCOMPARE(w.focusWidget(), w.Edit2);
+    QCOMPARE(w.BitBtn1->text(), QStringLiteral("解锁"));
+    QCOMPARE(w.BitBtn2->text(), QStringLiteral("取消"));
+}
+
+void TestLock::wrongPasswordEveryTimeThenUnlock()
+{
+    Fixture f;
+    addClerk(f);
+    TFlikai1 w;
+    w.show();
+    // Case and blanks count.
+    for (const char *wrong : {"ABC", "abc ", "", "888"}) {
+        w.Edit2->setText(wrong);
+        QTest::keyClick(w.Edit2, Qt::Key_Return);
+    }
+    w.Edit2->setText("x");
+    w.BitBtn1->click();
+    QCOMPARE(f.msgs.texts(), QStringList(5, QStringLiteral("密码错误，不可解锁！")));
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Information));
+    QVERIFY(w.isVisible());
+
+    w.Edit2->setText("abc");
+    QTest::keyClick(w.Edit2, Qt::Key_Return);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(!w.endRequested());
+    QCOMPARE(f.msgs.shown().size(), 5);
+}
+
+void TestLock::noWayOutButUnlockOrEnd()
+{
+    Fixture f;
+    addClerk(f);
+    TFlikai1 w;
+    w.show();
+    QTest::keyClick(w.Edit2, Qt::Key_Escape);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTest::keyClick(w.Edit2, Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.endRequested());
+    QVERIFY(f.msgs.shown().isEmpty());
+}
+
+void TestLock::endRequested()
+{
+    Fixture f;
+    addClerk(f);
+    TFlikai1 w;
+    QSignalSpy spy(&w, &TFlikai1::endProgram);
+    w.show();
+    w.BitBtn2->click();
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(w.endRequested());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QVERIFY(f.msgs.shown().isEmpty()); // no quit questions here
+}
+
+void TestLock::deletedOperatorStaysLocked()
+{
+    Fixture f;
+    addClerk(f);
+    TFlikai1 w;
+    w.show();
+    f.exec("DELETE FROM yhsz WHERE yhmc='张三'");
+    w.Edit2->setText("abc");
+    w.BitBtn1->click();
+    QVERIFY(w.isVisible());
+    QVERIFY(f.msgs.shown().isEmpty());
+}
+
+void TestLock::aboutBox()
+{
+    TFgy1 w;
+    w.show();
+    QCOMPARE(w.windowTitle(), QStringLiteral("关于本软件"));
+    QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(w.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(w.Label1->text(), QStringLiteral("Kestrelo软件__通用行业版"));
+    QCOMPARE(w.Label2->text(), QStringLiteral("版本信息：Build 2012.09.11"));
+    QVERIFY(!w.Image1->pixmap().isNull());
+    QCOMPARE(w.BitBtn1->text(), QStringLiteral("确定"));
+    w.BitBtn1->click();
+    QVERIFY(!w.isVisible());
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
+}
+
+void TestLock::helpFiles()
+{
+    QTemporaryDir dir;
+    Msg::Recorder msgs;
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    // Missing: nothing happens, nothing is said.
+    QVERIFY(!HelpCommands::openManual(dir.path()));
+    QVERIFY(!HelpCommands::openFaq(dir.path()));
+    QVERIFY(catcher.urls.isEmpty());
+
+    for (const QString &name : {HelpCommands::ManualFile, HelpCommands::FaqFile}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(HelpCommands::openManual(dir.path()));
+    QVERIFY(HelpCommands::openFaq(dir.path()));
+    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(catcher.urls.at(0).toLocalFile(), dir.filePath("Kestrelo操作说明书.doc"));
+    QCOMPARE(catcher.urls.at(1).toLocalFile(), dir.filePath("Kestrelo功能问答.txt"));
+    QVERIFY(msgs.shown().isEmpty());
+}
+
+void TestLock::calculatorChoice()
+{
+    QTemporaryDir dir;
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    auto fake = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 0\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    qputenv("PATH", dir.path().toLocal8Bit());
+    QVERIFY(HelpCommands::findCalculator().isEmpty());
+    QVERIFY(!HelpCommands::startCalculator()); // none installed: silently nothing
+    fake("xcalc");
+    fake("galculator");
+    QCOMPARE(HelpCommands::findCalculator(), dir.filePath("galculator"));
+    fake("gnome-calculator");
+    QCOMPARE(HelpCommands::findCalculator(), dir.filePath("gnome-calculator"));
+}
+
+KTEST_REGISTER(TestLock)
+#include "tst_lock.moc"
