@@ -3,7 +3,16 @@
 
 #include "clock.h"
 #include "dm1.h"
+#include "fghs1.h"
+#include "fgy1.h"
+#include "flikai1.h"
+#include "fntoc1.h"
+#include "fsp1.h"
 #include "ftixing1.h"
+#include "ftjyh1.h"
+#include "fyg1.h"
+#include "fyhsz1.h"
+#include "helpcommands.h"
 #include "msg.h"
 #include "schema.h"
 #include "session.h"
@@ -96,22 +105,27 @@ void TFmain1::buildMenus()
 
     QMenu *n1 = menu("N1", QStringLiteral("系统"));
     addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), later, sys);
-    addCommand(n1, QStringLiteral("N102"), QStringLiteral("操作员与权限"), later, sys);
+    addCommand(n1, QStringLiteral("N102"), QStringLiteral("操作员与权限"), [this] { TFyhsz1 d(this); d.exec(); }, sys);
     separator(n1, "N103");
     addCommand(n1, QStringLiteral("N104"), QStringLiteral("清空数据库"), later, sys);
     addCommand(n1, QStringLiteral("N105"), QStringLiteral("备份数据库"), later);
     addCommand(n1, QStringLiteral("N106"), QStringLiteral("恢复数据库"), later);
     addCommand(n1, QStringLiteral("N107"), QStringLiteral("压缩数据库"), later);
     separator(n1, "N108");
-    addCommand(n1, QStringLiteral("N109"), QStringLiteral("暂时离开系统"), later);
-    addCommand(n1, QStringLiteral("N110"), QStringLiteral("更改我的密码"), later);
+    addCommand(n1, QStringLiteral("N109"), QStringLiteral("暂时离开系统"), [this] {
+        TFlikai1 d(this);
+        d.exec();
+        if (d.endRequested())
+            endWithoutQuestions();
+    });
+    addCommand(n1, QStringLiteral("N110"), QStringLiteral("更改我的密码"), [this] { TFtjyh1 d(TFtjyh1::ChangeMine, this); d.exec(); });
     addCommand(n1, QStringLiteral("N111"), QStringLiteral("退出"), [this] { close(); });
 
     QMenu *n2 = menu("N2", QStringLiteral("资料"));
-    addCommand(n2, QStringLiteral("N201"), QStringLiteral("商品资料"), later, basic);
-    addCommand(n2, QStringLiteral("N202"), QStringLiteral("厂商资料"), later, basic);
+    addCommand(n2, QStringLiteral("N201"), QStringLiteral("商品资料"), [this] { openChild(Fsp1); }, basic);
+    addCommand(n2, QStringLiteral("N202"), QStringLiteral("厂商资料"), [this] { openChild(Fghs1); }, basic);
     addCommand(n2, QStringLiteral("N203"), QStringLiteral("会员资料"), later, member);
-    addCommand(n2, QStringLiteral("N204"), QStringLiteral("员工资料"), later, basic);
+    addCommand(n2, QStringLiteral("N204"), QStringLiteral("员工资料"), [this] { openChild(Fyg1); }, basic);
     separator(n2, "N205");
     addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), later, member);
 
@@ -141,14 +155,14 @@ void TFmain1::buildMenus()
     addCommand(n7, QStringLiteral("N707"), QStringLiteral("其他费用（收入支出）"), later, finance);
 
     QMenu *n8 = menu("N8", QStringLiteral("帮助"));
-    addCommand(n8, QStringLiteral("N801"), QStringLiteral("计算器"), later);
-    addCommand(n8, QStringLiteral("N802"), QStringLiteral("金额大小写转换"), later);
+    addCommand(n8, QStringLiteral("N801"), QStringLiteral("计算器"), [] { HelpCommands::startCalculator(); });
+    addCommand(n8, QStringLiteral("N802"), QStringLiteral("金额大小写转换"), [this] { openChild(Fntoc1); });
     separator(n8, "N803");
-    addCommand(n8, QStringLiteral("N804"), QStringLiteral("操作说明"), later);
-    addCommand(n8, QStringLiteral("N805"), QStringLiteral("常见问题"), later);
+    addCommand(n8, QStringLiteral("N804"), QStringLiteral("操作说明"), [] { HelpCommands::openManual(); });
+    addCommand(n8, QStringLiteral("N805"), QStringLiteral("常见问题"), [] { HelpCommands::openFaq(); });
     addCommand(n8, QStringLiteral("N806"), QStringLiteral("显示业务导航图"), later);
     separator(n8, "N807");
-    addCommand(n8, QStringLiteral("N810"), QStringLiteral("关于本软件"), later);
+    addCommand(n8, QStringLiteral("N810"), QStringLiteral("关于本软件"), [this] { TFgy1 d(this); d.exec(); });
 
     // "退出本软件" is a menu-bar command of its own.
     QAction *n10 = menuBar()->addAction(QStringLiteral("退出本软件"));

@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "dm1.h"
+#include "listreport.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -70,4 +71,5 @@ void TFtixing1::print()
 {
     if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
         return;
+    ListReports::printList(ListReports::members(), dataset(), panelTexts(), this);
 }

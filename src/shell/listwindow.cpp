@@ -3,9 +3,14 @@
 
 #include "clock.h"
 #include "msg.h"
+#include "xlsxexport.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QProgressDialog>
+#include <QUrl>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -536,9 +541,47 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+std::function<void(const QString &)> &fileOpener()
+{
+    static std::function<void(const QString &)> open = [](const QString &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return open;
+}
+} // namespace
+
+void ListWindow::setFileOpener(std::function<void(const QString &)> opener)
+{
+    fileOpener() = std::move(opener);
+}
+
 bool ListWindow::exportGrid()
 {
     if (!guardOpen())
         return false;
-    return false;
+    QList<XlsxExport::DatasetColumn> cols;
+    const auto &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        cols.append({columns.at(i).code, columns.at(i).title, !m_grid->isColumnHidden(i)});
+    // Long exports show their progress and can be cancelled; the window keeps repainting.
+    QProgressDialog progress(QStringLiteral("正在导出数据…"), QStringLiteral("取消"), 0, m_ds->recordCount(), this);
+    progress.setWindowTitle(QStringLiteral("导出"));
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::WindowModal);
+    const XlsxExport::Result r = XlsxExport::exportDataset(m_ds, cols, QString(), [&progress](int done, int) {
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (r.status == XlsxExport::Status::Cancelled)
+        return false;
+    if (!r.ok()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("数据导出失败！"));
+        return false;
+    }
+    emit exported(r.path);
+    fileOpener()(r.path);
+    return true;
 }

@@ -58,6 +58,8 @@ public:
     void closeWindow();
     // Writes the grid to a spreadsheet and opens it; false when it failed (message shown).
     bool exportGrid();
+    // How an exported workbook is opened (the desktop's spreadsheet program); tests replace it.
+    static void setFileOpener(std::function<void(const QString &)> opener);
 
 signals:
     void exported(const QString &path);

@@ -7,6 +7,7 @@
 #include "fdl1.h"
 #include "fmain1.h"
 #include "fqd1.h"
+#include "listreport.h"
 #include "msg.h"
 #include "session.h"
 
@@ -46,6 +47,8 @@ int run(const QString &folder, const Options &options)
         DM1 = new TDM1(folder);
         DM1->start();
         Fmain1 = new TFmain1; // hidden until the login succeeds
+        // The report forms live for the whole run.
+        ListReports::createForms();
     } catch (const DbError &) {
         delete Fmain1.data();
         return fail();

@@ -4,6 +4,7 @@
 #include "listwindow.h"
 #include "numberedit.h"
 #include "querydialog.h"
+#include "xlsxreader.h"
 #include "testmain.h"
 
 #include <QCheckBox>
@@ -60,6 +61,7 @@ private slots:
     void numberField_data();
     void numberField();
     void loneDotRefusedBeforeWriting();
+    void exportFromListReadBack();
 };
 
 void TestListFramework::totalsStyleDefaultQueryAndDelete()
@@ -257,6 +259,32 @@ void TestListFramework::loneDotRefusedBeforeWriting()
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(zk, &out);
     QCOMPARE(zk->text(), QStringLiteral("0"));
+}
+
+void TestListFramework::exportFromListReadBack()
+{
+    Fixture f;
+    f.exec("INSERT INTO cgfx (rq,txm,sl,je) VALUES ('2026-12-12','  007 ',2,10.5)");
+    PurchaseList w;
+    w.show();
+    w.grid()->setColumnHidden(2, true); // 数量
+    QString opened;
+    ListWindow::setFileOpener([&](const QString &p) { opened = p; });
+    QVERIFY(w.exportGrid());
+    XlsxReader x;
+    QVERIFY(x.open(opened));
+    QCOMPARE(x.text(1, 1), QStringLiteral("日期"));
+    QCOMPARE(x.text(1, 2), QStringLiteral("编码"));
+    QCOMPARE(x.text(1, 3), QString()); // the hidden column leaves C empty
+    QCOMPARE(x.text(1, 4), QStringLiteral("金额"));
+    QCOMPARE(x.text(2, 2), QStringLiteral("007"));
+    QCOMPARE(x.text(2, 4), QStringLiteral("10.5"));
+    QCOMPARE(x.columnFormat(2), QStringLiteral("@"));
+    QFile::remove(opened);
+    // A closed dataset is refused before anything is written.
+    DM1->AQcgfx1->close();
+    QVERIFY(!w.exportGrid());
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("数据表未打开，请先查询！"));
 }
 
 KTEST_REGISTER(TestListFramework)
