@@ -9,6 +9,7 @@
 #include "fntoc1.h"
 #include "fsp1.h"
 #include "ftixing1.h"
+#include "ftjxsd1.h"
 #include "ftjyh1.h"
 #include "fyg1.h"
 #include "fyhsz1.h"
@@ -131,7 +132,7 @@ void TFmain1::buildMenus()
 
     QMenu *n3 = menu("N3", QStringLiteral("业务"));
     addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), later, purchase);
-    addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), later, sales);
+    addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), [this] { openChild(Ftjxsd1); }, sales);
     addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), later, other);
     addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), later, other);
     separator(n3, "N305");
@@ -214,6 +215,8 @@ QToolButton *TFmain1::toolButton(const QString &name) const
 
 void TFmain1::addChild(QWidget *w)
 {
+    // A frame window lives until it is closed.
+    w->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());

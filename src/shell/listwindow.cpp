@@ -43,7 +43,6 @@ QPixmap legendSquare(const QColor &c)
 
 ListWindow::ListWindow(QWidget *parent) : QDialog(parent)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(255, 251, 240)); // cream
@@ -471,7 +470,7 @@ void ListWindow::finishClosing()
         return;
     m_closed = true;
     aboutToClose();
-    if (m_ds)
+    if (m_ds && m_closesDataset)
         m_ds->close();
 }
 
@@ -495,7 +494,7 @@ void ListWindow::closeWindow()
         sub->close();
     } else {
         finishClosing();
-        QDialog::done(QDialog::Rejected);
+        QDialog::done(result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
         close();
     }
 }

@@ -102,6 +102,8 @@ protected:
     // Enter in the grid runs the double-click command (pickers).
     void setEnterRunsDoubleClick(bool on) { m_enterRunsDoubleClick = on; }
     void setSortable(bool on) { m_sortable = on; }
+    // Pickers that hand their current row to the caller leave the dataset open.
+    void setClosesDataset(bool on) { m_closesDataset = on; }
     void setWindowSize(int w, int h);
 
     // ---- the usual commands ----
@@ -152,5 +154,6 @@ private:
     bool m_syncing = false;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_closesDataset = true;
     void finishClosing();
 };

@@ -1,0 +1,784 @@
+// Sales slip.
+#include "ftjxsd1.h"
+
+#include "clock.h"
+#include "datasetmodel.h"
+#include "dm1.h"
+#include "fmain1.h"
+#include "fxgxsd1.h"
+#include "fxzxs1.h"
+#include "fyg1.h"
+#include "fzhaoling1.h"
+#include "memberpick.h"
+#include "msg.h"
+#include "session.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *makeField(QWidget *parent, const char *name, const QString &accessible, bool readOnly)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setAccessibleName(accessible);
+    e->setToolTip(accessible);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QString walkIn()
+{
+    return QStringLiteral("无卡顾客");
+}
+
+} // namespace
+
+TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Ftjxsd1"));
+    setWindowTitle(QStringLiteral("新增销售出库单"));
+
+    jsr = makeField(this, "jsr", QStringLiteral("销售员"), true);
+    hybm = makeField(this, "hybm", QStringLiteral("会员卡"), false);
+    hymc = makeField(this, "hymc", QStringLiteral("会员姓名"), true);
+    ztbj = makeField(this, "ztbj", QStringLiteral("卡状态"), true);
+    dj = makeField(this, "dj", QStringLiteral("会员等级"), true);
+    zk = makeField(this, "zk", QStringLiteral("会员折扣"), true);
+    zjf = makeField(this, "zjf", QStringLiteral("原积分"), true);
+    bz = makeField(this, "bz", QStringLiteral("备注"), false);
+    dhdz = makeField(this, "dhdz", QStringLiteral("联系地址和联系方式"), true);
+    bcjf = makeField(this, "bcjf", QStringLiteral("本次积分"), true);
+    dh = makeField(this, "dh", QStringLiteral("单号"), true);
+    txm = makeField(this, "txm", QStringLiteral("编码"), false);
+    ppgg = makeField(this, "ppgg", QStringLiteral("品名"), true);
+    E1 = makeField(this, "E1", QStringLiteral("总数量"), true);
+    E2 = makeField(this, "E2", QStringLiteral("总金额"), true);
+    dw = makeField(this, "dw", QStringLiteral("单位"), true);
+    zkbj = makeField(this, "zkbj", QStringLiteral("打折标记"), true);
+    yjg = makeField(this, "yjg", QStringLiteral("销售单价"), true);
+    cbjg = makeField(this, "cbjg", QStringLiteral("成本价"), true);
+    jfjs = makeField(this, "jfjs", QStringLiteral("积分基数"), true);
+    for (QLineEdit *hidden : {dw, zkbj, yjg, cbjg, jfjs})
+        hidden->hide();
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
+    DateTimePicker1->setAccessibleName(QStringLiteral("销售日期"));
+    DateTimePicker1->setToolTip(QStringLiteral("销售日期"));
+    DateTimePicker1->setCalendarPopup(true);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    STbj = new QLabel(QStringLiteral("新增"), this);
+    STbj->setObjectName(QStringLiteral("STbj"));
+
+    QFont big = font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    auto *title = new QLabel(QStringLiteral("销售出库单"), this);
+    title->setFont(big);
+    auto *audit = new QLabel(QStringLiteral("未审核"), this);
+    audit->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    QFont totals = font();
+    totals.setPointSize(totals.pointSize() + 8);
+    totals.setBold(true);
+    for (QLineEdit *e : {E1, E2}) {
+        e->setFont(totals);
+        e->setStyleSheet(QStringLiteral("color: #b00000;"));
+    }
+    txm->setFont(totals);
+
+    auto pickButton = [this](const QString &hint, QLineEdit *field, void (TFtjxsd1::*open)()) {
+        auto *b = new QToolButton(this);
+        b->setText(QStringLiteral("…"));
+        b->setToolTip(hint);
+        b->setAccessibleName(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, open);
+        field->installEventFilter(this);
+        return b;
+    };
+
+    auto *head = new QGridLayout;
+    head->addWidget(title, 0, 0, 1, 3);
+    head->addWidget(audit, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("单号"), this), 0, 4, Qt::AlignRight);
+    head->addWidget(dh, 0, 5);
+    head->addWidget(STbj, 0, 6);
+    head->addWidget(new QLabel(QStringLiteral("销售员"), this), 1, 0, Qt::AlignRight);
+    head->addWidget(jsr, 1, 1);
+    head->addWidget(pickButton(QStringLiteral("选择业务员"), jsr, &TFtjxsd1::openEmployeePicker), 1, 2);
+    head->addWidget(DateTimePicker1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("会员卡"), this), 1, 4, Qt::AlignRight);
+    head->addWidget(hybm, 1, 5);
+    head->addWidget(pickButton(QStringLiteral("选择会员"), hybm, &TFtjxsd1::openMemberPicker), 1, 6);
+    head->addWidget(hymc, 2, 1);
+    head->addWidget(ztbj, 2, 3);
+    head->addWidget(dj, 2, 5);
+    head->addWidget(new QLabel(QStringLiteral("折扣"), this), 2, 0, Qt::AlignRight);
+    auto *zkRow = new QHBoxLayout;
+    zkRow->addWidget(zk);
+    zkRow->addWidget(new QLabel(QStringLiteral("原积分"), this));
+    zkRow->addWidget(zjf);
+    zkRow->addWidget(new QLabel(QStringLiteral("本次积分"), this));
+    zkRow->addWidget(bcjf);
+    head->addLayout(zkRow, 3, 1, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("备注项"), this), 3, 4, Qt::AlignRight);
+    head->addWidget(bz, 3, 5, 1, 2);
+    head->addWidget(dhdz, 4, 1, 1, 6);
+    head->addWidget(new QLabel(QStringLiteral("编码"), this), 5, 0, Qt::AlignRight);
+    head->addWidget(txm, 5, 1, 1, 2);
+    head->addWidget(pickButton(QStringLiteral("选择商品"), txm, &TFtjxsd1::openGoodsPicker), 5, 3);
+    head->addWidget(new QLabel(QStringLiteral("品名"), this), 5, 4, Qt::AlignRight);
+    head->addWidget(ppgg, 5, 5, 1, 2);
+
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_model = new DatasetModel(DM1->AQxsc1,
+                               {{"txm", "编码", 130},
+                                {"ppgg", "商品名称", 240},
+                                {"dw", "单位", 50},
+                                {"sl", "数量", 70, true, Qt::AlignRight | Qt::AlignVCenter},
+                                {"jg", "单价", 80, true, Qt::AlignRight | Qt::AlignVCenter},
+                                {"je", "金额", 90, true, Qt::AlignRight | Qt::AlignVCenter}},
+                               this);
+    m_model->setRowRule([](Dataset &ds, int row) {
+        RowColours c;
+        c.red = Money::parse(ds.textAt(row, QStringLiteral("sl"))) < Money(0);
+        return c;
+    });
+    DBGrid1->setModel(m_model);
+    for (int i = 0; i < m_model->columns().size(); ++i)
+        DBGrid1->setColumnWidth(i, m_model->columns().at(i).width);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex &cur) {
+        if (cur.isValid() && DM1->AQxsc1->active())
+            DM1->AQxsc1->setRecNo(cur.row());
+    });
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFtjxsd1::changeQuantity);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("删除明细"), this, &TFtjxsd1::deleteLine);
+        menu.addAction(QStringLiteral("改数量"), this, &TFtjxsd1::changeQuantity);
+        menu.addAction(QStringLiteral("改价格"), this, &TFtjxsd1::changePrice);
+        menu.exec(DBGrid1->viewport()->mapToGlobal(pos));
+    });
+
+    auto *foot = new QHBoxLayout;
+    foot->addWidget(new QLabel(QStringLiteral("总数量:"), this));
+    foot->addWidget(E1);
+    foot->addWidget(new QLabel(QStringLiteral("总金额:"), this));
+    foot->addWidget(E2);
+
+    struct Key
+    {
+        QPushButton **button;
+        const char *name;
+        const char *caption;
+        const char *hint;
+        Qt::Key key;
+        void (TFtjxsd1::*run)();
+    };
+    const Key keys[] = {
+        {&SBF5, "SBF5", "取单-F5", "打开挂单", Qt::Key_F5, &TFtjxsd1::openHeld},
+        {&SBF6, "SBF6", "开单-F6", "新增单据", Qt::Key_F6, &TFtjxsd1::newSlip},
+        {&SBF7, "SBF7", "结帐-F7", "正式保存并审核，收款，过帐", Qt::Key_F7, &TFtjxsd1::checkout},
+        {&SBF8, "SBF8", "挂单-F8", "临时保存不审核，不收款，不过帐", Qt::Key_F8, &TFtjxsd1::hold},
+        {&SBEsc, "SBEsc", "关闭-ESC", "关闭", Qt::Key_Escape, &TFtjxsd1::closeSlip},
+        {&SBF9, "SBF9", "F9", "增明细", Qt::Key_F9, &TFtjxsd1::addLine},
+        {&SBF10, "SBF10", "F10", "删明细", Qt::Key_F10, &TFtjxsd1::deleteLine},
+        {&SBF11, "SBF11", "F11", "改数量", Qt::Key_F11, &TFtjxsd1::changeQuantity},
+        {&SBF12, "SBF12", "F12", "改价格", Qt::Key_F12, &TFtjxsd1::changePrice},
+    };
+    auto *buttons = new QHBoxLayout;
+    for (const Key &k : keys) {
+        auto *b = new QPushButton(QString::fromUtf8(k.caption), this);
+        b->setObjectName(QLatin1String(k.name));
+        b->setToolTip(QString::fromUtf8(k.hint));
+        b->setAccessibleName(QString::fromUtf8(k.caption));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, k.run);
+        // The window sees its function keys before any field.
+        auto *sc = new QShortcut(QKeySequence(k.key), this);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(sc, &QShortcut::activated, this, k.run);
+        *k.button = b;
+        buttons->addWidget(b);
+    }
+
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(buttons);
+    v->addLayout(head);
+    v->addWidget(DBGrid1, 1);
+    v->addLayout(foot);
+    resize(900, 600);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{hymc, ztbj, dj, zk, bz, dhdz, bcjf, dh, DateTimePicker1})
+        w->installEventFilter(this);
+    connect(hybm, &QLineEdit::textChanged, this, &TFtjxsd1::memberLookup);
+    connect(txm, &QLineEdit::textChanged, this, &TFtjxsd1::goodsLookup);
+}
+
+void TFtjxsd1::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_started) {
+        m_started = true;
+        newSlip();
+    }
+}
+
+TFtjxsd1::~TFtjxsd1()
+{
+    if (!m_cleaned && DM1 && DM1->ADOC1->connected()) {
+        try {
+            for (const QString &n : std::as_const(m_touched))
+                SalesSlip::discardUnsaved(DM1, n);
+        } catch (...) {
+        }
+    }
+}
+
+QString TFtjxsd1::mode() const
+{
+    return STbj->text();
+}
+
+void TFtjxsd1::setMode(const QString &mode)
+{
+    STbj->setText(mode);
+    setWindowTitle(mode == QStringLiteral("修改") ? QStringLiteral("修改销售出库单") : QStringLiteral("新增销售出库单"));
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->setWindowTitle(windowTitle());
+}
+
+SlipHeader TFtjxsd1::header() const
+{
+    SlipHeader h;
+    h.mode = mode();
+    h.dh = dh->text();
+    h.rq = DateTimePicker1->date();
+    h.jsr = jsr->text();
+    h.hybm = hybm->text();
+    h.hymc = hymc->text();
+    h.bz = bz->text();
+    h.bcjf = Money::parse(bcjf->text());
+    h.hjsl = Money::parse(E1->text());
+    h.hjje = Money::parse(E2->text());
+    h.headerId = m_headerId;
+    return h;
+}
+
+SlipContext TFtjxsd1::slipContext() const
+{
+    return {dh->text(), Money::parse(zk->text()), dj->text()};
+}
+
+void TFtjxsd1::showTotals(const SlipTotals &t)
+{
+    E1->setText(t.sl.toPlain());
+    E2->setText(t.je.toPlain());
+    bcjf->setText(t.bcjf.toPlain());
+}
+
+void TFtjxsd1::recomputeTotals()
+{
+    showTotals(slipTotals(DM1->AQxsc1));
+}
+
+void TFtjxsd1::showLines(const QString &condition)
+{
+    Dataset *q = DM1->AQxsc1;
+    q->disableControls();
+    try {
+        q->sqlClear();
+        q->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
+        q->sqlAdd(QStringLiteral("where dh=:dh"), {{QStringLiteral("dh"), dh->text()}});
+        q->sqlAdd(condition);
+        q->sqlAdd(QStringLiteral("order by id"));
+        q->open();
+    } catch (...) {
+        q->enableControls();
+        throw;
+    }
+    q->enableControls();
+    if (!m_touched.contains(dh->text()))
+        m_touched << dh->text();
+}
+
+bool TFtjxsd1::datasetsOpen()
+{
+    if (DM1->AQxsz1->active() && DM1->AQxsc1->active())
+        return true;
+    Msg::warn(QStringLiteral("警告"), QStringLiteral("数据表未打开，关闭窗口后重新打开！"));
+    closeWindow();
+    return false;
+}
+
+// ---- lookups -----------------------------------------------------------------------------
+
+void TFtjxsd1::memberLookup()
+{
+    Dataset *kh = DM1->AQkh1;
+    kh->disableControls();
+    try {
+        kh->sqlClear();
+        kh->sqlAdd(QStringLiteral("SELECT * FROM kh"));
+        kh->sqlAdd(QStringLiteral("where bm=:bm"), {{QStringLiteral("bm"), hybm->text()}});
+        kh->open();
+    } catch (...) {
+        kh->enableControls();
+        throw;
+    }
+    kh->enableControls();
+    if (kh->recordCount() == 1) {
+        auto f = [kh](const char *c) { return kh->fieldByName(QLatin1String(c)).asString(); };
+        hymc->setText(f("mc"));
+        ztbj->setText(f("ztbj"));
+        dj->setText(f("dj"));
+        zk->setText(f("zk"));
+        dhdz->setText(f("lxdz") + f("lxdh"));
+        zjf->setText(f("zjf"));
+    } else {
+        for (QLineEdit *e : {hymc, ztbj, dj, dhdz})
+            e->clear();
+        zk->setText(QStringLiteral("1"));
+        zjf->setText(QStringLiteral("0"));
+    }
+    repriceLines();
+}
+
+void TFtjxsd1::repriceLines()
+{
+    Dataset *lines = DM1->AQxsc1;
+    if (!lines->active() || lines->recordCount() == 0)
+        return;
+    const Money factor = Money::parse(zk->text());
+    const bool noPoints = dj->text() == walkIn();
+    const int keep = lines->recNo();
+    Transaction t(*DM1->ADOC1);
+    lines->disableControls();
+    try {
+        for (lines->first(); !lines->eof(); lines->next()) {
+            auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+            const Money yjgv = f("yjg").asMoney();
+            const Money jg = f("zkbj").asString() == QStringLiteral("打折") ? (yjgv * factor).roundedHalfEven(2) : yjgv;
+            const Money je = (jg * f("sl").asMoney()).roundedHalfEven(2);
+            const Money points = noPoints ? Money() : (je * f("jfjs").asMoney()).roundedHalfEven(2);
+            const Money maoli = je - f("cbje").asMoney();
+            lines->edit();
+            f("zk").setAsMoney(factor);
+            f("jg").setAsMoney(jg);
+            f("je").setAsMoney(je);
+            f("bcjf").setAsMoney(points);
+            f("maoli").setAsMoney(maoli);
+            lines->post();
+        }
+        t.commit();
+    } catch (...) {
+        lines->enableControls();
+        throw;
+    }
+    if (keep >= 0)
+        lines->setRecNo(keep);
+    lines->enableControls();
+    recomputeTotals();
+}
+
+void TFtjxsd1::goodsLookup()
+{
+    Dataset *sp = DM1->AQsp1;
+    sp->sqlClear();
+    sp->sqlAdd(QStringLiteral("SELECT * FROM sp"));
+    sp->sqlAdd(QStringLiteral("where txm=:txm"), {{QStringLiteral("txm"), txm->text()}});
+    sp->open();
+    if (sp->recordCount() == 1) {
+        auto f = [sp](const char *c) { return sp->fieldByName(QLatin1String(c)).asString(); };
+        ppgg->setText(f("ppgg"));
+        dw->setText(f("dw"));
+        zkbj->setText(f("ztbj"));
+        yjg->setText(f("xj"));
+        cbjg->setText(f("kcjg"));
+        jfjs->setText(f("jfjs"));
+    } else {
+        ppgg->clear();
+        dw->clear();
+        zkbj->clear();
+        yjg->setText(QStringLiteral("0"));
+        cbjg->setText(QStringLiteral("0"));
+        jfjs->setText(QStringLiteral("0"));
+    }
+}
+
+void TFtjxsd1::clearGoodsFields()
+{
+    txm->blockSignals(true);
+    txm->clear();
+    txm->blockSignals(false);
+    ppgg->clear();
+    dw->clear();
+    zkbj->clear();
+    yjg->setText(QStringLiteral("0"));
+    cbjg->setText(QStringLiteral("0"));
+    jfjs->setText(QStringLiteral("0"));
+}
+
+// ---- slips -------------------------------------------------------------------------------
+
+void TFtjxsd1::newSlip()
+{
+    Dataset *z = DM1->AQxsz1;
+    z->sqlClear();
+    z->sqlAdd(QStringLiteral("SELECT * FROM xsglz"));
+    z->sqlAdd(QStringLiteral("where kdrq=:d"), {{QStringLiteral("d"), Clock::todayText()}});
+    z->sqlAdd(QStringLiteral("order by dh"));
+    z->open();
+    QString number;
+    if (SalesSlip::firstFreeNumber(DM1, Clock::today(), &number) == SalesSlip::NextNumber::LimitReached) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("每天录入不可超过9999单！"));
+        closeWindow();
+        return;
+    }
+    dh->setText(number);
+    m_headerId = 0;
+    showLines(QStringLiteral("and bj='dz'"));
+    setMode(QStringLiteral("新增"));
+    DateTimePicker1->setDate(Clock::today());
+    jsr->clear();
+    hybm->setText(QStringLiteral("0"));
+    memberLookup(); // also when the card already read "0"
+    bcjf->setText(QStringLiteral("0"));
+    bz->clear();
+    clearGoodsFields();
+    recomputeTotals();
+    jsr->setFocus();
+}
+
+void TFtjxsd1::resetForNext(const QString &savedDh)
+{
+    QString next;
+    switch (SalesSlip::nextNumber(SalesSlip::sequenceOf(savedDh), Clock::today(), &next)) {
+    case SalesSlip::NextNumber::LimitReached:
+        // The number just used must never be saved again.
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("每天录入不可超过9999单！"));
+        closeWindow();
+        return;
+    case SalesSlip::NextNumber::KeepOld:
+        break;
+    case SalesSlip::NextNumber::Ok:
+        dh->setText(next);
+        break;
+    }
+    m_headerId = 0;
+    showLines(QStringLiteral("and bj='dz'"));
+    hybm->setText(QStringLiteral("0"));
+    memberLookup();
+    bcjf->setText(QStringLiteral("0"));
+    bz->clear();
+    clearGoodsFields();
+    recomputeTotals();
+    hybm->setFocus();
+}
+
+bool TFtjxsd1::validate()
+{
+    if (jsr->text().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("业务员不可为空！"));
+        jsr->setFocus();
+        return false;
+    }
+    if (hymc->text().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("会员不可为空！"));
+        hybm->setFocus();
+        return false;
+    }
+    if (ztbj->text() == QStringLiteral("不可用")) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("该会员卡不可用！"));
+        hybm->setFocus();
+        return false;
+    }
+    if (DM1->AQxsc1->recordCount() == 0) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("明细不可为空！"));
+        return false;
+    }
+    return true;
+}
+
+void TFtjxsd1::hold()
+{
+    if (!datasetsOpen() || !validate())
+        return;
+    SlipHeader h = header();
+    SalesSlip::hold(DM1, h, Session::STyhm, Clock::today());
+    if (h.mode == QStringLiteral("修改")) {
+        newSlip();
+        return;
+    }
+    dh->setText(h.dh); // the number it was saved under
+    resetForNext(h.dh);
+}
+
+void TFtjxsd1::checkout()
+{
+    if (!datasetsOpen() || !validate())
+        return;
+    TFzhaoling1 d(this);
+    d.exec();
+}
+
+void TFtjxsd1::afterCheckout(const SlipHeader &slip)
+{
+    if (slip.mode == QStringLiteral("修改")) {
+        newSlip();
+        return;
+    }
+    dh->setText(slip.dh);
+    resetForNext(slip.dh);
+}
+
+void TFtjxsd1::openHeld()
+{
+    TFxzxs1 picker(this);
+    if (picker.exec() == QDialog::Accepted)
+        loadHeld();
+}
+
+void TFtjxsd1::loadHeld()
+{
+    Dataset *z = DM1->AQxsz1;
+    if (!z->active() || z->recordCount() == 0)
+        return;
+    // Unsaved work of the slip on screen goes first; the reopened slip shows only its own lines.
+    SalesSlip::discardUnsaved(DM1, dh->text());
+    auto f = [z](const char *c) { return z->fieldByName(QLatin1String(c)).asString(); };
+    m_headerId = z->fieldByName(QStringLiteral("id")).asInteger();
+    const QString number = f("dh");
+    const QDate date = QDate::fromString(f("rq"), QStringLiteral("yyyy-MM-dd"));
+    const QString salesperson = f("jsr"), card = f("hybm"), name = f("hymc"), points = f("bcjf"), remark = f("bz"),
+                  qty = f("hjsl"), amount = f("hjje");
+    setMode(QStringLiteral("修改"));
+    dh->setText(number);
+    // No lines on screen while the member is looked up, so nothing is re-priced.
+    DM1->AQxsc1->close();
+    DateTimePicker1->setDate(date.isValid() ? date : Clock::today());
+    jsr->setText(salesperson);
+    hybm->setText(card);
+    memberLookup();
+    hymc->setText(name);
+    bcjf->setText(points);
+    bz->setText(remark);
+    E1->setText(qty);
+    E2->setText(amount);
+    clearGoodsFields();
+    showLines(QStringLiteral("and bj='yz'"));
+    txm->setFocus();
+}
+
+// ---- lines -------------------------------------------------------------------------------
+
+bool TFtjxsd1::checkMember()
+{
+    if (hymc->text().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("会员不可为空！"));
+        hybm->setFocus();
+        return false;
+    }
+    if (ztbj->text() == QStringLiteral("不可用")) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("该会员卡不可用！"));
+        hybm->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFtjxsd1::addLine()
+{
+    if (!datasetsOpen())
+        return;
+    if (ppgg->text().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
+        txm->setFocus();
+        return;
+    }
+    // The goods found by the lookup is the current row of AQsp1.
+    appendSlipLine(DM1->AQxsc1, DM1->AQsp1, slipContext());
+    clearGoodsFields();
+    txm->setFocus();
+    recomputeTotals();
+}
+
+void TFtjxsd1::deleteLine()
+{
+    if (!datasetsOpen())
+        return;
+    Dataset *lines = DM1->AQxsc1;
+    if (lines->recordCount() == 0) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("没有明细可删除！"));
+        return;
+    }
+    if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要删除此明细么？")))
+        return;
+    if (mode() == QStringLiteral("修改")) {
+        lines->edit();
+        lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
+        lines->post();
+        showLines(QStringLiteral("and bj<>'ds'"));
+    } else {
+        lines->remove();
+    }
+    recomputeTotals();
+}
+
+void TFtjxsd1::changeQuantity()
+{
+    changeLine(true);
+}
+
+void TFtjxsd1::changePrice()
+{
+    changeLine(false);
+}
+
+void TFtjxsd1::changeLine(bool quantityMode)
+{
+    if (!datasetsOpen())
+        return;
+    if (DM1->AQxsc1->recordCount() == 0) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("没有明细可修改！"));
+        return;
+    }
+    TFxgxsd1 d(quantityMode, dj->text() == walkIn(), this);
+    if (d.exec() == QDialog::Accepted)
+        recomputeTotals();
+}
+
+// ---- pickers -----------------------------------------------------------------------------
+
+void TFtjxsd1::openEmployeePicker()
+{
+    TFyg2 p(QStringLiteral("tjxs"), [this](const QString &name) { jsr->setText(name); }, this);
+    p.exec();
+}
+
+void TFtjxsd1::openMemberPicker()
+{
+    pickMember(QStringLiteral("tjxs"), this, [this](const QString &card) { hybm->setText(card); });
+}
+
+void TFtjxsd1::openGoodsPicker()
+{
+    if (!checkMember())
+        return;
+    if (Fsp3) {
+        Fmain1 ? Fmain1->bringForward(Fsp3) : Fsp3->raise();
+        return;
+    }
+    Fsp3 = new TFsp3(this);
+    if (Fmain1)
+        Fmain1->addChild(Fsp3);
+    else
+        Fsp3->show();
+}
+
+// ---- keys and closing --------------------------------------------------------------------
+
+bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == jsr)
+            openEmployeePicker();
+        else if (watched == hybm)
+            openMemberPicker();
+        else if (watched == txm)
+            openGoodsPicker();
+        else
+            return QWidget::eventFilter(watched, event);
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn && watched == txm && !m_checkingMember) {
+        // Entering the code field checks the member first (once: the message box hands the
+        // focus back when it closes).
+        m_checkingMember = true;
+        const bool ok = checkMember();
+        m_checkingMember = false;
+        if (!ok)
+            return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    if (watched == jsr) {
+        if (jsr->text().trimmed().isEmpty())
+            openEmployeePicker();
+        else
+            hybm->setFocus();
+    } else if (watched == DateTimePicker1) {
+        hybm->setFocus();
+    } else if (watched == hybm || watched == hymc) {
+        if (qobject_cast<QLineEdit *>(watched)->text().trimmed().isEmpty())
+            openMemberPicker();
+        else
+            txm->setFocus();
+    } else if (watched == txm) {
+        if (txm->text().trimmed().isEmpty())
+            openGoodsPicker();
+        else
+            addLine();
+    } else if (watched == dh) {
+        txm->setFocus();
+    } else {
+        txm->setFocus();
+    }
+    return true;
+}
+
+void TFtjxsd1::closeSlip()
+{
+    closeWindow();
+}
+
+void TFtjxsd1::closeWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TFtjxsd1::closeEvent(QCloseEvent *e)
+{
+    // Unsaved lines go, lines marked for deletion come back.
+    for (const QString &n : std::as_const(m_touched))
+        SalesSlip::discardUnsaved(DM1, n);
+    m_cleaned = true;
+    if (Fsp3) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(Fsp3->parentWidget()))
+            sub->close();
+        else
+            Fsp3->close();
+    }
+    QWidget::closeEvent(e);
+}

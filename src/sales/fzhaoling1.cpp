@@ -1,0 +1,253 @@
+// Checkout dialog.
+#include "fzhaoling1.h"
+
+#include "clock.h"
+#include "dm1.h"
+#include "ftjxsd1.h"
+#include "msg.h"
+#include "numberedit.h"
+#include "session.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(const ReceiptData &)> &printer()
+{
+    static std::function<void(const ReceiptData &)> p;
+    return p;
+}
+
+std::function<void(const ReceiptData &, QWidget *)> &previewer()
+{
+    static std::function<void(const ReceiptData &, QWidget *)> p;
+    return p;
+}
+
+} // namespace
+
+void TFzhaoling1::setPrinter(std::function<void(const ReceiptData &)> print)
+{
+    printer() = std::move(print);
+}
+
+void TFzhaoling1::setPreviewer(std::function<void(const ReceiptData &, QWidget *)> preview)
+{
+    previewer() = std::move(preview);
+}
+
+TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
+{
+    setObjectName(QStringLiteral("Fzhaoling1"));
+    setWindowTitle(QStringLiteral("结帐收款"));
+    auto ro = [this](const char *name, const QString &caption, const QString &hint = QString()) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        e->setAccessibleName(caption);
+        e->setToolTip(hint.isEmpty() ? caption : hint);
+        e->setReadOnly(true);
+        return e;
+    };
+    bcjf = ro("bcjf", QStringLiteral("本次积分"));
+    zjf = ro("zjf", QStringLiteral("累计积分"));
+    yse = ro("yse", QStringLiteral("应收金额"), QStringLiteral("应收金额＜0：表示应退款"));
+    zhaoling = ro("zhaoling", QStringLiteral("本店找零"), QStringLiteral("找零＜0：顾客欠款"));
+    zhifu = new NumberEdit(this, true);
+    zhifu->setObjectName(QStringLiteral("zhifu"));
+    zhifu->setAccessibleName(QStringLiteral("顾客支付"));
+    zhifu->setToolTip(QStringLiteral("正负方向必须跟应收金额一致"));
+    QFont big = font();
+    big.setPointSize(big.pointSize() + 8);
+    big.setBold(true);
+    for (QLineEdit *e : {yse, static_cast<QLineEdit *>(zhifu), zhaoling})
+        e->setFont(big);
+    CheckBox1 = new QCheckBox(QStringLiteral("收款后立即打印"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setChecked(true);
+    auto *g = new QGridLayout;
+    const QList<QPair<QString, QWidget *>> rows = {{QStringLiteral("本次积分"), bcjf},
+                                                   {QStringLiteral("累计积分"), zjf},
+                                                   {QStringLiteral("应收金额"), yse},
+                                                   {QStringLiteral("顾客支付"), zhifu},
+                                                   {QStringLiteral("本店找零"), zhaoling}};
+    for (int i = 0; i < rows.size(); ++i) {
+        g->addWidget(new QLabel(rows.at(i).first, this), i, 0, Qt::AlignRight);
+        g->addWidget(rows.at(i).second, i, 1);
+    }
+    g->addWidget(CheckBox1, int(rows.size()), 1);
+    auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(caption);
+        b->setToolTip(hint.isEmpty() ? caption : hint);
+        b->setAutoDefault(false);
+        return b;
+    };
+    BitBtn1 = button("BitBtn1", QStringLiteral("付清"));
+    BitBtn2 = button("BitBtn2", QStringLiteral("确定收款"));
+    BitBtn3 = button("BitBtn3", QStringLiteral("预览大单241"), QStringLiteral("只可预览单据241mm"));
+    BitBtn4 = button("BitBtn4", QStringLiteral("返回"));
+    connect(BitBtn1, &QPushButton::clicked, this, &TFzhaoling1::payInFull);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFzhaoling1::confirm);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFzhaoling1::preview241);
+    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
+        buttons->addWidget(b);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(g);
+    v->addLayout(buttons);
+
+    // What the slip hands over.
+    const Money points = Money::parse(slip->bcjf->text());
+    bcjf->setText(points.toPlain());
+    zjf->setText((Money::parse(slip->zjf->text()) + points).toPlain());
+    yse->setText(Money::parse(slip->E2->text()).toOneDecimalAwayFromZero());
+    zhifu->setText(QStringLiteral("0"));
+    zhaoling->setText((Money(0) - due()).toPlain());
+    zhaoling->setStyleSheet(due() > Money(0) ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    connect(zhifu, &QLineEdit::textChanged, this, &TFzhaoling1::paidChanged);
+    zhifu->installEventFilter(this);
+    zhifu->setFocus();
+    zhifu->selectAll();
+}
+
+Money TFzhaoling1::due() const
+{
+    return Money::parse(yse->text());
+}
+
+void TFzhaoling1::paidChanged()
+{
+    if (zhifu->text().isEmpty())
+        zhifu->setText(QStringLiteral("0"));
+    if (zhifu->text() == QStringLiteral("-"))
+        zhaoling->setText(QStringLiteral("0"));
+    else
+        zhaoling->setText((zhifu->value() - due()).toFixed1());
+    const bool owing = Money::parse(zhaoling->text()) < Money(0);
+    zhaoling->setStyleSheet(owing ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+}
+
+void TFzhaoling1::leavePaid()
+{
+    if (zhifu->text() == QStringLiteral("-"))
+        zhifu->setText(QStringLiteral("0"));
+    else
+        zhifu->setText(zhifu->value().toOneDecimalAwayFromZero());
+}
+
+void TFzhaoling1::payInFull()
+{
+    zhifu->setText(yse->text());
+    zhaoling->setText(QStringLiteral("0"));
+}
+
+ReceiptData TFzhaoling1::receipt() const
+{
+    ReceiptData r;
+    const SlipHeader h = m_slip->header();
+    r.dh = h.dh;
+    r.rq = h.rq;
+    r.hybm = h.hybm;
+    r.hymc = h.hymc;
+    r.dj = m_slip->dj->text();
+    r.dhdz = m_slip->dhdz->text();
+    r.jsr = h.jsr;
+    r.bz = h.bz;
+    r.hjsl = h.hjsl;
+    r.hjje = h.hjje;
+    r.lines = DM1->AQxsc1;
+    r.due = due();
+    r.paid = zhifu->value();
+    r.change = r.paid - r.due;
+    r.bcjf = Money::parse(bcjf->text());
+    r.zjf = Money::parse(zjf->text());
+    r.operatorName = Session::STyhm;
+    return r;
+}
+
+void TFzhaoling1::preview241()
+{
+    if (previewer())
+        previewer()(receipt(), this);
+}
+
+bool TFzhaoling1::confirm()
+{
+    QString paidText = zhifu->text();
+    if (paidText == QStringLiteral("-"))
+        paidText = QStringLiteral("0");
+    const int dot = paidText.indexOf(QLatin1Char('.'));
+    if (dot >= 0 && paidText.size() - dot - 1 > 2)
+        paidText = Money::parse(paidText).toFixed1();
+    zhifu->setText(paidText);
+    const Money paid = Money::parse(paidText);
+    const Money dueAmount = due();
+    const Money zero;
+    auto refuse = [this](const QString &text) {
+        Msg::info(QStringLiteral("提示"), text);
+        zhifu->setFocus();
+        return false;
+    };
+    auto askAgain = [this](const QString &first, const QString &last) {
+        const QString text = first + QStringLiteral("\n\n　　［是］：重新填写支付\n\n") + last;
+        if (Msg::yesNo(QStringLiteral("提示"), text)) {
+            zhifu->setFocus();
+            return true;
+        }
+        return false;
+    };
+    if (dueAmount == zero && paid != zero)
+        return refuse(QStringLiteral("总金额为零，顾客支付只可为零！"));
+    if (dueAmount > zero && paid < zero)
+        return refuse(QStringLiteral("收款单据，顾客支付不可为负数！"));
+    if (dueAmount > zero && paid < dueAmount
+        && askAgain(QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？"), QStringLiteral("　　［否］：计入顾客欠款")))
+        return false;
+    if (dueAmount < zero && paid > zero)
+        return refuse(QStringLiteral("退款单据，顾客支付不可为正数！"));
+    if (dueAmount < zero && paid > dueAmount
+        && askAgain(QStringLiteral("退款单据，顾客支付＞应收金额，是否重新支付？"), QStringLiteral("　　［否］：计入本店欠款")))
+        return false;
+
+    // The receipt goes out before anything is written; a printer error stops here.
+    if (CheckBox1->isChecked() && printer())
+        printer()(receipt());
+
+    SlipHeader slip = m_slip->header();
+    SalesSlip::checkout(DM1, slip, dueAmount, paid, Session::STyhm, Clock::today());
+    accept();
+    m_slip->afterCheckout(slip);
+    return true;
+}
+
+void TFzhaoling1::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(e); // Esc is "返回"
+}
+
+bool TFzhaoling1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == zhifu) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                confirm();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            leavePaid();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Checkout dialog: takes the payment for the slip on the sales slip window, shows the change,
+// prints the receipt and saves and posts the slip.
+
+#include "receiptdata.h"
+
+#include <QDialog>
+#include <functional>
+
+class NumberEdit;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class TFtjxsd1;
+
+class TFzhaoling1 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFzhaoling1(TFtjxsd1 *slip);
+
+    QLineEdit *bcjf;     // 本次积分
+    QLineEdit *zjf;      // 累计积分
+    QLineEdit *yse;      // 应收金额
+    NumberEdit *zhifu;   // 顾客支付
+    QLineEdit *zhaoling; // 本店找零
+    QCheckBox *CheckBox1; // 收款后立即打印
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4; // 付清 确定收款 预览大单241 返回
+
+    Money due() const;
+    // "确定收款"; true when the slip was saved and posted.
+    bool confirm();
+    void payInFull();
+    void preview241();
+    // What the receipt shows for the current payment.
+    ReceiptData receipt() const;
+
+    // How receipts are printed and previewed; tests replace them.
+    static void setPrinter(std::function<void(const ReceiptData &)> print);
+    static void setPreviewer(std::function<void(const ReceiptData &, QWidget *)> preview);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void paidChanged();
+    void leavePaid();
+    TFtjxsd1 *m_slip;
+};

@@ -1,0 +1,215 @@
+// Sales slip rules.
+#include "salesslip.h"
+
+#include "dm1.h"
+
+namespace {
+
+const QString kDz = QStringLiteral("dz");
+
+QString dayText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Moves a new slip to a free number when its number was taken meanwhile.
+void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
+{
+    if (!SalesSlip::numberTaken(dm, slip.dh))
+        return;
+    QString fresh;
+    if (SalesSlip::firstFreeNumber(dm, today, &fresh) != SalesSlip::NextNumber::Ok)
+        throw DbError(QStringLiteral("每天录入不可超过9999单！"));
+    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh=:old and bj='dz'"),
+                    {{QStringLiteral("new"), fresh}, {QStringLiteral("old"), slip.dh}});
+    slip.dh = fresh;
+}
+
+Params headerValues(const SlipHeader &slip, const QString &shbj, const QString &operatorName)
+{
+    return {{QStringLiteral("shbj"), shbj},          {QStringLiteral("zhidan"), operatorName},
+            {QStringLiteral("rq"), dayText(slip.rq)}, {QStringLiteral("jsr"), slip.jsr},
+            {QStringLiteral("hybm"), slip.hybm},      {QStringLiteral("hymc"), slip.hymc},
+            {QStringLiteral("bcjf"), QVariant::fromValue(slip.bcjf)},
+            {QStringLiteral("bz"), slip.bz},          {QStringLiteral("hjsl"), QVariant::fromValue(slip.hjsl)},
+            {QStringLiteral("hjje"), QVariant::fromValue(slip.hjje)}};
+}
+
+// Writes the header: a new row for a new slip, the remembered row for a reopened one.
+void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &operatorName, const QDate &today)
+{
+    Params p = headerValues(slip, shbj, operatorName);
+    if (slip.mode == QStringLiteral("修改") && slip.headerId > 0) {
+        p.insert(QStringLiteral("id"), slip.headerId);
+        const int n = dm->ADOC1->exec(QStringLiteral("update xsglz set shbj=:shbj,zhidan=:zhidan,rq=:rq,jsr=:jsr,"
+                                                     "hybm=:hybm,hymc=:hymc,bcjf=:bcjf,bz=:bz,hjsl=:hjsl,hjje=:hjje "
+                                                     "where id=:id"),
+                                      p);
+        if (n != 1)
+            throw DbError(QStringLiteral("找不到挂单 %1 的单据头").arg(slip.dh));
+        return;
+    }
+    claimFreeNumber(dm, slip, today);
+    p.insert(QStringLiteral("dh"), slip.dh);
+    p.insert(QStringLiteral("kdrq"), dayText(today));
+    dm->ADOC1->exec(QStringLiteral("insert into xsglz (shbj,dh,kdrq,zhidan,rq,jsr,hybm,hymc,bcjf,bz,hjsl,hjje) "
+                                   "values (:shbj,:dh,:kdrq,:zhidan,:rq,:jsr,:hybm,:hymc,:bcjf,:bz,:hjsl,:hjje)"),
+                    p);
+    slip.headerId = dm->ADOC1->lastInsertId();
+}
+
+void settleLineStates(TDM1 *dm, const SlipHeader &slip)
+{
+    const Params p{{QStringLiteral("dh"), slip.dh}};
+    dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='dz' and dh=:dh"), p);
+    dm->ADOC1->exec(QStringLiteral("delete from xsglc where bj='ds' and dh=:dh"), p);
+}
+
+// Lowers (or, for returns, raises) the stock of one line's goods, found by its identity.
+void moveStock(TDM1 *dm, const QString &txm, const QString &ppgg, const QString &dw, Money sl, Money cbjg)
+{
+    Connection &c = *dm->ADOC1;
+    const RowSet rs = c.execute(QStringLiteral("select id,kcsl,kcjg from sp where txm=:t and ppgg=:p and dw=:d order by id limit 1"),
+                                {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
+    if (rs.isEmpty()) {
+        const Money kcsl = Money(0) - sl;
+        c.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje) values ('未知',:t,:p,:d,:jg,:sl,:je)"),
+               {{QStringLiteral("t"), txm},
+                {QStringLiteral("p"), ppgg},
+                {QStringLiteral("d"), dw},
+                {QStringLiteral("jg"), QVariant::fromValue(cbjg)},
+                {QStringLiteral("sl"), QVariant::fromValue(kcsl)},
+                {QStringLiteral("je"), QVariant::fromValue((cbjg * kcsl).roundedHalfEven(2))}});
+        return;
+    }
+    const Money kcjg = Money::fromVariant(rs.value(0, 2));
+    const Money kcsl = Money::fromVariant(rs.value(0, 1)) - sl;
+    c.exec(QStringLiteral("update sp set kcsl=:sl,kcje=:je where id=:id"),
+           {{QStringLiteral("sl"), QVariant::fromValue(kcsl)},
+            {QStringLiteral("je"), QVariant::fromValue((kcjg * kcsl).roundedHalfEven(2))},
+            {QStringLiteral("id"), rs.value(0, 0)}});
+}
+
+} // namespace
+
+namespace SalesSlip {
+
+QString number(const QDate &day, int sequence)
+{
+    return QStringLiteral("XS") + day.toString(QStringLiteral("yyyyMMdd"))
+           + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
+}
+
+int sequenceOf(const QString &dh)
+{
+    bool ok = false;
+    const int n = dh.mid(10, 4).toInt(&ok);
+    return ok ? n : 0;
+}
+
+NextNumber nextNumber(int n, const QDate &today, QString *out)
+{
+    if (n >= 9999)
+        return NextNumber::LimitReached;
+    if (n <= 0)
+        return NextNumber::KeepOld;
+    *out = number(today, n + 1);
+    return NextNumber::Ok;
+}
+
+NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
+{
+    const RowSet rs = dm->ADOC1->execute(QStringLiteral("select max(dh) from xsglz where kdrq=:d"),
+                                         {{QStringLiteral("d"), dayText(today)}});
+    const QString last = rs.isEmpty() ? QString() : rs.value(0, 0).toString();
+    if (last.isEmpty()) {
+        *out = number(today, 1);
+        return NextNumber::Ok;
+    }
+    const NextNumber r = nextNumber(sequenceOf(last), today, out);
+    if (r == NextNumber::KeepOld) {
+        *out = number(today, 1);
+        return NextNumber::Ok;
+    }
+    return r;
+}
+
+bool numberTaken(TDM1 *dm, const QString &dh)
+{
+    return !dm->ADOC1->execute(QStringLiteral("select id from xsglz where dh=:dh"), {{QStringLiteral("dh"), dh}}).isEmpty();
+}
+
+void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &today)
+{
+    Transaction t(*dm->ADOC1);
+    saveHeader(dm, slip, QStringLiteral("未审核"), operatorName, today);
+    settleLineStates(dm, slip);
+    t.commit();
+}
+
+void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today)
+{
+    Connection &c = *dm->ADOC1;
+    Transaction t(c);
+    saveHeader(dm, slip, QStringLiteral("已审核"), operatorName, today);
+    const QString rq = dayText(slip.rq);
+    const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli from xsglc "
+                                                  "where dh=:dh and bj<>'ds' order by id"),
+                                   {{QStringLiteral("dh"), slip.dh}});
+    for (const auto &l : lines.rows) {
+        c.exec(QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz) "
+                              "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz)"),
+               {{QStringLiteral("txm"), l.at(0)},
+                {QStringLiteral("ppgg"), l.at(1)},
+                {QStringLiteral("dw"), l.at(2)},
+                {QStringLiteral("sl"), l.at(3)},
+                {QStringLiteral("jg"), l.at(4)},
+                {QStringLiteral("je"), l.at(5)},
+                {QStringLiteral("cbjg"), l.at(6)},
+                {QStringLiteral("cbje"), l.at(7)},
+                {QStringLiteral("maoli"), l.at(8)},
+                {QStringLiteral("dh"), slip.dh},
+                {QStringLiteral("rq"), rq},
+                {QStringLiteral("hybm"), slip.hybm},
+                {QStringLiteral("hymc"), slip.hymc},
+                {QStringLiteral("jsr"), slip.jsr},
+                {QStringLiteral("bz"), slip.bz}});
+        moveStock(dm, l.at(0).toString(), l.at(1).toString(), l.at(2).toString(), Money::fromVariant(l.at(3)),
+                  Money::fromVariant(l.at(6)));
+    }
+    // What is not settled stays as a debt: the customer's when less was paid than due, the
+    // shop's (a negative amount) when a refund was paid back short.
+    const bool customerOwes = paid < due;
+    const bool shopOwes = due < Money(0) && paid > due;
+    if (customerOwes || shopOwes) {
+        c.exec(QStringLiteral("insert into ysfx (dh,rq,jsr,hybm,hymc,qk,bz,kdrq) "
+                              "values (:dh,:rq,:jsr,:hybm,:hymc,:qk,'销售欠款',:rq)"),
+               {{QStringLiteral("dh"), slip.dh},
+                {QStringLiteral("rq"), rq},
+                {QStringLiteral("jsr"), slip.jsr},
+                {QStringLiteral("hybm"), slip.hybm},
+                {QStringLiteral("hymc"), slip.hymc},
+                {QStringLiteral("qk"), QVariant::fromValue(due - paid)}});
+    }
+    const RowSet member = c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
+                                    {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
+    if (!member.isEmpty()) {
+        c.exec(QStringLiteral("update kh set zjf=:zjf,zxf=:zxf where id=:id"),
+               {{QStringLiteral("zjf"), QVariant::fromValue(Money::fromVariant(member.value(0, 1)) + slip.bcjf)},
+                {QStringLiteral("zxf"), QVariant::fromValue(Money::fromVariant(member.value(0, 2)) + due)},
+                {QStringLiteral("id"), member.value(0, 0)}});
+    }
+    settleLineStates(dm, slip);
+    t.commit();
+}
+
+void discardUnsaved(TDM1 *dm, const QString &dh)
+{
+    Transaction t(*dm->ADOC1);
+    const Params p{{QStringLiteral("dh"), dh}};
+    dm->ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz' and dh=:dh"), p);
+    dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds' and dh=:dh"), p);
+    t.commit();
+}
+
+} // namespace SalesSlip

@@ -1,0 +1,58 @@
+#pragma once
+// Sales slip rules: numbering, holding, checkout posting and the clean-up of unsaved lines.
+// Plain functions over the data module; the sales slip window and the checkout dialog call them.
+
+#include "money.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class TDM1;
+
+// A slip as the sales slip window holds it.
+struct SlipHeader
+{
+    QString mode = QStringLiteral("新增"); // "新增" a new slip, "修改" a reopened held slip
+    QString dh;                             // slip number
+    QDate rq;                               // sales date
+    QString jsr, hybm, hymc, bz;
+    Money bcjf, hjsl, hjje;
+    qint64 headerId = 0; // the header row a reopened held slip was loaded from
+};
+
+namespace SalesSlip {
+
+// "XS" + yyyymmdd + four digits.
+QString number(const QDate &day, int sequence);
+// Characters 11 to 14 of a slip number as an integer (0 when not a number).
+int sequenceOf(const QString &dh);
+
+enum class NextNumber { Ok, KeepOld, LimitReached };
+// The number after sequence `n` on `today`: n from 1 to 9998 gives n + 1; n ≤ 0 keeps the
+// old number; n ≥ 9999 reaches the daily limit.
+NextNumber nextNumber(int n, const QDate &today, QString *out);
+
+// The number a new slip starts with today: one past the highest number created today
+// (by creation day), or the first of the day. LimitReached when the day is full.
+NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out);
+
+// True when a header row already carries `dh`.
+bool numberTaken(TDM1 *dm, const QString &dh);
+
+// Holds the slip: a new slip gets a header row "未审核" (under a free number: when `dh` is
+// taken meanwhile, the slip and its unsaved lines move to the next free number, written back
+// into `slip.dh`); a reopened slip updates the header row it was loaded from. The slip's own
+// unsaved lines become saved and its lines marked for deletion go. One transaction.
+void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &today);
+
+// Saves the slip audited and posts it, in one transaction: header, per line a sales detail
+// row and its goods' stock change (a missing goods row is made again in "未知"), a receivable
+// when less was paid than due (or, for a refund paid back short, what the shop still owes as
+// a negative amount), the member's points and spending, then the line states.
+void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today);
+
+// Drops the unsaved lines of a slip number and undoes its marked deletions (window closing).
+void discardUnsaved(TDM1 *dm, const QString &dh);
+
+} // namespace SalesSlip
