@@ -1,0 +1,537 @@
+// Sales receipts: the text receipt's bytes, the print mode dispatch, the port's errors, the
+// 241 mm slip and the 57 mm receipt forms, and the slip preview.
+#include "fdypreview1.h"
+#include "fixture.h"
+#include "receiptforms.h"
+#include "receipts.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kWalkIn = QStringLiteral("无卡顾客");
+
+QByteArray expectedFile(const char *name)
+{
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/") + QLatin1String(name)));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing test data %s", name);
+    return f.readAll();
+}
+
+struct Line
+{
+    const char *ppgg;
+    const char *dw;
+    const char *sl;
+    const char *jg;
+    const char *je;
+};
+
+// The slip lines as the slip window shows them: rows of xsglc opened in AQxsc1.
+Dataset *slipLines(Fixture &f, const QList<Line> &lines)
+{
+    Transaction t(f.db());
+    f.exec(QStringLiteral("DELETE FROM xsglc"));
+    for (const Line &l : lines)
+        f.exec(QStringLiteral("INSERT INTO xsglc (dh, bj, txm, ppgg, dw, sl, jg, je) "
+                              "VALUES ('XS202612120001', 'dz', '690', :p, :d, :s, :j, :e)"),
+               {{"p", QString::fromUtf8(l.ppgg)},
+                {"d", QString::fromUtf8(l.dw)},
+                {"s", Money::parse(QString::fromUtf8(l.sl)).toDouble()},
+                {"j", Money::parse(QString::fromUtf8(l.jg)).toDouble()},
+                {"e", Money::parse(QString::fromUtf8(l.je)).toDouble()}});
+    t.commit();
+    Dataset *ds = DM1->AQxsc1;
+    ds->sqlClear();
+    ds->sqlAdd(QStringLiteral("select * from xsglc where dh=:dh order by id"), {{"dh", "XS202612120001"}});
+    ds->open();
+    return ds;
+}
+
+const QList<Line> kThreeLines = {
+    {"可口可乐500ml", "瓶", "2", "3.5", "7"},
+    {"康师傅红烧牛肉面", "包", "1.5", "10.63", "15.95"},
+    {"可口可乐500ml", "瓶", "-1", "3.5", "-3.5"},
+};
+
+// A member's sale of the three lines, paid 20 against 19.4.
+ReceiptData memberSale(Dataset *lines)
+{
+    ReceiptData s;
+    s.dh = QStringLiteral("XS202612120001");
+    s.rq = QDate(2026, 12, 11);
+    s.hybm = QStringLiteral("0001");
+    s.hymc = QStringLiteral("张三");
+    s.dj = QStringLiteral("金卡");
+    s.dhdz = QStringLiteral("南京路1号 13800000000");
+    s.jsr = QStringLiteral("李四");
+    s.bz = QStringLiteral("送货上门");
+    s.hjsl = Money::parse("2.5");
+    s.hjje = Money::parse("19.45");
+    s.lines = lines;
+    s.due = Money::parse("19.4");
+    s.paid = Money(20);
+    s.change = Money::parse("0.6");
+    s.bcjf = Money::parse("2.5");
+    s.zjf = Money::parse("102.5");
+    s.operatorName = QStringLiteral("系统管理员");
+    return s;
+}
+
+ReceiptData walkInSale(Dataset *lines)
+{
+    ReceiptData s = memberSale(lines);
+    s.hybm = QStringLiteral("0");
+    s.hymc = kWalkIn;
+    s.dj = kWalkIn;
+    s.bcjf = Money();
+    s.zjf = Money();
+    return s;
+}
+
+// The shop row as the shop information screen would leave it; ATdanwei1 re-reads it.
+void setShop(Fixture &f, const QString &mcdy, const QString &dy)
+{
+    f.exec(QStringLiteral("UPDATE danwei SET mcdy=:m, dy=:dy, dybz1='一经售出，概不退换', dybz2='多谢惠顾', "
+                          "dybz3='谢谢惠顾，欢迎再来', dybz4='退换请凭小票'"),
+           {{"m", mcdy}, {"dy", dy}});
+    DM1->ATdanwei1->close();
+}
+
+QByteArray portBytes()
+{
+    QFile f(Receipts::portName());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no port file>");
+}
+
+// Every text of a laid-out report, all pages.
+QStringList allTexts(const Report &r)
+{
+    QStringList out;
+    for (const ReportPage &p : r.pages())
+        for (const PageItem &it : p.items)
+            if (!it.text.isEmpty())
+                out << it.text;
+    return out;
+}
+
+QStringList texts(const ReportPage &p, const QString &name)
+{
+    QStringList out;
+    for (const PageItem *it : p.findAll(name))
+        out << it->text;
+    return out;
+}
+
+// Sets an environment variable for one scope.
+class EnvScope
+{
+public:
+    EnvScope(const char *name, const QByteArray &value) : m_name(name), m_old(qgetenv(name)) { qputenv(name, value); }
+    ~EnvScope() { qputenv(m_name, m_old); }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class TestReceipts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void textReceiptBytes();
+    void shopNameCentred_data();
+    void shopNameCentred();
+    void walkInHasNoMemberLines();
+    void gbk_data();
+    void gbk();
+    void dispatchByPrintMode_data();
+    void dispatchByPrintMode();
+    void portAndPrinterErrors();
+    void slipForm();
+    void slipFormRefund();
+    void receiptForms_data();
+    void receiptForms();
+    void previewOfSlip();
+};
+
+void TestReceipts::cleanup()
+{
+    Receipts::setDirectPrint({});
+    Printers::setProbe({});
+}
+
+void TestReceipts::textReceiptBytes()
+{
+    Fixture f;
+    setShop(f, QStringLiteral("星河便利南京路店"), QStringLiteral("并口小票"));
+    const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    QCOMPARE(Receipts::textReceipt(sale, Fixture::fixedNow()), expectedFile("receipt_member.bin"));
+    // Reading the lines leaves the slip window's current row alone.
+    QCOMPARE(sale.lines->recNo(), 0);
+}
+
+void TestReceipts::shopNameCentred_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("firstLine");
+    const QByteArray zhong("\xD6\xD0"); // "中" in GBK
+    QTest::newRow("8 characters, 16 bytes") << QString(8, QChar(0x4E2D)) << QByteArray(8, ' ') + zhong.repeated(8);
+    QTest::newRow("20 characters, 40 bytes") << QString(20, QChar(0x4E2D)) << zhong.repeated(20);
+    QTest::newRow("32 bytes") << QString(16, QChar(0x4E2D)) << zhong.repeated(16);
+    QTest::newRow("odd: 31 bytes") << QString(15, QChar(0x4E2D)) + "A" << zhong.repeated(15) + "A";
+    QTest::newRow("odd: 33 bytes") << QString(16, QChar(0x4E2D)) + "A" << zhong.repeated(16) + "A";
+    QTest::newRow("mixed, 7 bytes") << QStringLiteral("AB中中C") << QByteArray(12, ' ') + "AB" + zhong + zhong + "C";
+    QTest::newRow("empty") << QString() << QByteArray(16, ' ');
+}
+
+void TestReceipts::shopNameCentred()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, firstLine);
+    Fixture f;
+    ShopPrint shop;
+    shop.mcdy = name;
+    const QByteArray bytes = Receipts::textReceipt(walkInSale(slipLines(f, {})), shop, Fixture::fixedNow());
+    QCOMPARE(bytes.left(bytes.indexOf("\r\n")), firstLine);
+}
+
+void TestReceipts::walkInHasNoMemberLines()
+{
+    Fixture f;
+    ShopPrint shop;
+    shop.mcdy = QStringLiteral("ABC");
+    shop.dybz3 = QStringLiteral("N3");
+    shop.dybz4 = QStringLiteral("N4");
+    const QByteArray bytes =
+        Receipts::textReceipt(walkInSale(slipLines(f, {kThreeLines[0]})), shop, Fixture::fixedNow());
+    const QList<QByteArray> lines = bytes.split('\n');
+    // Every line ends with CR LF; the last split piece is what follows the final LF.
+    QCOMPARE(lines.last(), QByteArray());
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(lines[i].endsWith('\r'), lines[i].constData());
+    QVERIFY(!bytes.contains(Receipts::toGbk(QStringLiteral("会员："))));
+    QVERIFY(!bytes.contains(Receipts::toGbk(QStringLiteral("积分："))));
+    // The change line, the footnotes, then six empty lines to feed the paper out.
+    QVERIFY(bytes.endsWith(Receipts::toGbk(QStringLiteral("找零：人民币0.6")) + "\r\nN3\r\nN4\r\n" +
+                           QByteArray("\r\n").repeated(6)));
+    // Heading (7), one line of goods (2), rule, three amounts, two footnotes, six feeds.
+    QCOMPARE(lines.size() - 1, 7 + 2 + 1 + 3 + 2 + 6);
+}
+
+void TestReceipts::gbk_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QStringLiteral("XS-1 x=") << QByteArray("XS-1 x=");
+    QTest::newRow("中") << QStringLiteral("中") << QByteArray("\xD6\xD0");
+    QTest::newRow("full-width colon") << QStringLiteral("单号：") << QByteArray("\xB5\xA5\xBA\xC5\xA3\xBA");
+    QTest::newRow("yuan sign") << QStringLiteral("￥") << QByteArray("\xA3\xA4");
+    QTest::newRow("GBK beyond GB2312") << QStringLiteral("镕丂") << QByteArray("\xE9\x46\x81\x40");
+    QTest::newRow("outside GBK") << QStringLiteral("A😀B") << QByteArray("A?B");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestReceipts::gbk()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Receipts::toGbk(text), bytes);
+}
+
+void TestReceipts::dispatchByPrintMode_data()
+{
+    QTest::addColumn<QString>("dy");
+    QTest::addColumn<QString>("form"); // "port", a report form's name, or "" for nothing
+    QTest::newRow("并口小票") << "并口小票"
+                              << "port";
+    QTest::newRow("USB口小票1") << "USB口小票1"
+                                << "Fdyxsd2";
+    QTest::newRow("USB口小票2") << "USB口小票2"
+                                << "Fdyxsd3";
+    QTest::newRow("普通单据") << "普通单据"
+                              << "Fdyxsd1";
+    QTest::newRow("不打印") << "不打印"
+                            << "";
+    QTest::newRow("unknown") << "激光打印机"
+                             << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestReceipts::dispatchByPrintMode()
+{
+    QFETCH(QString, dy);
+    QFETCH(QString, form);
+    Fixture f;
+    setShop(f, QStringLiteral("星河便利南京路店"), dy);
+    const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    QFile::remove(Receipts::portName());
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    QStringList printed;
+    QString job;
+    Receipts::setDirectPrint([&](Report &r) {
+        printed << r.parent()->objectName();
+        job = r.reportTitle();
+        QPrinter p(QPrinter::HighResolution);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        r.applyPageLayout(p);
+        r.print(p);
+    });
+    Receipts::printAtCheckout(sale);
+
+    if (form == QLatin1String("port")) {
+        QVERIFY(printed.isEmpty());
+        QCOMPARE(portBytes(), expectedFile("receipt_member.bin"));
+    } else if (form.isEmpty()) {
+        QVERIFY(printed.isEmpty());
+        QVERIFY(!QFile::exists(Receipts::portName()));
+    } else {
+        QVERIFY(!QFile::exists(Receipts::portName()));
+        QCOMPARE(printed, QStringList{form});
+        QCOMPARE(job, form == QLatin1String("Fdyxsd1") ? QStringLiteral("销售单") : QStringLiteral("销售小票"));
+        QVERIFY(QFileInfo(pdf).size() > 1000);
+    }
+    QVERIFY(f.msgs.shown().isEmpty());
+}
+
+void TestReceipts::portAndPrinterErrors()
+{
+    Fixture f;
+    const ReceiptData sale = walkInSale(slipLines(f, kThreeLines));
+    QTemporaryDir dir;
+    auto expectError = [&](const QString &contains) {
+        try {
+            Receipts::printAtCheckout(sale);
+        } catch (const PrintError &e) {
+            QVERIFY2(e.message().contains(contains), qPrintable(e.message()));
+            return;
+        }
+        QFAIL("no error");
+    };
+
+    // A port that cannot be opened, and one that takes no bytes.
+    setShop(f, QStringLiteral("店"), QStringLiteral("并口小票"));
+    {
+        const QByteArray missing = dir.filePath(QStringLiteral("no/such/lp0")).toLocal8Bit();
+        EnvScope env("KESTRELO_LPT", missing);
+        expectError(QStringLiteral("无法打开小票打印机端口 ") + QString::fromLocal8Bit(missing));
+    }
+    if (QFileInfo(QStringLiteral("/dev/full")).isWritable()) {
+        EnvScope env("KESTRELO_LPT", "/dev/full");
+        expectError(QStringLiteral("小票打印机端口 /dev/full 写入失败"));
+    }
+
+    // The driver forms go to the default printer, and there is none.
+    Printers::setProbe([] { return false; });
+    for (const char *dy : {"USB口小票1", "USB口小票2", "普通单据"}) {
+        setShop(f, QStringLiteral("店"), QString::fromUtf8(dy));
+        expectError(QStringLiteral("找不到打印机，请安装打印机！"));
+    }
+}
+
+void TestReceipts::slipForm()
+{
+    Fixture f;
+    ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    ShopPrint shop;
+    shop.mcdy = QStringLiteral("星河便利");
+    shop.dybz1 = QStringLiteral("一经售出，概不退换");
+    shop.dybz2 = QStringLiteral("多谢惠顾");
+    Report *r = Receipts::fill(Receipts::Form::Slip241, sale, shop, Fixture::fixedNow());
+    r->prepare();
+
+    QCOMPARE(r->paperSizeMm(), QSizeF(241, 93));
+    QCOMPARE(r->pageCount(), 1);
+    const ReportPage &p = r->pages().at(0);
+    const QList<std::pair<const char *, QString>> expected = {
+        {"QRLdw", "星河便利销售单"},
+        {"QRLgk", "张三  南京路1号 13800000000"},
+        {"QRLdh", "XS202612120001"},
+        {"QRLbz", "送货上门"},
+        {"QRLrq", "2026-12-11"},
+        {"QRLdx", "(大写)壹拾玖圆肆角伍分"},
+        {"QRLhjsl", "2.5"},
+        {"QRLhjje", "￥19.45"}, // the exact total, not the one-decimal amount due
+        {"QRLjsr", "李四"},
+        {"QRLzd", "系统管理员"},
+        {"QRLbz1", "一经售出，概不退换"},
+        {"QRLbz2", "多谢惠顾"},
+    };
+    for (const auto &[name, text] : expected)
+        QCOMPARE(texts(p, QLatin1String(name)), QStringList{text});
+    QCOMPARE(texts(p, "ppgg"), QStringList({"可口可乐500ml", "康师傅红烧牛肉面", "可口可乐500ml"}));
+    QCOMPARE(texts(p, "dw"), QStringList({"瓶", "包", "瓶"}));
+    QCOMPARE(texts(p, "sl"), QStringList({"2", "1.5", "-1"}));
+    QCOMPARE(texts(p, "jg"), QStringList({"3.5", "10.63", "3.5"}));
+    QCOMPARE(texts(p, "je"), QStringList({"7", "15.95", "-3.5"}));
+    for (const char *title : {"商品名称", "单位", "数  量", "单  价", "金  额"})
+        QVERIFY(allTexts(*r).contains(QString::fromUtf8(title)));
+
+    // Positions from the paper's edge: 40 mm margin, then the columns as ruled.
+    const auto rows = p.findAll("je");
+    QCOMPARE(rows[0]->rect.right(), 40 + 158.5);
+    QCOMPARE(p.find("sl")->rect.right(), 40 + 108.5);
+    QCOMPARE(p.find("jg")->rect.right(), 40 + 132.8);
+    QCOMPARE(p.find("ppgg")->rect.left(), 40 + 2.6);
+    QVERIFY(p.find("sl")->alignment & Qt::AlignRight);
+    QVERIFY(p.find("dw")->alignment & Qt::AlignHCenter);
+    QCOMPARE(rows[1]->rect.top() - rows[0]->rect.top(), 6.1);
+    QCOMPARE(p.find("QRLhjje")->rect.right(), 40 + 158.5);
+    QCOMPARE(p.find("QRLdx")->rect.left(), 40 + 12.7);
+    QCOMPARE(p.find("QRLdh")->rect.left(), 40 + 134.4);
+    // A vertical rule at every column boundary beside each line.
+    QSet<double> verticals;
+    for (const PageItem &it : p.items)
+        if (it.kind == ItemKind::Line && it.rect.left() == it.rect.right())
+            verticals << it.rect.left() - 40;
+    QCOMPARE(verticals, QSet<double>({0, 75, 90, 110, 134.5, 160}));
+
+    // The browse window's date text wins over the date.
+    sale.rqText = QStringLiteral("2026-12-01");
+    Receipts::fill(Receipts::Form::Slip241, sale, shop, Fixture::fixedNow())->prepare();
+    QCOMPARE(texts(r->pages().at(0), "QRLrq"), QStringList{"2026-12-01"});
+
+    // More lines than a 93 mm form holds continue on the next form under the same heading.
+    Dataset *many = slipLines(f, QList<Line>(12, kThreeLines[0]));
+    sale.lines = many;
+    Receipts::fill(Receipts::Form::Slip241, sale, shop, Fixture::fixedNow())->prepare();
+    QVERIFY(r->pageCount() > 1);
+    int rowsPrinted = 0;
+    for (const ReportPage &page : r->pages()) {
+        QCOMPARE(texts(page, "QRLdw"), QStringList{"星河便利销售单"});
+        rowsPrinted += page.findAll("ppgg").size();
+        for (const PageItem &it : page.items)
+            QVERIFY(it.rect.bottom() <= 93 - 10 + 1e-6);
+    }
+    QCOMPARE(rowsPrinted, many->recordCount());
+}
+
+void TestReceipts::slipFormRefund()
+{
+    Fixture f;
+    ReceiptData sale = memberSale(slipLines(f, {{"可口可乐500ml", "瓶", "-10", "3.55", "-35.5"}}));
+    sale.hjje = Money::parse("-35.5");
+    sale.hjsl = Money(-10);
+    Report *r = Receipts::fill(Receipts::Form::Slip241, sale, ShopPrint(), Fixture::fixedNow());
+    r->prepare();
+    const ReportPage &p = r->pages().at(0);
+    QCOMPARE(texts(p, "QRLhjje"), QStringList{"￥-35.5"});
+    QCOMPARE(texts(p, "QRLdx"), QStringList{"(大写)叁拾伍圆伍角整(退)"});
+    QCOMPARE(texts(p, "QRLhjsl"), QStringList{"-10"});
+    QCOMPARE(ReceiptForms::capitalsText(Money()), QStringLiteral("(大写)零"));
+}
+
+void TestReceipts::receiptForms_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<double>("left");    // left margin
+    QTest::addColumn<double>("summary"); // summary band height
+    QTest::newRow("USB口小票1") << int(Receipts::Form::Receipt1) << 5.0 << 32.8;
+    QTest::newRow("USB口小票2") << int(Receipts::Form::Receipt2) << 0.0 << 34.9;
+}
+
+void TestReceipts::receiptForms()
+{
+    QFETCH(int, form);
+    QFETCH(double, left);
+    QFETCH(double, summary);
+    Fixture f;
+    ShopPrint shop;
+    shop.mcdy = QStringLiteral("星河便利");
+    shop.dybz3 = QStringLiteral("谢谢惠顾");
+    shop.dybz4 = QStringLiteral("欢迎再来");
+    Dataset *lines = slipLines(f, kThreeLines);
+    const auto kind = Receipts::Form(form);
+
+    // The walk-in customer: no card, no points.
+    Report *r = Receipts::fill(kind, walkInSale(lines), shop, Fixture::fixedNow());
+    r->prepare();
+    QCOMPARE(r->pageCount(), 1);
+    QCOMPARE(r->paperSizeMm().width(), 57.0);
+    QCOMPARE(r->margins().left(), left);
+    QCOMPARE(r->findBand(BandKind::Summary)->height(), summary);
+    const ReportPage &p = r->pages().at(0);
+    const QList<std::pair<const char *, QString>> expected = {
+        {"QRLdw", "星河便利"},  {"QRLdh", "XS202612120001"}, {"QRLrq", "2026-12-12  10:30:00"},
+        {"QRLys", "19.4"},      {"QRLfk", "20.0"},           {"QRLzl", "0.6"},
+        {"QRLhy", "无卡顾客"},  {"QRLjf", "无积分"},         {"QRLbz3", "谢谢惠顾"},
+        {"QRLbz4", "欢迎再来"},
+    };
+    for (const auto &[name, text] : expected)
+        QCOMPARE(texts(p, QLatin1String(name)), QStringList{text});
+    QCOMPARE(texts(p, "ppgg"), QStringList({"可口可乐500ml", "康师傅红烧牛肉面", "可口可乐500ml"}));
+    QCOMPARE(texts(p, "je"), QStringList({"7", "15.95", "-3.5"}));
+    // Quantity, price and amount on the row under the name, right-aligned under their heads.
+    const PageItem *name = p.find("ppgg");
+    QCOMPARE(p.find("sl")->rect.top() - name->rect.top(), 3.7);
+    QCOMPARE(p.find("sl")->rect.right(), left + 21.2);
+    QCOMPARE(p.find("jg")->rect.right(), left + 34.4);
+    QCOMPARE(p.find("je")->rect.right(), left + 47.6);
+    QCOMPARE(p.find("QRLys")->rect.right(), left + 47.9);
+    QCOMPARE(p.findAll("ppgg").at(1)->rect.top() - name->rect.top(), 7.4);
+    QCOMPARE(texts(p, "QRLine1"), QStringList{QString(23, QLatin1Char('-'))});
+
+    // A member: card and name, points of the slip and in total.
+    r = Receipts::fill(kind, memberSale(lines), shop, Fixture::fixedNow());
+    r->prepare();
+    QCOMPARE(texts(r->pages().at(0), "QRLhy"), QStringList{"0001 张三"});
+    QCOMPARE(texts(r->pages().at(0), "QRLjf"), QStringList{"2.5 总分：102.5"});
+
+    // A long receipt is one piece of the roll, however many lines it has.
+    Dataset *many = slipLines(f, QList<Line>(20, kThreeLines[1]));
+    ReceiptData big = memberSale(many);
+    r = Receipts::fill(kind, big, shop, Fixture::fixedNow());
+    r->prepare();
+    QCOMPARE(r->pageCount(), 1);
+    QCOMPARE(r->pages().at(0).findAll("ppgg").size(), many->recordCount());
+    QCOMPARE(r->paperSizeMm().height(), 23.5 + many->recordCount() * 7.4 + summary);
+    // ... and a short one keeps the designed length.
+    r = Receipts::fill(kind, memberSale(slipLines(f, {})), shop, Fixture::fixedNow());
+    QCOMPARE(r->paperSizeMm().height(), 70.0);
+}
+
+void TestReceipts::previewOfSlip()
+{
+    Fixture f;
+    setShop(f, QStringLiteral("星河便利"), QStringLiteral("不打印"));
+    const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    QString title, heading, report;
+    int rows = -1;
+    QTimer::singleShot(0, [&] {
+        TFdyPreview1 *w = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TFdyPreview1 *>(top); p && p->isVisible())
+                w = p;
+        if (!w)
+            return;
+        w->finishLayout();
+        title = w->windowTitle();
+        report = w->report()->reportTitle();
+        heading = w->report()->pages().at(0).find("QRLdw")->text;
+        rows = int(w->report()->pages().at(0).findAll("ppgg").size());
+        w->close();
+    });
+    Receipts::preview241(sale);
+    QCOMPARE(title, QStringLiteral("打印预览"));
+    QCOMPARE(report, QStringLiteral("打印预览"));
+    QCOMPARE(heading, QStringLiteral("星河便利销售单"));
+    QCOMPARE(rows, 3);
+}
+
+KTEST_REGISTER(TestReceipts)
+#include "tst_receipts.moc"

@@ -1,0 +1,225 @@
+// Shop information dialog: filled from the shop row on show, saved back to it, print mode
+// radio buttons, keys.
+#include "fdanwei1.h"
+#include "fixture.h"
+#include "testmain.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+const QStringList kColumns = {"mczc", "mcdy", "lxr",   "dh",    "cz",    "dz",
+                              "bz1",  "bz2",  "dybz1", "dybz2", "dybz3", "dybz4"};
+
+QLineEdit *edit(TFdanwei1 &d, int n)
+{
+    return d.findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
+}
+
+// The shop row with a distinct text in every column and the given print mode; the shared
+// dataset is closed, as after a reconnect.
+void setShopRow(Fixture &f, const QString &dy)
+{
+    QString sets;
+    Params p;
+    for (const QString &c : kColumns) {
+        sets += c + "=:" + c + ",";
+        p.insert(c, c + QStringLiteral("值"));
+    }
+    p.insert("dy", dy);
+    f.exec("UPDATE danwei SET " + sets + "dy=:dy", p);
+    DM1->ATdanwei1->close();
+}
+
+QLabel *captionOf(TFdanwei1 &d, QWidget *field)
+{
+    for (QLabel *l : d.findChildren<QLabel *>())
+        if (l->buddy() == field)
+            return l;
+    return nullptr;
+}
+
+QStringList shopRow(Fixture &f)
+{
+    const RowSet rs = f.db().execute("SELECT " + kColumns.join(',') + ", dy FROM danwei");
+    QStringList out;
+    for (int i = 0; i <= kColumns.size(); ++i)
+        out << rs.value(0, i).toString();
+    return out;
+}
+
+} // namespace
+
+class TestShopInfo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layout();
+    void fillsOnShow();
+    void radioRoundTrip_data();
+    void radioRoundTrip();
+    void saveWritesTheRow();
+    void keys();
+};
+
+void TestShopInfo::layout()
+{
+    Fixture f;
+    TFdanwei1 d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("填写店铺信息"));
+    const QStringList captions = {"店铺名称", "打印抬头", "负责人", "电话", "传真", "地址", "备注1", "备注2"};
+    for (int i = 0; i < captions.size(); ++i) {
+        QCOMPARE(edit(d, i + 1)->accessibleName(), captions[i]);
+        QLabel *label = captionOf(d, edit(d, i + 1));
+        QVERIFY(label);
+        QCOMPARE(label->text(), captions[i]);
+    }
+    QStringList labels;
+    for (QLabel *l : d.findChildren<QLabel *>())
+        labels << l->text();
+    QVERIFY(labels.contains("销售单据脚注（上下2行）"));
+    QVERIFY(labels.contains("销售小票脚注（上下2行）"));
+    QVERIFY(labels.contains("（串口小票打印机，选择USB口打印小票）"));
+    QCOMPARE(d.GroupBox1->title(), QStringLiteral("打印机设置"));
+    const QList<std::pair<const char *, const char *>> radios = {
+        {"RB1", "并口打印小票（不需安装打印驱动）"},   {"RB4", "USB口打印小票1（需要安装打印驱动）"},
+        {"RB5", "USB口打印小票2（需要安装打印驱动）"}, {"RB2", "打印销售单据（普通针式打印机）"},
+        {"RB3", "暂时不打印（电脑上没有打印机）"},
+    };
+    for (const auto &[name, caption] : radios)
+        QCOMPARE(d.findChild<QRadioButton *>(name)->text(), QString::fromUtf8(caption));
+    QVERIFY(d.RB3->isChecked()); // before anything is read
+    QCOMPARE(d.findChild<QPushButton *>("BitBtn1")->text(), QStringLiteral("保存"));
+    QCOMPARE(d.findChild<QPushButton *>("BitBtn2")->text(), QStringLiteral("关闭"));
+}
+
+void TestShopInfo::fillsOnShow()
+{
+    Fixture f;
+    setShopRow(f, QStringLiteral("USB口小票2"));
+    TFdanwei1 d;
+    d.show();
+    QVERIFY(DM1->ATdanwei1->active());
+    for (int i = 0; i < kColumns.size(); ++i)
+        QCOMPARE(edit(d, i + 1)->text(), kColumns[i] + QStringLiteral("值"));
+    QVERIFY(d.RB5->isChecked());
+    QCOMPARE(d.focusWidget(), d.Edit1);
+
+    // Any other stored mode, or none, shows "暂时不打印", even on a dialog shown before.
+    for (const QString &dy : {QStringLiteral("激光打印机"), QString()}) {
+        d.hide();
+        f.exec("UPDATE danwei SET dy=:dy", {{"dy", dy}});
+        DM1->ATdanwei1->close();
+        d.show();
+        QVERIFY(d.RB3->isChecked());
+    }
+}
+
+void TestShopInfo::radioRoundTrip_data()
+{
+    QTest::addColumn<QString>("dy");
+    QTest::addColumn<QString>("radio");
+    for (const auto &[radio, dy] : TFdanwei1::printModes())
+        QTest::newRow(qPrintable(dy)) << dy << radio;
+}
+
+void TestShopInfo::radioRoundTrip()
+{
+    QFETCH(QString, dy);
+    QFETCH(QString, radio);
+    Fixture f;
+    setShopRow(f, QStringLiteral("激光打印机"));
+    {
+        // Choose on the screen and save ...
+        TFdanwei1 d;
+        d.show();
+        QVERIFY(d.RB3->isChecked()); // a mode the screen does not offer
+        auto *rb = d.findChild<QRadioButton *>(radio);
+        QTest::mouseClick(rb, Qt::LeftButton, {}, QPoint(5, rb->height() / 2));
+        QVERIFY(rb->isChecked());
+        QCOMPARE(d.chosenMode(), dy);
+        d.BitBtn1->click();
+    }
+    QCOMPARE(f.scalar("SELECT dy FROM danwei").toString(), dy);
+    // ... and the next showing chooses it again, from the shared dataset.
+    TFdanwei1 again;
+    again.show();
+    QVERIFY(again.findChild<QRadioButton *>(radio)->isChecked());
+    QCOMPARE(DM1->ATdanwei1->textAt(0, "dy"), dy);
+}
+
+void TestShopInfo::saveWritesTheRow()
+{
+    Fixture f;
+    setShopRow(f, QStringLiteral("不打印"));
+    const int rows = f.count("danwei");
+    TFdanwei1 d;
+    d.show();
+    for (int i = 0; i < kColumns.size(); ++i)
+        edit(d, i + 1)->setText(QStringLiteral("新%1").arg(i + 1));
+    QTest::mouseClick(d.RB2, Qt::LeftButton, {}, QPoint(5, d.RB2->height() / 2));
+    d.BitBtn1->click();
+
+    QStringList expected;
+    for (int i = 0; i < kColumns.size(); ++i)
+        expected << QStringLiteral("新%1").arg(i + 1);
+    expected << QStringLiteral("普通单据");
+    QCOMPARE(shopRow(f), expected);
+    QCOMPARE(f.count("danwei"), rows); // the one row, changed in place
+    QCOMPARE(f.msgs.texts(), QStringList{"保存成功！"});
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QCOMPARE(f.msgs.last().icon, Msg::Icon::Information);
+    // Saving closes the dialog.
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    // Readers of the shared dataset see the new values at once.
+    QCOMPARE(DM1->ATdanwei1->textAt(0, "mcdy"), QStringLiteral("新2"));
+
+    // Emptied fields are saved empty.
+    TFdanwei1 d2;
+    d2.show();
+    d2.Edit8->clear();
+    d2.BitBtn1->click();
+    QCOMPARE(shopRow(f).at(7), QString());
+    QCOMPARE(shopRow(f).at(0), QStringLiteral("新1"));
+}
+
+void TestShopInfo::keys()
+{
+    Fixture f;
+    setShopRow(f, QStringLiteral("不打印"));
+    TFdanwei1 d;
+    d.show();
+    QApplication::setActiveWindow(&d);
+    // Enter walks the fields in order.
+    for (int i = 1; i < 12; ++i) {
+        QCOMPARE(d.focusWidget(), edit(d, i));
+        QTest::keyClick(edit(d, i), Qt::Key_Return);
+    }
+    QCOMPARE(d.focusWidget(), d.Edit12);
+    QTest::keyClick(d.Edit12, Qt::Key_Enter);
+    QCOMPARE(d.focusWidget(), d.RB3); // the chosen radio button of the group
+    QVERIFY(f.msgs.shown().isEmpty());
+
+    // Esc closes without writing.
+    d.Edit1->setText("不保存");
+    QTest::keyClick(d.Edit1, Qt::Key_Escape);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QCOMPARE(f.scalar("SELECT mczc FROM danwei").toString(), QStringLiteral("mczc值"));
+    QVERIFY(f.msgs.shown().isEmpty());
+
+    // "关闭" closes too.
+    TFdanwei1 d2;
+    d2.show();
+    d2.BitBtn2->click();
+    QVERIFY(!d2.isVisible());
+}
+
+KTEST_REGISTER(TestShopInfo)
+#include "tst_danwei.moc"
