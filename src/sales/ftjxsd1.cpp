@@ -124,10 +124,12 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     head->addWidget(new QLabel(QStringLiteral("会员卡"), this), 1, 4, Qt::AlignRight);
     head->addWidget(hybm, 1, 5);
     head->addWidget(pickButton(QStringLiteral("选择会员"), hybm, &TFtjxsd1::openMemberPicker), 1, 6);
+    head->addWidget(new QLabel(QStringLiteral("会员"), this), 2, 0, Qt::AlignRight);
     head->addWidget(hymc, 2, 1);
     head->addWidget(ztbj, 2, 3);
+    head->addWidget(new QLabel(QStringLiteral("等级"), this), 2, 4, Qt::AlignRight);
     head->addWidget(dj, 2, 5);
-    head->addWidget(new QLabel(QStringLiteral("折扣"), this), 2, 0, Qt::AlignRight);
+    head->addWidget(new QLabel(QStringLiteral("折扣"), this), 3, 0, Qt::AlignRight);
     auto *zkRow = new QHBoxLayout;
     zkRow->addWidget(zk);
     zkRow->addWidget(new QLabel(QStringLiteral("原积分"), this));
@@ -137,6 +139,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     head->addLayout(zkRow, 3, 1, 1, 3);
     head->addWidget(new QLabel(QStringLiteral("备注项"), this), 3, 4, Qt::AlignRight);
     head->addWidget(bz, 3, 5, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("联系"), this), 4, 0, Qt::AlignRight);
     head->addWidget(dhdz, 4, 1, 1, 6);
     head->addWidget(new QLabel(QStringLiteral("编码"), this), 5, 0, Qt::AlignRight);
     head->addWidget(txm, 5, 1, 1, 2);

@@ -6,6 +6,7 @@
 #include "ftjxsd1.h"
 #include "msg.h"
 #include "numberedit.h"
+#include "receipts.h"
 #include "session.h"
 
 #include <QCheckBox>
@@ -21,13 +22,15 @@ namespace {
 
 std::function<void(const ReceiptData &)> &printer()
 {
-    static std::function<void(const ReceiptData &)> p;
+    static std::function<void(const ReceiptData &)> p = [](const ReceiptData &r) { Receipts::printAtCheckout(r); };
     return p;
 }
 
 std::function<void(const ReceiptData &, QWidget *)> &previewer()
 {
-    static std::function<void(const ReceiptData &, QWidget *)> p;
+    static std::function<void(const ReceiptData &, QWidget *)> p = [](const ReceiptData &r, QWidget *parent) {
+        Receipts::preview241(r, parent);
+    };
     return p;
 }
 

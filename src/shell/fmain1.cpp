@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "dm1.h"
+#include "fdanwei1.h"
 #include "fghs1.h"
 #include "fgy1.h"
 #include "flikai1.h"
@@ -105,7 +106,7 @@ void TFmain1::buildMenus()
     const std::function<void()> later;
 
     QMenu *n1 = menu("N1", QStringLiteral("系统"));
-    addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), later, sys);
+    addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), [this] { TFdanwei1 d(this); d.exec(); }, sys);
     addCommand(n1, QStringLiteral("N102"), QStringLiteral("操作员与权限"), [this] { TFyhsz1 d(this); d.exec(); }, sys);
     separator(n1, "N103");
     addCommand(n1, QStringLiteral("N104"), QStringLiteral("清空数据库"), later, sys);

@@ -8,6 +8,7 @@
 #include "fmain1.h"
 #include "fqd1.h"
 #include "listreport.h"
+#include "receiptforms.h"
 #include "msg.h"
 #include "session.h"
 
@@ -49,6 +50,7 @@ int run(const QString &folder, const Options &options)
         Fmain1 = new TFmain1; // hidden until the login succeeds
         // The report forms live for the whole run.
         ListReports::createForms();
+        ReceiptForms::createForms();
     } catch (const DbError &) {
         delete Fmain1.data();
         return fail();
