@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -65,6 +67,7 @@ private slots:
     void queryModes();
     void discountFlagsAndRedRows();
     void deleteMessages();
+    void doubleClickOpensEditorOnRow();
     void stockPickerWritesByTag_data();
     void stockPickerWritesByTag();
     void salesPickerAddsPricedLines();
@@ -274,6 +277,29 @@ void TestGoods::deleteMessages()
     QCOMPARE(f.msgs.lastText(), QStringLiteral("没有数据可看图，请先查询！"));
     w.button("SB88")->click();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("没有数据可打印，请先查询！"));
+}
+
+void TestGoods::doubleClickOpensEditorOnRow()
+{
+    Fixture f;
+    addGoodsRows(f);
+    TFsp1 w;
+    w.show();
+    QString editedName, title;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *e = qobject_cast<TFtjsp1 *>(top); e && e->isVisible()) {
+                title = e->windowTitle();
+                editedName = e->text("Edit2");
+                e->reject();
+            }
+        }
+    });
+    const QRect r = w.grid()->visualRect(w.model()->index(2, 1));
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(w.grid()->viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(title, QStringLiteral("修改商品资料"));
+    QCOMPARE(editedName, QStringLiteral("雪碧"));
 }
 
 void TestGoods::stockPickerWritesByTag_data()
