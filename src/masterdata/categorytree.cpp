@@ -40,3 +40,19 @@ void CategoryTree::refresh()
     }
     expandAll();
 }
+
+void CategoryTree::showCategory(Dataset *goods, const QString &category, bool all)
+{
+    goods->disableControls();
+    try {
+        goods->sqlClear();
+        goods->sqlAdd(QStringLiteral("select * from sp"));
+        if (!all)
+            goods->sqlAdd(QStringLiteral("where lb=:lb"), {{QStringLiteral("lb"), category}});
+        goods->open();
+    } catch (...) {
+        goods->enableControls();
+        throw;
+    }
+    goods->enableControls();
+}

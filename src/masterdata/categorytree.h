@@ -3,6 +3,8 @@
 
 #include <QTreeWidget>
 
+class Dataset;
+
 class CategoryTree : public QTreeWidget
 {
     Q_OBJECT
@@ -12,6 +14,8 @@ public:
     static QString rootText() { return QStringLiteral("全部类别"); }
     // Rebuilds the nodes from the categories table (re-opening AQlb1), in table order.
     void refresh();
+    // Re-queries a goods dataset for a clicked node: every row, or those of one category.
+    static void showCategory(Dataset *goods, const QString &category, bool all);
 
 signals:
     // A node was clicked: its text, and whether it is the root.

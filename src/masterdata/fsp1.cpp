@@ -49,19 +49,7 @@ TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
 
 void TFsp1::showCategory(const QString &category, bool all)
 {
-    Dataset *q = dataset();
-    q->disableControls();
-    try {
-        q->sqlClear();
-        q->sqlAdd(QStringLiteral("select * from sp"));
-        if (!all)
-            q->sqlAdd(QStringLiteral("where lb=:lb"), {{QStringLiteral("lb"), category}});
-        q->open();
-    } catch (...) {
-        q->enableControls();
-        throw;
-    }
-    q->enableControls();
+    CategoryTree::showCategory(dataset(), category, all);
     refreshStatus();
 }
 

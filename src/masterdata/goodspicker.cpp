@@ -5,6 +5,7 @@
 #include "dm1.h"
 #include "ftjsp1.h"
 #include "msg.h"
+#include "searchbar.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -25,40 +26,17 @@ GoodsPicker::GoodsPicker(QWidget *parent) : ListWindow(parent)
     TreeView1->refresh();
     connect(TreeView1, &CategoryTree::nodeChosen, this, &GoodsPicker::showCategory);
 
-    auto *bottom = new QWidget(this);
-    auto *h = new QHBoxLayout(bottom);
-    Edit1 = new QLineEdit(bottom);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(QStringLiteral("按商品名称查询"));
-    Edit2 = new QLineEdit(bottom);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setAccessibleName(QStringLiteral("按商品编码查询"));
-    auto button = [bottom](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, bottom);
-        b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(caption);
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("选择"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("关闭"));
-    h->addWidget(new QLabel(QStringLiteral("按商品名称查询"), bottom));
-    h->addWidget(Edit1);
-    h->addWidget(new QLabel(QStringLiteral("按商品编码查询"), bottom));
-    h->addWidget(Edit2);
-    h->addStretch(1);
-    h->addWidget(BitBtn1);
-    h->addWidget(BitBtn2);
-    h->addWidget(BitBtn3);
-    setBottomWidget(bottom);
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, &GoodsPicker::search);
-    connect(Edit2, &QLineEdit::textChanged, this, &GoodsPicker::search);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { choose(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &GoodsPicker::addGoods);
-    connect(BitBtn3, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    m_bar = new SearchBar(QStringLiteral("按商品名称查询"), QStringLiteral("按商品编码查询"), this);
+    Edit1 = m_bar->Edit1;
+    Edit2 = m_bar->Edit2;
+    BitBtn1 = m_bar->BitBtn1;
+    BitBtn2 = m_bar->BitBtn2;
+    BitBtn3 = m_bar->BitBtn3;
+    setBottomWidget(m_bar);
+    connect(m_bar, &SearchBar::changed, this, &GoodsPicker::search);
+    connect(m_bar, &SearchBar::choose, this, [this] { choose(); });
+    connect(m_bar, &SearchBar::addNew, this, &GoodsPicker::addGoods);
+    connect(m_bar, &SearchBar::closeRequested, this, &ListWindow::closeWindow);
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
     setWindowSize(900, 520);
@@ -66,12 +44,7 @@ GoodsPicker::GoodsPicker(QWidget *parent) : ListWindow(parent)
 
 void GoodsPicker::defaultQuery()
 {
-    Edit1->blockSignals(true);
-    Edit2->blockSignals(true);
-    Edit1->clear();
-    Edit2->clear();
-    Edit1->blockSignals(false);
-    Edit2->blockSignals(false);
+    m_bar->clearQuietly();
     search();
     Edit1->setFocus();
 }
@@ -85,25 +58,8 @@ void GoodsPicker::search()
 
 void GoodsPicker::showCategory(const QString &category, bool all)
 {
-    Edit1->blockSignals(true);
-    Edit2->blockSignals(true);
-    Edit1->clear();
-    Edit2->clear();
-    Edit1->blockSignals(false);
-    Edit2->blockSignals(false);
-    Dataset *q = dataset();
-    q->disableControls();
-    try {
-        q->sqlClear();
-        q->sqlAdd(QStringLiteral("select * from sp"));
-        if (!all)
-            q->sqlAdd(QStringLiteral("where lb=:lb"), {{QStringLiteral("lb"), category}});
-        q->open();
-    } catch (...) {
-        q->enableControls();
-        throw;
-    }
-    q->enableControls();
+    m_bar->clearQuietly();
+    CategoryTree::showCategory(dataset(), category, all);
     grid()->setFocus();
 }
 
@@ -113,27 +69,6 @@ void GoodsPicker::addGoods()
         search();
     TFtjsp1 e(QStringLiteral("新增"), this);
     e.exec();
-}
-
-bool GoodsPicker::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (enter && watched == Edit1) {
-            Edit2->setFocus();
-            return true;
-        }
-        if (enter && watched == Edit2) {
-            choose();
-            return true;
-        }
-        if (ke->key() == Qt::Key_Escape && (watched == Edit1 || watched == Edit2)) {
-            closeWindow();
-            return true;
-        }
-    }
-    return ListWindow::eventFilter(watched, event);
 }
 
 // ---- stock goods picker -------------------------------------------------------------------

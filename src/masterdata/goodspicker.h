@@ -50,8 +50,8 @@ public:
     void addGoods();
     virtual void choose() = 0;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+private:
+    class SearchBar *m_bar;
 };
 
 class TFsp2 : public GoodsPicker

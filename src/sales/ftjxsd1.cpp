@@ -422,13 +422,18 @@ void TFtjxsd1::goodsLookup()
         cbjg->setText(f("kcjg"));
         jfjs->setText(f("jfjs"));
     } else {
-        ppgg->clear();
-        dw->clear();
-        zkbj->clear();
-        yjg->setText(QStringLiteral("0"));
-        cbjg->setText(QStringLiteral("0"));
-        jfjs->setText(QStringLiteral("0"));
+        clearFoundGoods();
     }
+}
+
+void TFtjxsd1::clearFoundGoods()
+{
+    ppgg->clear();
+    dw->clear();
+    zkbj->clear();
+    yjg->setText(QStringLiteral("0"));
+    cbjg->setText(QStringLiteral("0"));
+    jfjs->setText(QStringLiteral("0"));
 }
 
 void TFtjxsd1::clearGoodsFields()
@@ -436,12 +441,7 @@ void TFtjxsd1::clearGoodsFields()
     txm->blockSignals(true);
     txm->clear();
     txm->blockSignals(false);
-    ppgg->clear();
-    dw->clear();
-    zkbj->clear();
-    yjg->setText(QStringLiteral("0"));
-    cbjg->setText(QStringLiteral("0"));
-    jfjs->setText(QStringLiteral("0"));
+    clearFoundGoods();
 }
 
 // ---- slips -------------------------------------------------------------------------------
@@ -508,16 +508,8 @@ bool TFtjxsd1::validate()
         jsr->setFocus();
         return false;
     }
-    if (hymc->text().trimmed().isEmpty()) {
-        Msg::info(QStringLiteral("提示"), QStringLiteral("会员不可为空！"));
-        hybm->setFocus();
+    if (!checkMember())
         return false;
-    }
-    if (ztbj->text() == QStringLiteral("不可用")) {
-        Msg::info(QStringLiteral("提示"), QStringLiteral("该会员卡不可用！"));
-        hybm->setFocus();
-        return false;
-    }
     if (DM1->AQxsc1->recordCount() == 0) {
         Msg::info(QStringLiteral("提示"), QStringLiteral("明细不可为空！"));
         return false;

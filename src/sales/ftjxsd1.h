@@ -73,6 +73,7 @@ private:
     void showLines(const QString &condition);
     void resetForNext(const QString &savedDh);
     void clearGoodsFields();
+    void clearFoundGoods();
     bool datasetsOpen();
     bool checkMember();
     void openEmployeePicker();

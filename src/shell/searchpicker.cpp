@@ -1,11 +1,7 @@
 // Search picker.
 #include "searchpicker.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 SearchPicker::SearchPicker(Dataset *ds, const QString &table, const PickerSearch &first, const PickerSearch &second,
                            const QString &keyColumn, const QString &emptyText, QWidget *parent)
@@ -14,43 +10,20 @@ SearchPicker::SearchPicker(Dataset *ds, const QString &table, const PickerSearch
     setDataset(ds, table);
     setToolbarVisible(false);
     setStatusVisible(false);
-    auto *bottom = new QWidget(this);
-    auto *h = new QHBoxLayout(bottom);
-    Edit1 = new QLineEdit(bottom);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAccessibleName(first.caption.trimmed());
-    Edit2 = new QLineEdit(bottom);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setAccessibleName(second.caption.trimmed());
-    auto button = [bottom](const char *name, const QString &caption) {
-        auto *b = new QPushButton(caption, bottom);
-        b->setObjectName(QLatin1String(name));
-        b->setAccessibleName(caption);
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("选择"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("新增"));
-    BitBtn3 = button("BitBtn3", QStringLiteral("关闭"));
-    h->addWidget(new QLabel(first.caption, bottom));
-    h->addWidget(Edit1);
-    h->addWidget(new QLabel(second.caption, bottom));
-    h->addWidget(Edit2);
-    h->addStretch(1);
-    h->addWidget(BitBtn1);
-    h->addWidget(BitBtn2);
-    h->addWidget(BitBtn3);
-    setBottomWidget(bottom);
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, &SearchPicker::search);
-    connect(Edit2, &QLineEdit::textChanged, this, &SearchPicker::search);
-    connect(BitBtn1, &QPushButton::clicked, this, &SearchPicker::choose);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+    auto *bar = new SearchBar(first.caption, second.caption, this);
+    Edit1 = bar->Edit1;
+    Edit2 = bar->Edit2;
+    BitBtn1 = bar->BitBtn1;
+    BitBtn2 = bar->BitBtn2;
+    BitBtn3 = bar->BitBtn3;
+    setBottomWidget(bar);
+    connect(bar, &SearchBar::changed, this, &SearchPicker::search);
+    connect(bar, &SearchBar::choose, this, &SearchPicker::choose);
+    connect(bar, &SearchBar::addNew, this, [this] {
         if (m_add)
             m_add();
     });
-    connect(BitBtn3, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    connect(bar, &SearchBar::closeRequested, this, &ListWindow::closeWindow);
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
     setWindowSize(860, 480);
@@ -64,12 +37,7 @@ void SearchPicker::setCaller(const QString &tag, std::function<void(const QStrin
 
 void SearchPicker::defaultQuery()
 {
-    Edit1->blockSignals(true);
-    Edit2->blockSignals(true);
-    Edit1->clear();
-    Edit2->clear();
-    Edit1->blockSignals(false);
-    Edit2->blockSignals(false);
+    qobject_cast<SearchBar *>(Edit1->parentWidget())->clearQuietly();
     search();
     Edit1->setFocus();
 }
@@ -92,25 +60,4 @@ void SearchPicker::choose()
     if (m_sink && m_served.contains(m_tag))
         m_sink(dataset()->fieldByName(m_key).asString());
     closeWindow();
-}
-
-bool SearchPicker::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *ke = static_cast<QKeyEvent *>(event);
-        const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
-        if (enter && watched == Edit1) {
-            Edit2->setFocus();
-            return true;
-        }
-        if (enter && watched == Edit2) {
-            choose();
-            return true;
-        }
-        if (ke->key() == Qt::Key_Escape && (watched == Edit1 || watched == Edit2)) {
-            closeWindow();
-            return true;
-        }
-    }
-    return ListWindow::eventFilter(watched, event);
 }

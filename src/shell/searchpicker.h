@@ -3,6 +3,7 @@
 // "选择", "新增", "关闭"; the chosen key goes to the caller when its tag is one the picker serves.
 
 #include "listwindow.h"
+#include "searchbar.h"
 
 class QLineEdit;
 class QPushButton;
@@ -35,9 +36,6 @@ public:
     void search();
     void choose();
     void defaultQuery() override;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     PickerSearch m_first, m_second;
