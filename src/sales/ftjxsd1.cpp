@@ -24,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -219,10 +218,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, k.run);
-        // The window sees its function keys before any field.
-        auto *sc = new QShortcut(QKeySequence(k.key), this);
-        sc->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(sc, &QShortcut::activated, this, k.run);
+        m_keys.insert(k.key, k.run);
         *k.button = b;
         buttons->addWidget(b);
     }
@@ -234,7 +230,8 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     v->addLayout(foot);
     resize(900, 600);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{hymc, ztbj, dj, zk, bz, dhdz, bcjf, dh, DateTimePicker1})
+    // The window sees its keys before any of its controls.
+    for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     connect(hybm, &QLineEdit::textChanged, this, &TFtjxsd1::memberLookup);
     connect(txm, &QLineEdit::textChanged, this, &TFtjxsd1::goodsLookup);
@@ -720,7 +717,13 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
+    if (auto it = m_keys.constFind(ke->key()); it != m_keys.constEnd() && ke->modifiers() == Qt::NoModifier) {
+        (this->*it.value())();
+        return true;
+    }
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    if (watched == DBGrid1 || qobject_cast<QPushButton *>(watched))
         return QWidget::eventFilter(watched, event);
     if (watched == jsr) {
         if (jsr->text().trimmed().isEmpty())
@@ -745,6 +748,15 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
         txm->setFocus();
     }
     return true;
+}
+
+void TFtjxsd1::keyPressEvent(QKeyEvent *e)
+{
+    if (auto it = m_keys.constFind(e->key()); it != m_keys.constEnd() && e->modifiers() == Qt::NoModifier) {
+        (this->*it.value())();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TFtjxsd1::closeSlip()

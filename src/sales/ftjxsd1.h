@@ -5,6 +5,7 @@
 #include "goodspicker.h"
 #include "salesslip.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +64,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -90,6 +92,7 @@ private:
     bool m_cleaned = false;
     bool m_checkingMember = false;
     bool m_started = false;
+    QHash<int, void (TFtjxsd1::*)()> m_keys; // F5–F12 and Esc
 };
 
 inline QPointer<TFtjxsd1> Ftjxsd1;

@@ -63,6 +63,7 @@ private slots:
     void failedPostingWritesNothing();
     void printErrorStopsBeforeSaving();
     void heldPickerFilters();
+    void functionKeys();
 };
 
 void TestSalesSlip::numbering_data()
@@ -479,6 +480,20 @@ void TestSalesSlip::heldPickerFilters()
     p.query();
     p.choose();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("没有单据可选择！"));
+}
+
+void TestSalesSlip::functionKeys()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.txm->setFocus();
+    QTest::keyClick(w.txm, Qt::Key_F9); // nothing found yet
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("商品不可为空！"));
+    QTest::keyClick(w.hybm, Qt::Key_F8);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("业务员不可为空！"));
 }
 
 KTEST_REGISTER(TestSalesSlip)
