@@ -285,9 +285,9 @@ void EditDialog::resetForNext()
 void EditDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // The first field has the focus, also a read-only one that a picker fills.
     for (int i = 0; i < m_inputs.size(); ++i) {
-        if (m_inputs.at(i)->isEnabled() && !(qobject_cast<QLineEdit *>(m_inputs.at(i))
-                                             && qobject_cast<QLineEdit *>(m_inputs.at(i))->isReadOnly())) {
+        if (m_inputs.at(i)->isEnabled()) {
             focusField(i);
             break;
         }
