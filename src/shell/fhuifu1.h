@@ -1,0 +1,43 @@
+#pragma once
+// Restore dialog: puts a backup file in place of the database file.
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+class TFhuifu1 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFhuifu1(QWidget *parent = nullptr);
+
+    // Asks for the backup file to restore, starting in `folder`; empty when the user
+    // cancels. Defaults to the open-file dialog; tests put their own here.
+    using FileChooser = std::function<QString(QWidget *parent, const QString &folder)>;
+    FileChooser chooseFile;
+
+    QLabel *Label1;            // 打开数据备份文件
+    QLineEdit *Edit1;          // the backup file's full name
+    QToolButton *SpeedButton1; // browse
+    QPushButton *BitBtn1;      // 恢复
+    QPushButton *BitBtn2;      // 取消
+
+public slots:
+    void browse();
+    // "恢复": after the question, restores the file; closes on success and stays open on
+    // failure, with the database as it was and connected again.
+    void restore();
+    void cancel();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString m_folder;
+};

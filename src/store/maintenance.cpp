@@ -1,0 +1,348 @@
+// Database maintenance: clearing, backup, restore and compaction of the database file.
+#include "maintenance.h"
+
+#include "clock.h"
+#include "dm1.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace Maintenance {
+
+namespace {
+
+Statement del(const char *dataset, const char *table)
+{
+    return {QLatin1String(dataset), {QStringLiteral("delete from ") + QLatin1String(table)}, {}};
+}
+
+// A connection of its own to a file, closed and removed when it goes.
+class SideConnection
+{
+public:
+    SideConnection(const QString &path, bool readOnly)
+        : m_name(QStringLiteral("maintenance-") + QUuid::createUuid().toString(QUuid::Id128))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        if (readOnly)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            m_error = db.lastError().text();
+    }
+    ~SideConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    SideConnection(const SideConnection &) = delete;
+    SideConnection &operator=(const SideConnection &) = delete;
+
+    bool isOpen() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    QString m_error;
+};
+
+// Flushes a file, or a folder's entries, to the disk.
+void syncPath(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// Copies `from` to `to` through a save file: `to` changes only once the whole copy is
+// written and on the disk, and then in one step.
+bool copyReplacing(const QString &from, const QString &to, QString *error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = out.errorString();
+        return false;
+    }
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), buffer.size());
+        if (n < 0) {
+            *error = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n) {
+            *error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        *error = out.errorString();
+        return false;
+    }
+    syncPath(QFileInfo(to).absolutePath());
+    return true;
+}
+
+// Renames `from` to `to`, replacing `to` in one step.
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFile(from).filesystemFileName(), QFile(to).filesystemFileName(), ec);
+    if (ec) {
+        *error = QString::fromStdString(ec.message());
+        return false;
+    }
+    syncPath(QFileInfo(to).absolutePath());
+    return true;
+}
+
+void reconnect(TDM1 &dm, Outcome &o)
+{
+    try {
+        dm.start();
+        o.reconnected = true;
+    } catch (const DbError &e) {
+        o.reconnectError = e.message();
+    }
+}
+
+} // namespace
+
+QList<Group> clearingOrder()
+{
+    return {Group::Basic, Group::Members, Group::Purchases, Group::Sales, Group::Stock, Group::Finance};
+}
+
+QList<Statement> statements(Group g)
+{
+    switch (g) {
+    case Group::Basic:
+        return {del("AQghs1", "ghs"),
+                del("AQyg1", "yg"),
+                del("AQsp1", "sp"),
+                del("AQlb1", "lb"),
+                del("AQdw1", "dw"),
+                {QStringLiteral("AQyhsz1"),
+                 {QStringLiteral("delete from yhsz"), QStringLiteral("where yhmc<>:yhmc")},
+                 {{QStringLiteral("yhmc"), Schema::Admin}}},
+                {QStringLiteral("AQquanxian1"),
+                 {QStringLiteral("delete from quanxian"), QStringLiteral("where yh<>:yh")},
+                 {{QStringLiteral("yh"), Schema::Admin}}}};
+    case Group::Members:
+        return {{QStringLiteral("AQkh1"),
+                 {QStringLiteral("delete from kh"), QStringLiteral("where bm<>:bm")},
+                 {{QStringLiteral("bm"), QStringLiteral("0")}}},
+                {QStringLiteral("AQdj1"),
+                 {QStringLiteral("delete from dj"), QStringLiteral("where dj<>:dj")},
+                 {{QStringLiteral("dj"), Schema::WalkIn}}},
+                del("AQzp1", "zp"),
+                del("AQduihuan1", "duihuan")};
+    case Group::Purchases:
+        return {del("AQcgfx1", "cgfx"), del("AQcgtj1", "cgtj1")};
+    case Group::Sales:
+        return {del("AQxsz1", "xsglz"), del("AQxsc1", "xsglc"), del("AQxsfx1", "xsfx"), del("AQxstj1", "xstj1"),
+                del("AQxstj2", "xstj2")};
+    case Group::Stock:
+        return {del("AQrklx1", "rklx"),
+                del("AQcklx1", "cklx"),
+                del("AQrkfx1", "rkfx"),
+                del("AQckfx1", "ckfx"),
+                {QStringLiteral("AQkcfx1"), {QStringLiteral("update sp"), QStringLiteral("set kcsl=0,kcje=0")}, {}}};
+    case Group::Finance:
+        return {del("AQyffx1", "yffx"), del("AQysfx1", "ysfx"), del("AQfkfx1", "fkfx"),
+                del("AQskfx1", "skfx"), del("AQszxm1", "szxm"), del("AQszfx1", "szfx")};
+    }
+    return {};
+}
+
+void clear(TDM1 &dm, const QList<Group> &groups)
+{
+    if (groups.isEmpty())
+        return;
+    QList<Dataset *> touched;
+    {
+        Transaction t(*dm.ADOC1);
+        for (Group g : clearingOrder()) {
+            if (!groups.contains(g))
+                continue;
+            for (const Statement &s : statements(g)) {
+                Dataset *ds = dm.dataset(s.dataset);
+                if (!ds)
+                    throw DbError(QStringLiteral("找不到数据集：%1").arg(s.dataset));
+                ds->setSql(s.lines, s.params);
+                ds->execSql();
+                if (!touched.contains(ds))
+                    touched << ds;
+            }
+        }
+        t.commit();
+    }
+    for (Dataset *ds : std::as_const(touched)) {
+        ds->sqlClear();
+        // Each dataset is open again on its whole table.
+        ds->sqlAdd(ds == dm.AQkcfx1 ? QStringLiteral("SELECT *from sp")
+                                    : QStringLiteral("SELECT * from ") + ds->tableName());
+        ds->open();
+    }
+}
+
+QString backupFolder(const TDM1 &dm)
+{
+    return QDir(dm.folder()).filePath(QStringLiteral("数据备份库"));
+}
+
+QString proposedBackupName(const QDate &day)
+{
+    return QStringLiteral("XKR") + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".bak");
+}
+
+QString proposedBackupPath(const TDM1 &dm)
+{
+    return QDir(backupFolder(dm)).filePath(proposedBackupName(Clock::today()));
+}
+
+QString withBackupSuffix(const QString &name)
+{
+    return name.contains(QStringLiteral(".bak")) ? name : name + QStringLiteral(".bak");
+}
+
+bool isKestreloDatabase(const QString &path, QString *why)
+{
+    auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return refuse(QStringLiteral("找不到文件：%1").arg(path));
+    SideConnection c(path, true);
+    if (!c.isOpen())
+        return refuse(c.error());
+    QSqlQuery q(c.database());
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return refuse(q.lastError().text());
+    const int version = q.value(0).toInt();
+    if (version <= 0 || version > Schema::Version)
+        return refuse(QStringLiteral("不是本软件的数据库文件"));
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        return refuse(q.lastError().text());
+    QSet<QString> tables;
+    while (q.next())
+        tables.insert(q.value(0).toString().toLower());
+    for (const QString &t : Schema::tableNames()) {
+        if (!tables.contains(t.toLower()))
+            return refuse(QStringLiteral("数据库文件缺少数据表：%1").arg(t));
+    }
+    // The data module cannot start without the shop's row.
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM danwei")) || !q.next())
+        return refuse(q.lastError().text());
+    if (q.value(0).toInt() == 0)
+        return refuse(QStringLiteral("店铺信息表为空"));
+    return true;
+}
+
+Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
+{
+    Outcome o;
+    dm.ADOC1->disconnect();
+    const QString to = QDir::fromNativeSeparators(target);
+    const QString folder = QFileInfo(to).absolutePath();
+    // The program's own backup folder is made when missing; a folder the user typed is not.
+    if (QDir::cleanPath(folder) == QDir::cleanPath(backupFolder(dm)) && !QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    o.done = copyReplacing(dm.databasePath(), to, &o.error);
+    if (doReconnect)
+        reconnect(dm, o);
+    return o;
+}
+
+Outcome restore(TDM1 &dm, const QString &source)
+{
+    Outcome o;
+    dm.ADOC1->disconnect();
+    const QString from = QDir::fromNativeSeparators(source);
+    if (isKestreloDatabase(from, &o.error))
+        o.done = copyReplacing(from, dm.databasePath(), &o.error);
+    reconnect(dm, o);
+    return o;
+}
+
+QString compactWorkFile(const TDM1 &dm)
+{
+    return dm.databasePath() + QStringLiteral(".tmp");
+}
+
+Outcome compact(TDM1 &dm)
+{
+    Outcome o;
+    dm.ADOC1->disconnect();
+    const QString work = compactWorkFile(dm);
+    const QFileInfo workInfo(work);
+    if ((workInfo.exists() || workInfo.isSymLink()) && !QFile::remove(work)) {
+        o.error = QStringLiteral("无法删除临时文件：%1").arg(work);
+    } else {
+        {
+            SideConnection c(dm.databasePath(), true);
+            if (!c.isOpen()) {
+                o.error = c.error();
+            } else {
+                QSqlQuery q(c.database());
+                if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+                    o.error = q.lastError().text();
+                else {
+                    q.addBindValue(work);
+                    if (!q.exec())
+                        o.error = q.lastError().text();
+                }
+            }
+        }
+        // The engine does not flush the copy it writes; it must be whole on the disk before
+        // it takes the database's place.
+        if (o.error.isEmpty()) {
+            syncPath(work);
+            if (isKestreloDatabase(work, &o.error))
+                o.done = replaceFile(work, dm.databasePath(), &o.error);
+        }
+        if (!o.done && QFileInfo(work).isFile())
+            QFile::remove(work);
+    }
+    reconnect(dm, o);
+    return o;
+}
+
+} // namespace Maintenance

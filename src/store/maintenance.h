@@ -1,0 +1,75 @@
+#pragma once
+// Database maintenance: clearing groups of data, backup copies of the database file,
+// restoring it from a copy and compacting it.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class TDM1;
+
+namespace Maintenance {
+
+// The groups of data the clear dialog offers, in the order clearing runs them.
+enum class Group { Basic, Members, Purchases, Sales, Stock, Finance };
+QList<Group> clearingOrder();
+
+// One statement of a group, run through the shared dataset that stands for its table.
+struct Statement
+{
+    QString dataset;   // "AQghs1"
+    QStringList lines; // {"delete from kh", "where bm<>:bm"}
+    QVariantMap params;
+};
+QList<Statement> statements(Group g);
+
+// Runs the statements of the chosen groups (in clearing order, whatever the order given)
+// in one transaction, then reopens every dataset it went through on its whole table.
+// A failing statement throws DbError and nothing is cleared.
+void clear(TDM1 &dm, const QList<Group> &groups);
+
+// The backup folder "数据备份库" in the program's folder.
+QString backupFolder(const TDM1 &dm);
+// "XKR" + the day as yyyyMMdd + ".bak".
+QString proposedBackupName(const QDate &day);
+// The proposed name for today, in the backup folder.
+QString proposedBackupPath(const TDM1 &dm);
+// A chosen backup name gets ".bak" unless it already holds ".bak" somewhere.
+QString withBackupSuffix(const QString &name);
+
+// What a backup, restore or compaction did. `done` is the file work; `reconnected` says
+// whether the data module was started again afterwards (with `reconnectError` when that
+// was asked for and failed).
+struct Outcome
+{
+    bool done = false;
+    QString error;
+    bool reconnected = false;
+    QString reconnectError;
+};
+
+// Whether `path` is a Kestrelo database this program can open: an SQLite file whose
+// layout version it knows and which holds every table. Opens the file read-only.
+bool isKestreloDatabase(const QString &path, QString *why = nullptr);
+
+// Closes the connection and copies the database file to `target`, replacing a file of
+// that name only once the new copy is complete. The backup folder itself is created when
+// missing; any other missing folder is a failure. Starts the data module again when
+// `reconnect`.
+Outcome backup(TDM1 &dm, const QString &target, bool reconnect = true);
+
+// Closes the connection and puts a copy of `source` in place of the database file, after
+// checking that it is a Kestrelo database; the database file is replaced in one step, so a
+// refused or failed restore leaves it as it was. Always starts the data module again.
+Outcome restore(TDM1 &dm, const QString &source);
+
+// The work file of a compaction: the database file's name followed by ".tmp".
+QString compactWorkFile(const TDM1 &dm);
+// Closes the connection, writes a compacted copy of the database to the work file and
+// puts it in place of the database file only when that succeeded. Starts the data module
+// again afterwards.
+Outcome compact(TDM1 &dm);
+
+} // namespace Maintenance

@@ -1,0 +1,407 @@
+// Database maintenance rules: clearing groups, backup names and copies, restore, compaction.
+#include "fixture.h"
+#include "maintenance.h"
+#include "schema.h"
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using Maintenance::Group;
+Q_DECLARE_METATYPE(Maintenance::Group)
+
+class TestMaintenance : public QObject
+{
+    Q_OBJECT
+private slots:
+    void clearGroup_data();
+    void clearGroup();
+    void clearStockKeepsGoodsAtZero();
+    void clearIsAllOrNothing();
+
+    void proposedBackupName();
+    void backupSuffix_data();
+    void backupSuffix();
+
+    void backupCopiesAndReplaces();
+    void backupFolders_data();
+    void backupFolders();
+    void failedBackupKeepsOlderCopy();
+    void backupWithoutReconnect();
+
+    void restoreBringsRowsBack();
+    void restoreRefuses_data();
+    void restoreRefuses();
+
+    void compactKeepsRowsAndVersion();
+    void compactFailureLeavesFileUntouched();
+};
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// One or two rows in every table besides the built-in ones.
+void seedEveryTable(Fixture &f)
+{
+    const QStringList inserts = {
+        "INSERT INTO ghs (mc) VALUES ('华联')",
+        "INSERT INTO yg (xm) VALUES ('小王')",
+        "INSERT INTO sp (txm,ppgg,dw,kcsl,kcjg,kcje) VALUES ('690001','可乐','瓶',12,2.5,30)",
+        "INSERT INTO sp (txm,ppgg,dw,kcsl,kcjg,kcje) VALUES ('无','散米','斤',-3,1.25,-3.75)",
+        "INSERT INTO lb (lb) VALUES ('饮料')",
+        "INSERT INTO dw (dw) VALUES ('瓶')",
+        "INSERT INTO yhsz (yhmc,yhmm) VALUES ('张三','abc')",
+        "INSERT INTO quanxian (yh,qx) VALUES ('张三','销售管理')",
+        "INSERT INTO kh (bm,mc,dj) VALUES ('1001','李四','金卡')",
+        "INSERT INTO dj (dj,zk) VALUES ('金卡',0.9)",
+        "INSERT INTO zp (ppgg,sl) VALUES ('雨伞',5)",
+        "INSERT INTO duihuan (ppgg,sl) VALUES ('雨伞',1)",
+        "INSERT INTO cgfx (ppgg,sl) VALUES ('可乐',10)",
+        "INSERT INTO cgtj1 (ppgg) VALUES ('可乐')",
+        "INSERT INTO xsglz (dh) VALUES ('XS202612120001')",
+        "INSERT INTO xsglc (dh,bj) VALUES ('XS202612120001','yz')",
+        "INSERT INTO xsfx (dh) VALUES ('XS202612120001')",
+        "INSERT INTO xstj1 (ppgg) VALUES ('可乐')",
+        "INSERT INTO xstj2 (yuangong) VALUES ('小王')",
+        "INSERT INTO rklx (lx) VALUES ('盘盈')",
+        "INSERT INTO cklx (lx) VALUES ('报损')",
+        "INSERT INTO rkfx (ppgg) VALUES ('可乐')",
+        "INSERT INTO ckfx (ppgg) VALUES ('可乐')",
+        "INSERT INTO yffx (dh) VALUES ('YF202612120001')",
+        "INSERT INTO ysfx (dh) VALUES ('YS202612120001')",
+        "INSERT INTO fkfx (dh) VALUES ('YF202612120001')",
+        "INSERT INTO skfx (dh) VALUES ('YS202612120001')",
+        "INSERT INTO szxm (lb,xm) VALUES ('支出','房租')",
+        "INSERT INTO szfx (xm) VALUES ('房租')",
+    };
+    for (const QString &s : inserts)
+        f.exec(s);
+}
+
+QHash<QString, int> countAll(Fixture &f)
+{
+    QHash<QString, int> out;
+    for (const QString &t : Schema::tableNames())
+        out.insert(t, f.count(t));
+    return out;
+}
+
+} // namespace
+
+void TestMaintenance::clearGroup_data()
+{
+    QTest::addColumn<Group>("group");
+    QTest::addColumn<QStringList>("emptied");
+    // "table|condition": only the rows meeting the condition survive.
+    QTest::addColumn<QStringList>("survivors");
+    QTest::newRow("basic") << Group::Basic << QStringList{"ghs", "yg", "sp", "lb", "dw"}
+                           << QStringList{"yhsz|yhmc='系统管理员'", "quanxian|yh='系统管理员'"};
+    QTest::newRow("members") << Group::Members << QStringList{"zp", "duihuan"}
+                             << QStringList{"kh|bm='0'", "dj|dj='无卡顾客'"};
+    QTest::newRow("purchases") << Group::Purchases << QStringList{"cgfx", "cgtj1"} << QStringList{};
+    QTest::newRow("sales") << Group::Sales << QStringList{"xsglz", "xsglc", "xsfx", "xstj1", "xstj2"} << QStringList{};
+    QTest::newRow("stock") << Group::Stock << QStringList{"rklx", "cklx", "rkfx", "ckfx"} << QStringList{};
+    QTest::newRow("finance") << Group::Finance << QStringList{"yffx", "ysfx", "fkfx", "skfx", "szxm", "szfx"}
+                             << QStringList{};
+}
+
+void TestMaintenance::clearGroup()
+{
+    QFETCH(Group, group);
+    QFETCH(QStringList, emptied);
+    QFETCH(QStringList, survivors);
+    Fixture f;
+    seedEveryTable(f);
+    const QHash<QString, int> before = countAll(f);
+    QHash<QString, int> expected = before;
+    for (const QString &t : emptied)
+        expected[t] = 0;
+    for (const QString &s : survivors) {
+        const QString table = s.section('|', 0, 0), where = s.section('|', 1);
+        const int keep = f.count(table, where);
+        QVERIFY2(keep > 0 && keep < before[table], qPrintable(s));
+        expected[table] = keep;
+    }
+
+    Maintenance::clear(*DM1, {group});
+
+    // The group's tables are emptied down to their survivors; every other table is as it was.
+    QCOMPARE(countAll(f), expected);
+    for (const QString &s : survivors)
+        QCOMPARE(f.count(s.section('|', 0, 0), s.section('|', 1)), expected[s.section('|', 0, 0)]);
+    // The datasets it went through are open again on their whole tables.
+    for (const Maintenance::Statement &s : Maintenance::statements(group)) {
+        Dataset *ds = DM1->dataset(s.dataset);
+        QVERIFY2(ds->active(), qPrintable(s.dataset));
+        QCOMPARE(ds->recordCount(), expected[ds->tableName()]);
+    }
+}
+
+void TestMaintenance::clearStockKeepsGoodsAtZero()
+{
+    Fixture f;
+    seedEveryTable(f);
+    Maintenance::clear(*DM1, {Group::Stock});
+    const RowSet rs = f.db().execute("SELECT kcsl, kcje, kcjg FROM sp ORDER BY id");
+    QCOMPARE(rs.size(), 2);
+    const double unitCost[] = {2.5, 1.25};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(rs.value(i, 0).toDouble(), 0.0);
+        QCOMPARE(rs.value(i, 1).toDouble(), 0.0);
+        QCOMPARE(rs.value(i, 2).toDouble(), unitCost[i]);
+    }
+    QCOMPARE(DM1->AQkcfx1->sqlText(), QStringLiteral("SELECT *from sp"));
+}
+
+void TestMaintenance::clearIsAllOrNothing()
+{
+    Fixture f;
+    seedEveryTable(f);
+    // The last statement of the last group is refused by the engine.
+    f.exec("CREATE TRIGGER no_szfx BEFORE DELETE ON szfx BEGIN SELECT RAISE(ABORT, '拒绝删除'); END");
+    const QHash<QString, int> before = countAll(f);
+    QVERIFY_THROWS_EXCEPTION(DbError, Maintenance::clear(*DM1, {Group::Finance, Group::Basic, Group::Members}));
+    QCOMPARE(countAll(f), before);
+    QCOMPARE(f.db().transactionDepth(), 0);
+    // The connection goes on working.
+    Maintenance::clear(*DM1, {Group::Members});
+    QCOMPARE(f.count("kh"), 1);
+}
+
+void TestMaintenance::proposedBackupName()
+{
+    Fixture f;
+    QCOMPARE(Maintenance::proposedBackupName(QDate(2012, 5, 1)), QStringLiteral("XKR20120501.bak"));
+    QCOMPARE(Maintenance::backupFolder(*DM1), QDir(f.folder()).filePath("数据备份库"));
+    QCOMPARE(Maintenance::proposedBackupPath(*DM1), QDir(f.folder()).filePath("数据备份库/XKR20261212.bak"));
+}
+
+void TestMaintenance::backupSuffix_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no extension") << "a"
+                                  << "a.bak";
+    QTest::newRow("other extension") << "/b/shop.db"
+                                     << "/b/shop.db.bak";
+    QTest::newRow("already .bak") << "/b/XKR20261212.bak"
+                                  << "/b/XKR20261212.bak";
+    QTest::newRow(".bak before another extension") << "a.bak.old"
+                                                   << "a.bak.old";
+    QTest::newRow(".bak inside a folder name") << "/b/old.bak/copy"
+                                               << "/b/old.bak/copy";
+    QTest::newRow("bak without the dot") << "mybak"
+                                         << "mybak.bak";
+    QTest::newRow("case counts") << "a.BAK"
+                                 << "a.BAK.bak";
+}
+
+void TestMaintenance::backupSuffix()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, name);
+    QCOMPARE(Maintenance::withBackupSuffix(chosen), name);
+}
+
+void TestMaintenance::backupCopiesAndReplaces()
+{
+    Fixture f;
+    f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    const QString target = QDir(f.folder()).filePath("copy.bak");
+    writeFile(target, "an older backup");
+    const Maintenance::Outcome o = Maintenance::backup(*DM1, target);
+    QVERIFY2(o.done, qPrintable(o.error));
+    QVERIFY(o.reconnected);
+    QVERIFY(DM1->ADOC1->connected());
+    QVERIFY(DM1->ATdanwei1->active());
+    QCOMPARE(bytesOf(target), bytesOf(f.dbPath()));
+    QVERIFY(Maintenance::isKestreloDatabase(target));
+    // Nothing but the database and the copy is left in the folder.
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
+}
+
+void TestMaintenance::backupFolders_data()
+{
+    QTest::addColumn<QString>("target"); // relative to the program's folder
+    QTest::addColumn<bool>("done");
+    QTest::newRow("backup folder made when missing") << "数据备份库/XKR20261212.bak" << true;
+    QTest::newRow("a typed folder that does not exist") << "没有的文件夹/XKR20261212.bak" << false;
+    QTest::newRow("a folder as the target") << "." << false;
+}
+
+void TestMaintenance::backupFolders()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, done);
+    Fixture f;
+    const Maintenance::Outcome o = Maintenance::backup(*DM1, QDir(f.folder()).filePath(target));
+    QCOMPARE(o.done, done);
+    QCOMPARE(QFileInfo(QDir(f.folder()).filePath(target)).isFile(), done);
+    QVERIFY(!QFileInfo::exists(QDir(f.folder()).filePath("没有的文件夹")));
+    QVERIFY(o.reconnected);
+    QVERIFY(DM1->ADOC1->connected());
+}
+
+void TestMaintenance::failedBackupKeepsOlderCopy()
+{
+    Fixture f;
+    const QString target = QDir(f.folder()).filePath("copy.bak");
+    writeFile(target, "an older backup");
+    // Without the database file the copy cannot be made, nor the connection started again.
+    DM1->ADOC1->disconnect();
+    QVERIFY(QFile::rename(f.dbPath(), f.dbPath() + ".away"));
+    const Maintenance::Outcome o = Maintenance::backup(*DM1, target);
+    QVERIFY(!o.done);
+    QVERIFY(!o.reconnected);
+    QVERIFY(!o.reconnectError.isEmpty());
+    QCOMPARE(bytesOf(target), QByteArray("an older backup"));
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
+}
+
+void TestMaintenance::backupWithoutReconnect()
+{
+    Fixture f;
+    DM1->ADOC1->disconnect(); // as the quit leaves it
+    const QString target = QDir(f.folder()).filePath("quit.bak");
+    const Maintenance::Outcome o = Maintenance::backup(*DM1, target, false);
+    QVERIFY(o.done);
+    QVERIFY(!o.reconnected);
+    QVERIFY(!DM1->ADOC1->connected());
+    QVERIFY(Maintenance::isKestreloDatabase(target));
+}
+
+void TestMaintenance::restoreBringsRowsBack()
+{
+    Fixture f;
+    f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    const QString copy = QDir(f.folder()).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, copy).done);
+    f.exec("DELETE FROM ghs");
+    f.exec("INSERT INTO yg (xm) VALUES ('小王')");
+
+    const Maintenance::Outcome o = Maintenance::restore(*DM1, copy);
+    QVERIFY2(o.done, qPrintable(o.error));
+    QVERIFY(o.reconnected);
+    QCOMPARE(f.scalar("SELECT mc FROM ghs").toString(), QStringLiteral("华联"));
+    QCOMPARE(f.count("yg"), 0);
+    QVERIFY(DM1->ATdanwei1->active());
+    QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
+}
+
+void TestMaintenance::restoreRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("text file") << "text";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("foreign SQLite file") << "foreign";
+    QTest::newRow("right version, no tables") << "bare";
+    QTest::newRow("from a newer version") << "newer";
+    QTest::newRow("no shop row") << "noshop";
+    QTest::newRow("missing file") << "missing";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestMaintenance::restoreRefuses()
+{
+    QFETCH(QString, kind);
+    Fixture f;
+    f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    const QString source = QDir(f.folder()).filePath("chosen.bak");
+    auto sqlite = [&](const QStringList &statements) {
+        Connection c("restore-source");
+        if (!QFileInfo::exists(source))
+            QFile(source).open(QIODevice::WriteOnly);
+        c.setDatabaseFile(source);
+        c.connect();
+        for (const QString &s : statements)
+            c.exec(s);
+        c.disconnect();
+    };
+    if (kind == "text")
+        writeFile(source, "SQLite format 3 is what this is not\n");
+    else if (kind == "empty")
+        writeFile(source, "");
+    else if (kind == "foreign")
+        sqlite({"CREATE TABLE t (a)", "INSERT INTO t VALUES (1)"});
+    else if (kind == "bare")
+        sqlite({"PRAGMA user_version=1", "CREATE TABLE ghs (id INTEGER PRIMARY KEY, mc TEXT)"});
+    else if (kind == "newer" || kind == "noshop") {
+        QVERIFY(Maintenance::backup(*DM1, source).done);
+        sqlite({kind == "newer" ? QString("PRAGMA user_version=%1").arg(Schema::Version + 1)
+                                : QString("DELETE FROM danwei")});
+    } else if (kind == "folder")
+        QVERIFY(QDir().mkpath(source));
+    const QByteArray before = bytesOf(f.dbPath());
+    QVERIFY(!Maintenance::isKestreloDatabase(source));
+
+    const Maintenance::Outcome o = Maintenance::restore(*DM1, source);
+    QVERIFY(!o.done);
+    QVERIFY(!o.error.isEmpty());
+    QCOMPARE(bytesOf(f.dbPath()), before);
+    QVERIFY(o.reconnected);
+    QVERIFY(DM1->ADOC1->connected());
+    QCOMPARE(f.scalar("SELECT mc FROM ghs").toString(), QStringLiteral("华联"));
+}
+
+void TestMaintenance::compactKeepsRowsAndVersion()
+{
+    Fixture f;
+    {
+        Transaction t(f.db());
+        for (int i = 0; i < 3000; ++i)
+            f.exec("INSERT INTO sp (txm,ppgg,bz) VALUES (:t,'商品',:bz)",
+                   {{"t", QString::number(i)}, {"bz", QString(200, QChar(u'备'))}});
+        t.commit();
+    }
+    f.exec("DELETE FROM sp WHERE CAST(txm AS INTEGER) >= 100");
+    const QHash<QString, int> before = countAll(f);
+    const auto layout = [&] { return f.db().execute("SELECT type, name, sql FROM sqlite_master ORDER BY name").rows; };
+    const auto layoutBefore = layout();
+    const qint64 sizeBefore = QFileInfo(f.dbPath()).size();
+    // A work file left by an earlier run is replaced.
+    writeFile(Maintenance::compactWorkFile(*DM1), "left over");
+
+    const Maintenance::Outcome o = Maintenance::compact(*DM1);
+    QVERIFY2(o.done, qPrintable(o.error));
+    QVERIFY(o.reconnected);
+    QVERIFY(QFileInfo(f.dbPath()).size() < sizeBefore / 4);
+    QVERIFY(!QFileInfo::exists(Maintenance::compactWorkFile(*DM1)));
+    QCOMPARE(countAll(f), before);
+    QCOMPARE(f.scalar("PRAGMA user_version").toInt(), Schema::Version);
+    QCOMPARE(layout(), layoutBefore);
+}
+
+void TestMaintenance::compactFailureLeavesFileUntouched()
+{
+    Fixture f;
+    f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    // A work "file" that cannot be deleted: a folder with something in it.
+    const QString work = Maintenance::compactWorkFile(*DM1);
+    QVERIFY(QDir().mkpath(work));
+    writeFile(QDir(work).filePath("keep"), "x");
+    DM1->ADOC1->disconnect();
+    const QByteArray before = bytesOf(f.dbPath());
+
+    const Maintenance::Outcome o = Maintenance::compact(*DM1);
+    QVERIFY(!o.done);
+    QVERIFY(!o.error.isEmpty());
+    QCOMPARE(bytesOf(f.dbPath()), before);
+    QVERIFY(o.reconnected);
+    QCOMPARE(f.count("ghs"), 1);
+}
+
+KTEST_REGISTER(TestMaintenance)
+#include "tst_maintenance.moc"
