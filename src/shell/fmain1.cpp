@@ -3,7 +3,11 @@
 
 #include "clock.h"
 #include "dm1.h"
+#include "fbeifen1.h"
 #include "fdanwei1.h"
+#include "fhuifu1.h"
+#include "fqingkong1.h"
+#include "fyasuo1.h"
 #include "fghs1.h"
 #include "fgy1.h"
 #include "flikai1.h"
@@ -109,10 +113,10 @@ void TFmain1::buildMenus()
     addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), [this] { TFdanwei1 d(this); d.exec(); }, sys);
     addCommand(n1, QStringLiteral("N102"), QStringLiteral("操作员与权限"), [this] { TFyhsz1 d(this); d.exec(); }, sys);
     separator(n1, "N103");
-    addCommand(n1, QStringLiteral("N104"), QStringLiteral("清空数据库"), later, sys);
-    addCommand(n1, QStringLiteral("N105"), QStringLiteral("备份数据库"), later);
-    addCommand(n1, QStringLiteral("N106"), QStringLiteral("恢复数据库"), later);
-    addCommand(n1, QStringLiteral("N107"), QStringLiteral("压缩数据库"), later);
+    addCommand(n1, QStringLiteral("N104"), QStringLiteral("清空数据库"), [this] { TFqingkong1 d(this); d.exec(); }, sys);
+    addCommand(n1, QStringLiteral("N105"), QStringLiteral("备份数据库"), [this] { TFbeifen1 d(TFbeifen1::FromMenu, this); d.exec(); });
+    addCommand(n1, QStringLiteral("N106"), QStringLiteral("恢复数据库"), [this] { TFhuifu1 d(this); d.exec(); });
+    addCommand(n1, QStringLiteral("N107"), QStringLiteral("压缩数据库"), [this] { TFyasuo1 d(this); d.exec(); });
     separator(n1, "N108");
     addCommand(n1, QStringLiteral("N109"), QStringLiteral("暂时离开系统"), [this] {
         TFlikai1 d(this);
@@ -342,7 +346,8 @@ void TFmain1::closeEvent(QCloseEvent *e)
     // The backup copies the database file, so the connection is closed before it.
     DM1->ADOC1->disconnect();
     if (Msg::yesNo(QStringLiteral("提示"), QStringLiteral("退出时需要备份数据吗？"))) {
-        // The backup dialog opens here once it exists.
+        TFbeifen1 d(TFbeifen1::AtQuit, this);
+        d.exec();
     }
     m_mdi->closeAllSubWindows();
     e->accept();

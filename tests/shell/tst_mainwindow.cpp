@@ -1,6 +1,7 @@
 // Main window: permissions, single-window rule, clock, birthday check, quitting; the list
 // framework on the birthday reminder.
 #include "clock.h"
+#include "fbeifen1.h"
 #include "fixture.h"
 #include "fmain1.h"
 #include "ftixing1.h"
@@ -13,6 +14,7 @@
 #include <QMdiArea>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -51,6 +53,7 @@ private slots:
     void listGuardsOnClosedAndEmptyDataset();
     void declinedQuitKeepsConnection();
     void acceptedQuitDisconnectsBeforeBackupQuestion();
+    void backupAtQuitFindsConnectionClosed();
 };
 
 void TestMainWindow::operatorWithoutPermissions()
@@ -255,6 +258,28 @@ void TestMainWindow::acceptedQuitDisconnectsBeforeBackupQuestion()
     connectedAtBackupQuestion = DM1->ADOC1->connected();
     QVERIFY(!connectedAtBackupQuestion);
     QCOMPARE(f.msgs.texts(), QStringList({"确定要退出本系统吗？", "退出时需要备份数据吗？"}));
+    delete w;
+}
+
+void TestMainWindow::backupAtQuitFindsConnectionClosed()
+{
+    Fixture f;
+    auto *w = new TFmain1;
+    f.msgs.answer(Msg::Answer::Ok);
+    f.msgs.answer(Msg::Answer::Yes);
+    bool sawBackup = false, connected = true;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<TFbeifen1 *>(top); d && d->isVisible()) {
+                sawBackup = true;
+                connected = DM1->ADOC1->connected();
+                d->reject();
+            }
+        }
+    });
+    QVERIFY(w->close());
+    QVERIFY(sawBackup);
+    QVERIFY(!connected);
     delete w;
 }
 
