@@ -9,6 +9,7 @@
 #include "fqingkong1.h"
 #include "fyasuo1.h"
 #include "fghs1.h"
+#include "fkh1.h"
 #include "fgy1.h"
 #include "flikai1.h"
 #include "fntoc1.h"
@@ -130,7 +131,7 @@ void TFmain1::buildMenus()
     QMenu *n2 = menu("N2", QStringLiteral("资料"));
     addCommand(n2, QStringLiteral("N201"), QStringLiteral("商品资料"), [this] { openChild(Fsp1); }, basic);
     addCommand(n2, QStringLiteral("N202"), QStringLiteral("厂商资料"), [this] { openChild(Fghs1); }, basic);
-    addCommand(n2, QStringLiteral("N203"), QStringLiteral("会员资料"), later, member);
+    addCommand(n2, QStringLiteral("N203"), QStringLiteral("会员资料"), [this] { openChild(Fkh1); }, member);
     addCommand(n2, QStringLiteral("N204"), QStringLiteral("员工资料"), [this] { openChild(Fyg1); }, basic);
     separator(n2, "N205");
     addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), later, member);
