@@ -457,27 +457,11 @@ TFkh2::TFkh2(const QString &callerTag, std::function<void(const QString &)> sink
         TFtjkh1 e(QStringLiteral("新增"), this);
         e.exec();
     });
-    // Both searches always take part, the name one too when blank.
-    disconnect(Edit1, &QLineEdit::textChanged, this, &SearchPicker::search);
-    disconnect(Edit2, &QLineEdit::textChanged, this, &SearchPicker::search);
-    connect(Edit1, &QLineEdit::textChanged, this, &TFkh2::searchMembers);
-    connect(Edit2, &QLineEdit::textChanged, this, &TFkh2::searchMembers);
     setWindowSize(960, 500);
 }
 
-void TFkh2::defaultQuery()
-{
-    Edit1->blockSignals(true);
-    Edit2->blockSignals(true);
-    Edit1->clear();
-    Edit2->clear();
-    Edit1->blockSignals(false);
-    Edit2->blockSignals(false);
-    searchMembers();
-    Edit1->setFocus();
-}
 
-void TFkh2::searchMembers()
+void TFkh2::search()
 {
     requery({QStringLiteral("where bm like :s1"), QStringLiteral("and mc like :s2")},
             {{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},

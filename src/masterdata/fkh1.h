@@ -64,10 +64,8 @@ class TFkh2 : public SearchPicker
 public:
     TFkh2(const QString &callerTag, std::function<void(const QString &)> sink, QWidget *parent = nullptr);
     static QStringList servedTags();
-    void defaultQuery() override;
-
-private:
-    void searchMembers();
+    // Both searches always take part, the name one too when blank.
+    void search() override;
 };
 
 inline QPointer<TFkh1> Fkh1;

@@ -1,9 +1,10 @@
 // Member picker hand-off.
 #include "memberpick.h"
 
+#include "fkh1.h"
+
 void pickMember(const QString &callerTag, QWidget *parent, std::function<void(const QString &)> sink)
 {
-    Q_UNUSED(callerTag);
-    Q_UNUSED(parent);
-    Q_UNUSED(sink);
+    TFkh2 picker(callerTag, std::move(sink), parent);
+    picker.exec();
 }

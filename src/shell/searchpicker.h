@@ -33,7 +33,7 @@ public:
     // "新增" opens the list's editor in add mode.
     void setAddAction(std::function<void()> add) { m_add = std::move(add); }
 
-    void search();
+    virtual void search();
     void choose();
     void defaultQuery() override;
 

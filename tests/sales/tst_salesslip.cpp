@@ -1,6 +1,7 @@
 // Sales slip: numbering, pricing, lookups, lines, hold and reopen, checkout posting.
 #include "clock.h"
 #include "fixture.h"
+#include "fkh1.h"
 #include "ftjxsd1.h"
 #include "fxgxsd1.h"
 #include "fxzxs1.h"
@@ -64,6 +65,7 @@ private slots:
     void printErrorStopsBeforeSaving();
     void heldPickerFilters();
     void functionKeys();
+    void memberPickerFillsCard();
 };
 
 void TestSalesSlip::numbering_data()
@@ -494,6 +496,27 @@ void TestSalesSlip::functionKeys()
     QCOMPARE(f.msgs.lastText(), QStringLiteral("商品不可为空！"));
     QTest::keyClick(w.hybm, Qt::Key_F8);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("业务员不可为空！"));
+}
+
+void TestSalesSlip::memberPickerFillsCard()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    w.hybm->clear(); // Enter in a blank card field opens the member picker
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *p = qobject_cast<TFkh2 *>(top); p && p->isVisible()) {
+                p->Edit2->setText("张"); // by name
+                p->choose();
+            }
+        }
+    });
+    QTest::keyClick(w.hybm, Qt::Key_Return);
+    QCOMPARE(w.hybm->text(), QStringLiteral("8001"));
+    QCOMPARE(w.hymc->text(), QStringLiteral("张三"));
+    QCOMPARE(w.zk->text(), QStringLiteral("0.85"));
 }
 
 KTEST_REGISTER(TestSalesSlip)
