@@ -155,8 +155,9 @@ void TFllxsd1::fill()
     bz->setText(f("bz"));
     m_panels[2]->setText(m_header->fieldByName(QStringLiteral("hjsl")).asMoney().toPlain());
     m_panels[4]->setText(m_header->fieldByName(QStringLiteral("hjje")).asMoney().toPlain());
-    m_lines->setSql({QStringLiteral("SELECT * FROM xsglc"), QStringLiteral("where dh=:dh"), QStringLiteral("order by id")},
-                    {{QStringLiteral("dh"), f("dh")}});
+    m_lines->setSql(
+        {QStringLiteral("SELECT * FROM xsglc"), QStringLiteral("where dh=:dh"), QStringLiteral("order by id")},
+        {{QStringLiteral("dh"), f("dh")}});
     m_lines->open();
 }
 

@@ -46,6 +46,8 @@ TFxsfx1::TFxsfx1(QWidget *parent) : ListWindow(parent)
         c.red = Money::fromVariant(ds.valueAt(row, ds.fieldIndex(QStringLiteral("sl")))) < Money(0);
         return c;
     });
+    // Totals style with panels of its own: the sums are filled by runQuery.
+    setTotalsStatus({}, QStringLiteral("默认当天数据"));
     setPanels({{QStringLiteral("总计"), 0},
                {QString(), 0, QStringLiteral("dw")},
                {QStringLiteral("0"), 0, QStringLiteral("sl"), kRight},
@@ -64,9 +66,9 @@ void TFxsfx1::defaultQuery()
 
 void TFxsfx1::runQuery(const QStringList &conditions, const Params &params)
 {
-    const RowSet sums = DM1->ADOC1->execute(
-        QStringLiteral("SELECT sum(sl),sum(je),sum(cbje),sum(maoli) FROM xsfx ") + conditions.join(QLatin1Char(' ')),
-        params);
+    const RowSet sums = DM1->ADOC1->execute(QStringLiteral("SELECT sum(sl),sum(je),sum(cbje),sum(maoli) FROM xsfx ") +
+                                                conditions.join(QLatin1Char(' ')),
+                                            params);
     const bool admin = Session::isAdmin();
     auto sum = [&sums](int i) { return Money::fromVariant(sums.value(0, i)).toPlain(); };
     setPanelText(2, sum(0));

@@ -49,14 +49,18 @@ TFxsgl1::TFxsgl1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    addPopup(QStringLiteral("删除"), [this] { deleteSlip(); }, QStringLiteral("N1"));
-    addPopup(QStringLiteral("反审核"), [this] { cancelAudit(); }, QStringLiteral("N2"));
+    addPopup(
+        QStringLiteral("删除"), [this] { deleteSlip(); }, QStringLiteral("N1"));
+    addPopup(
+        QStringLiteral("反审核"), [this] { cancelAudit(); }, QStringLiteral("N2"));
     setDoubleClick([this] { viewSlip(); });
     setRowRule([](Dataset &ds, int row) {
         RowColours c;
         c.lightGreen = ds.textAt(row, QStringLiteral("shbj")) == kHeld;
         return c;
     });
+    // Totals style with panels of its own: the sums are filled by runQuery.
+    setTotalsStatus({}, QStringLiteral("默认显示当天数据"));
     setPanels({{QStringLiteral("总计"), 0},
                {QString(), 0, QStringLiteral("hybm")},
                {QStringLiteral("0"), 0, QStringLiteral("hjsl"), Qt::AlignRight | Qt::AlignVCenter},

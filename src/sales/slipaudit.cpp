@@ -48,8 +48,9 @@ CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
     if (head.value(0, 1).toString() == kHeld)
         return CancelResult::AlreadyHeld;
     const QVariant dh = head.value(0, 0);
-    const RowSet member = c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
-                                    {{QStringLiteral("bm"), head.value(0, 2)}, {QStringLiteral("mc"), head.value(0, 3)}});
+    const RowSet member =
+        c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
+                  {{QStringLiteral("bm"), head.value(0, 2)}, {QStringLiteral("mc"), head.value(0, 3)}});
     if (member.isEmpty())
         return CancelResult::NoMember;
 
@@ -81,7 +82,8 @@ void deleteSlip(TDM1 *dm, qint64 headerId)
 {
     Connection &c = *dm->ADOC1;
     Transaction t(c);
-    const RowSet head = c.execute(QStringLiteral("select dh from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
+    const RowSet head =
+        c.execute(QStringLiteral("select dh from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
     if (!head.isEmpty()) {
         const Params byDh{{QStringLiteral("dh"), head.value(0, 0)}};
         c.exec(QStringLiteral("delete from xsglc where dh=:dh"), byDh);
