@@ -1,0 +1,97 @@
+// Sales slip audit rules after checkout.
+#include "slipaudit.h"
+
+#include "dm1.h"
+#include "money.h"
+
+namespace {
+
+const QString kHeld = QStringLiteral("未审核");
+
+// Gives one line's quantity back to its goods, found by code, name and unit as checkout
+// found them; a goods row that is gone is made again in "未知" as checkout does.
+void giveStockBack(Connection &c, const QVariant &txm, const QVariant &ppgg, const QVariant &dw, Money sl, Money cbjg)
+{
+    const RowSet rs = c.execute(QStringLiteral("select id,kcsl,kcjg from sp where txm=:t and ppgg=:p and dw=:d "
+                                               "order by id limit 1"),
+                                {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
+    if (rs.isEmpty()) {
+        c.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje) values ('未知',:t,:p,:d,:jg,:sl,:je)"),
+               {{QStringLiteral("t"), txm},
+                {QStringLiteral("p"), ppgg},
+                {QStringLiteral("d"), dw},
+                {QStringLiteral("jg"), QVariant::fromValue(cbjg)},
+                {QStringLiteral("sl"), QVariant::fromValue(sl)},
+                {QStringLiteral("je"), QVariant::fromValue((cbjg * sl).roundedHalfEven(2))}});
+        return;
+    }
+    const Money kcjg = Money::fromVariant(rs.value(0, 2));
+    const Money kcsl = Money::fromVariant(rs.value(0, 1)) + sl;
+    c.exec(QStringLiteral("update sp set kcsl=:sl,kcje=:je where id=:id"),
+           {{QStringLiteral("sl"), QVariant::fromValue(kcsl)},
+            {QStringLiteral("je"), QVariant::fromValue((kcjg * kcsl).roundedHalfEven(2))},
+            {QStringLiteral("id"), rs.value(0, 0)}});
+}
+
+} // namespace
+
+namespace SlipAudit {
+
+CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
+{
+    Connection &c = *dm->ADOC1;
+    Transaction t(c);
+    const RowSet head = c.execute(QStringLiteral("select dh,shbj,hybm,hymc,bcjf,hjje from xsglz where id=:id"),
+                                  {{QStringLiteral("id"), headerId}});
+    if (head.isEmpty())
+        return CancelResult::NoSlip;
+    if (head.value(0, 1).toString() == kHeld)
+        return CancelResult::AlreadyHeld;
+    const QVariant dh = head.value(0, 0);
+    const RowSet member =
+        c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
+                  {{QStringLiteral("bm"), head.value(0, 2)}, {QStringLiteral("mc"), head.value(0, 3)}});
+    if (member.isEmpty())
+        return CancelResult::NoMember;
+
+    // Checkout added the amount due, which is the total rounded to one decimal.
+    const Money due = Money::fromVariant(head.value(0, 5)).roundedHalfAway(1);
+    c.exec(QStringLiteral("update kh set zjf=:zjf,zxf=:zxf where id=:id"),
+           {{QStringLiteral("zjf"),
+             QVariant::fromValue(Money::fromVariant(member.value(0, 1)) - Money::fromVariant(head.value(0, 4)))},
+            {QStringLiteral("zxf"), QVariant::fromValue(Money::fromVariant(member.value(0, 2)) - due)},
+            {QStringLiteral("id"), member.value(0, 0)}});
+
+    // The lines checkout posted are the saved ones.
+    const Params byDh{{QStringLiteral("dh"), dh}};
+    const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,cbjg from xsglc where dh=:dh and bj='yz' "
+                                                  "order by id"),
+                                   byDh);
+    for (const auto &l : lines.rows)
+        giveStockBack(c, l.at(0), l.at(1), l.at(2), Money::fromVariant(l.at(3)), Money::fromVariant(l.at(4)));
+
+    c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
+    c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);
+    c.exec(QStringLiteral("update xsglz set shbj=:shbj where id=:id"),
+           {{QStringLiteral("shbj"), kHeld}, {QStringLiteral("id"), headerId}});
+    t.commit();
+    return CancelResult::Done;
+}
+
+void deleteSlip(TDM1 *dm, qint64 headerId)
+{
+    Connection &c = *dm->ADOC1;
+    Transaction t(c);
+    const RowSet head =
+        c.execute(QStringLiteral("select dh from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
+    if (!head.isEmpty()) {
+        const Params byDh{{QStringLiteral("dh"), head.value(0, 0)}};
+        c.exec(QStringLiteral("delete from xsglc where dh=:dh"), byDh);
+        c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
+        c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);
+        c.exec(QStringLiteral("delete from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
+    }
+    t.commit();
+}
+
+} // namespace SlipAudit
