@@ -241,6 +241,11 @@ void TestStock::pricesHiddenWithoutRight()
     emit w.TreeView1->itemClicked(root->child(1), 0); // 零食
     QCOMPARE(w.panelText(TFkcfx1::QuantityPanel), QStringLiteral("5"));
     QCOMPARE(w.panelText(TFkcfx1::ValuePanel), QString());
+    TFcxsp1 query(&w, "kc");
+    query.show();
+    query.query();
+    QCOMPARE(w.panelText(TFkcfx1::QuantityPanel), QStringLiteral("13"));
+    QCOMPARE(w.panelText(TFkcfx1::ValuePanel), QString());
 
     // With prices refused; without prices previews the goods stock list with its total.
     w.PopupMenu2->findChild<QAction *>("N4")->trigger();
@@ -255,7 +260,7 @@ void TestStock::pricesHiddenWithoutRight()
     QVERIFY(previewed);
     TFdyList *form = ListReports::form(ListReports::stockWithoutPrices());
     QVERIFY(form->QRLdw->text.endsWith(QStringLiteral("商品库存表")));
-    QCOMPARE(form->totals.at(0)->text, QStringLiteral("5"));
+    QCOMPARE(form->totals.at(0)->text, QStringLiteral("13"));
 }
 
 void TestStock::categoryTreeFiltersAndTotals()
@@ -379,6 +384,11 @@ void TestStock::commandGuardsAndHooks()
     w.findChild<QAction *>("N2")->trigger(); // the grid's "补货"
     QCOMPARE(conversions.size(), 1);
     QCOMPARE(restocks.size(), 1);
+    // "打印" drops its menu down below the button.
+    QTest::mouseClick(w.button("SB88"), Qt::LeftButton);
+    QVERIFY(w.PopupMenu2->isVisible());
+    QCOMPARE(w.PopupMenu2->y(), w.button("SB88")->mapToGlobal(QPoint(0, w.button("SB88")->height())).y());
+    w.PopupMenu2->hide();
     QString viewerMode;
     whenShown<TFtjsp2>([&](TFtjsp2 *v) {
         viewerMode = v->mode();
