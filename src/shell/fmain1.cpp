@@ -9,6 +9,9 @@
 #include "fqingkong1.h"
 #include "fyasuo1.h"
 #include "fghs1.h"
+#include "fkcfx1.h"
+#include "fxsfx1.h"
+#include "fxsgl1.h"
 #include "fkh1.h"
 #include "fgy1.h"
 #include "flikai1.h"
@@ -145,13 +148,13 @@ void TFmain1::buildMenus()
     addCommand(n3, QStringLiteral("N306"), QStringLiteral("积分兑换赠品"), later, member);
 
     QMenu *n4 = menu("N4", QStringLiteral("查询统计"));
-    addCommand(n4, QStringLiteral("N401"), QStringLiteral("销售单据"), later, sales);
-    addCommand(n4, QStringLiteral("N402"), QStringLiteral("销售明细"), later, sales);
+    addCommand(n4, QStringLiteral("N401"), QStringLiteral("销售单据"), [this] { openChild(Fxsgl1); }, sales);
+    addCommand(n4, QStringLiteral("N402"), QStringLiteral("销售明细"), [this] { openChild(Fxsfx1); }, sales);
     addCommand(n4, QStringLiteral("N403"), QStringLiteral("销售统计"), later, sales);
     addCommand(n4, QStringLiteral("N404"), QStringLiteral("员工提成"), later, sales);
     separator(n4, "N405");
     addCommand(n4, QStringLiteral("N406"), QStringLiteral("采购统计"), later, purchase);
-    addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), later);
+    addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), [this] { openChild(Fkcfx1); });
 
     QMenu *n7 = menu("N7", QStringLiteral("财务"));
     addCommand(n7, QStringLiteral("N701"), QStringLiteral("本店欠款（采购应付）"), later, finance);
