@@ -46,8 +46,15 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return Dataset::displayText(m_ds->valueAt(index.row(), m_ds->fieldIndex(c.code)));
-    case Qt::TextAlignmentRole:
+    case Qt::TextAlignmentRole: {
+        // Numbers stand right-aligned unless the screen chose otherwise.
+        if (c.align == (Qt::AlignLeft | Qt::AlignVCenter)) {
+            const int t = m_ds->valueAt(index.row(), m_ds->fieldIndex(c.code)).typeId();
+            if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
         return int(c.align);
+    }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
         if (!m_rule)
