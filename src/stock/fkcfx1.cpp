@@ -6,6 +6,8 @@
 #include "dm1.h"
 #include "fcxsp1.h"
 #include "ftjsp2.h"
+#include "fxgkcfx2.h"
+#include "fxgkcfx3.h"
 #include "listreport.h"
 #include "msg.h"
 #include "session.h"
@@ -163,7 +165,8 @@ void TFkcfx1::restock()
 {
     if (!guardOpen())
         return;
-    emit restockRequested();
+    TFxgkcfx3 d(this);
+    d.exec();
 }
 
 void TFkcfx1::viewPicture()
@@ -219,7 +222,8 @@ void TFkcfx1::convertUnits()
 {
     if (!guardRows(QStringLiteral("没有数据可换算，请先查询！")))
         return;
-    emit conversionRequested();
+    TFxgkcfx2 d(this, this);
+    d.exec();
 }
 
 void TFkcfx1::queryStock()

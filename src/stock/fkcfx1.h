@@ -1,7 +1,7 @@
 #pragma once
 // Current stock: every goods row with its stock quantity, unit cost and value, browsed by
 // category or query; reset the listed stock to zero, print with or without prices, export,
-// view pictures, and hand the current goods to the conversion and restocking dialogs.
+// view pictures, and open the conversion and restocking dialogs on the current goods.
 
 #include "listwindow.h"
 
@@ -40,12 +40,6 @@ public:
     void printWithPrices();
 
     static bool pricesShown();
-
-signals:
-    // The guards passed: the unit-conversion or restocking dialog should open for the
-    // current row of AQkcfx1.
-    void conversionRequested();
-    void restockRequested();
 
 private:
     void applyPriceFlag();

@@ -5,6 +5,8 @@
 #include "fixture.h"
 #include "fkcfx1.h"
 #include "ftjsp2.h"
+#include "fxgkcfx2.h"
+#include "fxgkcfx3.h"
 #include "listreport.h"
 #include "session.h"
 #include "stockvaluation.h"
@@ -378,12 +380,19 @@ void TestStock::commandGuardsAndHooks()
     addStock(f);
     TFkcfx1 w;
     w.show();
-    QSignalSpy conversions(&w, &TFkcfx1::conversionRequested);
-    QSignalSpy restocks(&w, &TFkcfx1::restockRequested);
+    // "换算" and the grid's "补货" open their dialogs on the current goods.
+    QStringList opened;
+    whenShown<TFxgkcfx2>([&](TFxgkcfx2 *d) {
+        opened << d->Edit1->text();
+        d->reject();
+    });
     QTest::mouseClick(w.button("SB66"), Qt::LeftButton);
-    w.findChild<QAction *>("N2")->trigger(); // the grid's "补货"
-    QCOMPARE(conversions.size(), 1);
-    QCOMPARE(restocks.size(), 1);
+    whenShown<TFxgkcfx3>([&](TFxgkcfx3 *d) {
+        opened << d->Edit2->text();
+        d->reject();
+    });
+    w.findChild<QAction *>("N2")->trigger();
+    QCOMPARE(opened, QStringList({"6901", "6901"}));
     // "打印" drops its menu down below the button.
     QTest::mouseClick(w.button("SB88"), Qt::LeftButton);
     QVERIFY(w.PopupMenu2->isVisible());
@@ -403,13 +412,16 @@ void TestStock::commandGuardsAndHooks()
     w.convertUnits();
     w.viewPicture();
     w.printWithoutPrices();
+    whenShown<TFxgkcfx3>([&](TFxgkcfx3 *d) {
+        opened << d->Edit2->text();
+        d->reject();
+    });
     w.restock(); // restocking refuses an empty row itself
     DM1->AQkcfx1->close();
     w.restock();
     QCOMPARE(f.msgs.texts(), QStringList({"没有数据可换算，请先查询！", "没有数据可看图，请先查询！",
                                           "没有数据可打印，请先查询！", "数据表未打开，请先查询！"}));
-    QCOMPARE(conversions.size(), 1);
-    QCOMPARE(restocks.size(), 2);
+    QCOMPARE(opened, QStringList({"6901", "6901", ""}));
 }
 
 KTEST_REGISTER(TestStock)

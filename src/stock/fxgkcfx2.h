@@ -1,0 +1,69 @@
+#pragma once
+// Unit-conversion dialog: moves stock of the current goods into the goods row that holds the
+// same article in another unit, the target gaining quantity × factor; each row keeps its cost.
+
+#include "goodspicker.h"
+
+#include <QDialog>
+
+class NumberEdit;
+class QLineEdit;
+class QPushButton;
+class Dataset;
+class TFkcfx1;
+
+namespace StockMoves {
+
+// Converts on the current row of `stock`: it loses `quantity` and the goods row found by
+// (txm, ppgg, dw) gains `total` (a new row in category "未知" at no cost when none exists),
+// both at their own unit cost, in one transaction. `stock` is left listing the target goods.
+// On a database error nothing is written and `stock` lists what it listed before.
+void convert(Dataset &stock, const QString &txm, const QString &ppgg, const QString &dw, Money quantity, Money total);
+
+// The id of the goods row a movement with this identity lands on, 0 when none exists.
+qint64 goodsRowId(const QString &txm, const QString &ppgg, const QString &dw);
+
+// Re-opens `ds` with the statement it had and puts the cursor back on `row`.
+void reopenAt(Dataset &ds, int row);
+
+} // namespace StockMoves
+
+class TFxgkcfx2 : public QDialog, public GoodsPickTarget
+{
+    Q_OBJECT
+public:
+    // Works on the current row of AQkcfx1; `stock` (may be null) shows the totals afterwards.
+    explicit TFxgkcfx2(TFkcfx1 *stock, QWidget *parent = nullptr);
+
+    // 当前商品
+    QLineEdit *Edit1; // 编码
+    QLineEdit *Edit2; // 商品名称
+    QLineEdit *Edit3; // 计量单位
+    QLineEdit *Edit4; // 库存数量
+    // 换算商品
+    QLineEdit *Edit5;                         // 编码 (target code)
+    QLineEdit *Edit6;                         // 商品名称
+    QLineEdit *Edit7;                         // 计量单位
+    NumberEdit *Edit8;                        // 换算基数
+    NumberEdit *Edit9;                        // 换算数量
+    QLineEdit *Edit10;                        // 完成总量
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3; // 保存 取消 选择商品
+
+    QString lookupMarker() const { return m_marker; }
+
+    void pickGoods();
+    bool save();
+
+    void setPickedGoods(const QString &txm, const QString &ppgg, const QString &dw,
+                        const std::optional<Money> &price) override;
+    void setLookupMarker(const QString &marker) override { m_marker = marker; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void lookUpTarget();
+    void recompute();
+    TFkcfx1 *m_stock;
+    QString m_marker = QStringLiteral("sao");
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Restocking dialog: a quick purchase of the current goods from one supplier at its purchase
+// price, written as an audited purchase record and booked into stock at the moving average.
+
+#include "money.h"
+
+#include <QDialog>
+
+class Dataset;
+class NumberEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace StockMoves {
+
+// What one restock buys.
+struct Restock
+{
+    QString ghs, jsr;      // supplier, operator
+    QString txm, ppgg, dw; // the goods
+    Money jg;              // its purchase price
+    Money sl;              // quantity
+};
+
+// Writes the audited purchase record of today and books it into the current row of `stock`
+// by the revaluation rule, in one transaction; the record joins AQcgfx1 when that is open.
+// On a database error nothing is written and both datasets show the file as it is.
+void restock(Dataset &stock, const Restock &r);
+
+} // namespace StockMoves
+
+class TFxgkcfx3 : public QDialog
+{
+    Q_OBJECT
+public:
+    // Works on the current row of AQkcfx1 (none: its save is refused).
+    explicit TFxgkcfx3(QWidget *parent = nullptr);
+
+    QLineEdit *Edit1;                         // 厂商
+    QLineEdit *Edit2;                         // 编码
+    QLineEdit *Edit3;                         // 商品名称
+    QLineEdit *Edit4;                         // 当前库存
+    QLabel *Label5;                           // the unit beside the stock
+    NumberEdit *Edit5;                        // 补货数量
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3; // 确定 取消 选择厂商
+
+    // The purchase price and the amount it comes to; never shown.
+    Money unitPrice() const { return m_price; }
+    Money amount() const { return m_amount; }
+
+    void pickSupplier();
+    bool save();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void recompute();
+    QString m_dw;
+    Money m_price;
+    Money m_amount;
+};
