@@ -8,6 +8,7 @@
 #include "fhuifu1.h"
 #include "fqingkong1.h"
 #include "fyasuo1.h"
+#include "fcgfx1.h"
 #include "fghs1.h"
 #include "fkcfx1.h"
 #include "fxsfx1.h"
@@ -140,7 +141,7 @@ void TFmain1::buildMenus()
     addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), later, member);
 
     QMenu *n3 = menu("N3", QStringLiteral("业务"));
-    addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), later, purchase);
+    addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), [this] { openChild(Fcgfx1); }, purchase);
     addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), [this] { openChild(Ftjxsd1); }, sales);
     addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), later, other);
     addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), later, other);
