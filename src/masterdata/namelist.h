@@ -31,7 +31,7 @@ public:
 
     // "选择": writes the current name through the chooser and closes.
     void choose();
-    void addName();
+    virtual void addName();
     void editName();
     void deleteName();
     void defaultQuery() override;

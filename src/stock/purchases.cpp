@@ -22,9 +22,10 @@ void reread(Dataset &ds, int keep)
     }
 }
 
-QString flagOf(Connection &c, const QVariant &id, bool *found)
+QString flagOf(Connection &c, const QString &table, const QVariant &id, bool *found)
 {
-    const RowSet rs = c.execute(QStringLiteral("SELECT shbj FROM cgfx WHERE id=:id"), {{QStringLiteral("id"), id}});
+    // `table` is one of the movement tables named by this program, never user text.
+    const RowSet rs = c.execute(QStringLiteral("SELECT shbj FROM %1 WHERE id=:id").arg(table), {{QStringLiteral("id"), id}});
     *found = !rs.isEmpty();
     return *found ? rs.value(0, 0).toString() : QString();
 }
@@ -49,7 +50,8 @@ std::optional<Refusal> check(const Line &line)
     return std::nullopt;
 }
 
-SaveResult saveLine(Dataset &ds, const Line &line, bool adding)
+SaveResult saveAudited(Dataset &ds, const QString &table, bool adding, const std::function<void(Dataset &)> &write,
+                       const std::function<void(Connection &)> &book)
 {
     Connection &c = ds.connection();
     const int keep = ds.recNo();
@@ -59,31 +61,16 @@ SaveResult saveLine(Dataset &ds, const Line &line, bool adding)
             ds.append();
         } else {
             bool found = false;
-            const QString flag = flagOf(c, ds.fieldByName(QStringLiteral("id")).value(), &found);
+            const QString flag = flagOf(c, table, ds.fieldByName(QStringLiteral("id")).value(), &found);
             if (!found)
                 return SaveResult::NoRecord;
             if (flag == Audited)
                 return SaveResult::AlreadyAudited;
             ds.edit();
         }
-        auto set = [&ds](const char *col, const QString &v) {
-            ds.fieldByName(QString::fromLatin1(col)).setAsString(v);
-        };
-        auto setMoney = [&ds](const char *col, Money v) { ds.fieldByName(QString::fromLatin1(col)).setAsMoney(v); };
-        set("shbj", Audited);
-        set("rq", line.rq);
-        set("ghs", line.ghs);
-        set("jsr", line.jsr);
-        set("txm", line.txm);
-        set("ppgg", line.ppgg);
-        set("dw", line.dw);
-        setMoney("jg", line.jg);
-        setMoney("sl", line.sl);
-        setMoney("je", line.je);
-        set("bz", line.bz);
+        write(ds);
         ds.post();
-        StockValuation::book(c, StockValuation::Rule::Revaluation,
-                             {line.txm, line.ppgg, line.dw, line.sl, line.jg, line.je});
+        book(c);
         t.commit();
     } catch (...) {
         reread(ds, keep);
@@ -92,24 +79,19 @@ SaveResult saveLine(Dataset &ds, const Line &line, bool adding)
     return SaveResult::Saved;
 }
 
-CancelResult cancelAudit(Dataset &ds)
+CancelResult cancelAudited(Dataset &ds, const QString &table, const std::function<void(Connection &)> &unbook)
 {
     Connection &c = ds.connection();
     const int keep = ds.recNo();
     try {
         Transaction t(c);
         bool found = false;
-        const QString flag = flagOf(c, ds.fieldByName(QStringLiteral("id")).value(), &found);
+        const QString flag = flagOf(c, table, ds.fieldByName(QStringLiteral("id")).value(), &found);
         if (!found)
             return CancelResult::NoRecord;
         if (flag == Held)
             return CancelResult::AlreadyHeld;
-        StockValuation::Movement m{
-            ds.fieldByName(QStringLiteral("txm")).asString(), ds.fieldByName(QStringLiteral("ppgg")).asString(),
-            ds.fieldByName(QStringLiteral("dw")).asString(),  Money() - ds.fieldByName(QStringLiteral("sl")).asMoney(),
-            ds.fieldByName(QStringLiteral("jg")).asMoney(),   Money() - ds.fieldByName(QStringLiteral("je")).asMoney()};
-        m.cancelling = true;
-        StockValuation::book(c, StockValuation::Rule::Revaluation, m);
+        unbook(c);
         ds.edit();
         ds.fieldByName(QStringLiteral("shbj")).setAsString(Held);
         ds.post();
@@ -119,6 +101,47 @@ CancelResult cancelAudit(Dataset &ds)
         throw;
     }
     return CancelResult::Done;
+}
+
+SaveResult saveLine(Dataset &ds, const Line &line, bool adding)
+{
+    return saveAudited(
+        ds, QStringLiteral("cgfx"), adding,
+        [&line](Dataset &row) {
+            auto set = [&row](const char *col, const QString &v) {
+                row.fieldByName(QString::fromLatin1(col)).setAsString(v);
+            };
+            auto setMoney = [&row](const char *col, Money v) {
+                row.fieldByName(QString::fromLatin1(col)).setAsMoney(v);
+            };
+            set("shbj", Audited);
+            set("rq", line.rq);
+            set("ghs", line.ghs);
+            set("jsr", line.jsr);
+            set("txm", line.txm);
+            set("ppgg", line.ppgg);
+            set("dw", line.dw);
+            setMoney("jg", line.jg);
+            setMoney("sl", line.sl);
+            setMoney("je", line.je);
+            set("bz", line.bz);
+        },
+        [&line](Connection &c) {
+            StockValuation::book(c, StockValuation::Rule::Revaluation,
+                                 {line.txm, line.ppgg, line.dw, line.sl, line.jg, line.je});
+        });
+}
+
+CancelResult cancelAudit(Dataset &ds)
+{
+    return cancelAudited(ds, QStringLiteral("cgfx"), [&ds](Connection &c) {
+        StockValuation::Movement m{
+            ds.fieldByName(QStringLiteral("txm")).asString(), ds.fieldByName(QStringLiteral("ppgg")).asString(),
+            ds.fieldByName(QStringLiteral("dw")).asString(),  Money() - ds.fieldByName(QStringLiteral("sl")).asMoney(),
+            ds.fieldByName(QStringLiteral("jg")).asMoney(),   Money() - ds.fieldByName(QStringLiteral("je")).asMoney()};
+        m.cancelling = true;
+        StockValuation::book(c, StockValuation::Rule::Revaluation, m);
+    });
 }
 
 bool editable(Dataset &ds)

@@ -6,8 +6,10 @@
 #include "money.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
+class Connection;
 class Dataset;
 
 namespace Purchases {
@@ -55,6 +57,15 @@ enum class CancelResult {
 // Takes the current record of `purchases` back out of stock and marks it "未审核", in one
 // transaction; the audit flag is read from the table, not from the possibly stale row.
 CancelResult cancelAudit(Dataset &purchases);
+
+// The audited-line pattern every stock movement list shares (purchases, other stock-in and
+// stock-out): `write` fills the appended or edited row of `ds` (over `table`) and `book`
+// books its stock, all in one transaction; an edit needs the table's own flag "未审核".
+SaveResult saveAudited(Dataset &ds, const QString &table, bool adding, const std::function<void(Dataset &)> &write,
+                       const std::function<void(Connection &)> &book);
+// Reverses the current record's booking by `unbook` and marks it "未审核", in one transaction;
+// a record the table already holds as "未审核" is refused.
+CancelResult cancelAudited(Dataset &ds, const QString &table, const std::function<void(Connection &)> &unbook);
 
 // Only a record that is not booked may be changed in the entry dialog.
 bool editable(Dataset &purchases);

@@ -1,0 +1,31 @@
+#pragma once
+// Other stock-out "其他出库": the mirror of other stock-in, taking goods out of stock without a
+// sale; no check keeps stock from going below zero.
+
+#include "frkfx1.h"
+
+class TFckfx1 : public OtherStockList
+{
+    Q_OBJECT
+public:
+    explicit TFckfx1(QWidget *parent = nullptr);
+
+protected:
+    void openEntry(const QString &mode) override;
+};
+
+class TFtjck1 : public OtherStockEntry
+{
+    Q_OBJECT
+public:
+    TFtjck1(Dataset *records, const QString &mode, QWidget *parent = nullptr);
+};
+
+class TFcklx1 : public OtherStockTypes
+{
+    Q_OBJECT
+public:
+    explicit TFcklx1(std::function<void(const QString &)> chooser = nullptr, QWidget *parent = nullptr);
+};
+
+inline QPointer<TFckfx1> Fckfx1;
