@@ -24,5 +24,4 @@ TFtjck1::TFtjck1(Dataset *records, const QString &mode, QWidget *parent)
 
 TFcklx1::TFcklx1(std::function<void(const QString &)> chooser, QWidget *parent)
     : OtherStockTypes(Kind::Out, std::move(chooser), parent)
-{
-}
+{}

@@ -120,10 +120,10 @@ void OtherStockList::defaultQuery()
 
 void OtherStockList::runQuery(const QStringList &conditions, const Params &params)
 {
-    const RowSet sums = DM1->ADOC1->execute(QStringLiteral("SELECT sum(sl),sum(je) FROM %1 ")
-                                                    .arg(OtherStock::table(m_kind)) +
-                                                conditions.join(QLatin1Char(' ')),
-                                            params);
+    const RowSet sums =
+        DM1->ADOC1->execute(QStringLiteral("SELECT sum(sl),sum(je) FROM %1 ").arg(OtherStock::table(m_kind)) +
+                                conditions.join(QLatin1Char(' ')),
+                            params);
     setPanelText(QuantityPanel, Money::fromVariant(sums.value(0, 0)).toPlain());
     setPanelText(AmountPanel, Money::fromVariant(sums.value(0, 1)).toPlain());
     requery(conditions, params);
@@ -192,8 +192,8 @@ void OtherStockList::print()
 {
     if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
         return;
-    ListReports::printList(m_kind == Kind::In ? ListReports::otherStockIn() : ListReports::otherStockOut(),
-                           dataset(), panelTexts(), this);
+    ListReports::printList(m_kind == Kind::In ? ListReports::otherStockIn() : ListReports::otherStockOut(), dataset(),
+                           panelTexts(), this);
 }
 
 // ---- entry dialog ------------------------------------------------------------------------
@@ -658,5 +658,4 @@ TFtjrk1::TFtjrk1(Dataset *records, const QString &mode, QWidget *parent)
 
 TFrklx1::TFrklx1(std::function<void(const QString &)> chooser, QWidget *parent)
     : OtherStockTypes(Kind::In, std::move(chooser), parent)
-{
-}
+{}

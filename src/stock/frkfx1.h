@@ -31,9 +31,9 @@ public:
 
     OtherStock::Kind kind() const { return m_kind; }
 
-    void cancelAudit(); // SB33
-    void addRecord();   // SB44
-    void editRecord();  // SB55
+    void cancelAudit();  // SB33
+    void addRecord();    // SB44
+    void editRecord();   // SB55
     void deleteRecord(); // SB66
     void queryRecords(); // SB77
     void print();        // SB88

@@ -82,9 +82,9 @@ Purchases::CancelResult cancelAudit(Kind k, Dataset &ds)
     return Purchases::cancelAudited(ds, table(k), [k, &ds](Connection &c) {
         auto text = [&ds](const char *col) { return ds.fieldByName(QString::fromLatin1(col)).asString(); };
         auto money = [&ds](const char *col) { return ds.fieldByName(QString::fromLatin1(col)).asMoney(); };
-        StockValuation::book(c, StockValuation::Rule::UnitCost,
-                             movement(k, true, text("txm"), text("ppgg"), text("dw"), money("sl"), money("jg"),
-                                      money("je")));
+        StockValuation::book(
+            c, StockValuation::Rule::UnitCost,
+            movement(k, true, text("txm"), text("ppgg"), text("dw"), money("sl"), money("jg"), money("je")));
     });
 }
 

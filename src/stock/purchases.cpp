@@ -25,7 +25,8 @@ void reread(Dataset &ds, int keep)
 QString flagOf(Connection &c, const QString &table, const QVariant &id, bool *found)
 {
     // `table` is one of the movement tables named by this program, never user text.
-    const RowSet rs = c.execute(QStringLiteral("SELECT shbj FROM %1 WHERE id=:id").arg(table), {{QStringLiteral("id"), id}});
+    const RowSet rs =
+        c.execute(QStringLiteral("SELECT shbj FROM %1 WHERE id=:id").arg(table), {{QStringLiteral("id"), id}});
     *found = !rs.isEmpty();
     return *found ? rs.value(0, 0).toString() : QString();
 }

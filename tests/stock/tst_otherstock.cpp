@@ -136,8 +136,7 @@ void TestOtherStock::bookingAtUnitCost()
     Fixture f;
     addGoods(f);
     Dataset *ds = openToday(k);
-    QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), true),
-             Purchases::SaveResult::Saved);
+    QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), true), Purchases::SaveResult::Saved);
     QTEST(stock(f, txm), "after");
     QCOMPARE(f.scalar("SELECT je FROM " + OtherStock::table(k)).toString(), qty == "4" ? "12" : "36");
     QCOMPARE(OtherStock::cancelAudit(k, *ds), Purchases::CancelResult::Done);
@@ -145,6 +144,15 @@ void TestOtherStock::bookingAtUnitCost()
     QCOMPARE(f.scalar("SELECT shbj FROM " + OtherStock::table(k)).toString(), QStringLiteral("未审核"));
     QCOMPARE(OtherStock::cancelAudit(k, *ds), Purchases::CancelResult::AlreadyHeld);
     QTEST(stock(f, txm), "afterCancel");
+
+    // Saving the edit books the line again, once; a second save of the same record is refused.
+    QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), false),
+             Purchases::SaveResult::Saved);
+    QTEST(stock(f, txm), "after");
+    QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), false),
+             Purchases::SaveResult::AlreadyAudited);
+    QTEST(stock(f, txm), "after");
+    QCOMPARE(f.count(OtherStock::table(k)), 1);
 }
 
 // Cancelling after the goods row went away creates it from the record, flagged "未知".
@@ -205,11 +213,10 @@ void TestOtherStock::entryDialogAndRefusals()
     d.show();
     QCOMPARE(d.windowTitle(), QStringLiteral("新增其他入库"));
     QCOMPARE(d.focusWidget(), d.Edit1);
-    const QList<QPair<std::function<void()>, QString>> steps{
-        {[] {}, "入库类型不可为空！"},
-        {[&] { d.Edit1->setText("盘盈"); }, "经办人不可为空！"},
-        {[&] { d.Edit2->setText("李四"); }, "商品不可为空！"},
-        {[&] { d.Edit3->setText("6901"); }, "数量不可为0！"}};
+    const QList<QPair<std::function<void()>, QString>> steps{{[] {}, "入库类型不可为空！"},
+                                                             {[&] { d.Edit1->setText("盘盈"); }, "经办人不可为空！"},
+                                                             {[&] { d.Edit2->setText("李四"); }, "商品不可为空！"},
+                                                             {[&] { d.Edit3->setText("6901"); }, "数量不可为0！"}};
     for (const auto &[fill, text] : steps) {
         fill();
         QVERIFY(!d.save());
