@@ -9,6 +9,8 @@
 #include "fqingkong1.h"
 #include "fyasuo1.h"
 #include "fcgfx1.h"
+#include "fckfx1.h"
+#include "frkfx1.h"
 #include "fghs1.h"
 #include "fkcfx1.h"
 #include "fxsfx1.h"
@@ -143,8 +145,8 @@ void TFmain1::buildMenus()
     QMenu *n3 = menu("N3", QStringLiteral("业务"));
     addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), [this] { openChild(Fcgfx1); }, purchase);
     addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), [this] { openChild(Ftjxsd1); }, sales);
-    addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), later, other);
-    addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), later, other);
+    addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), [this] { openChild(Frkfx1); }, other);
+    addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), [this] { openChild(Fckfx1); }, other);
     separator(n3, "N305");
     addCommand(n3, QStringLiteral("N306"), QStringLiteral("积分兑换赠品"), later, member);
 
