@@ -363,6 +363,9 @@ void TFtjdui1::pickGift()
         this);
     p.exec();
     m_lookup = QStringLiteral("sao");
+    // The picker shares the gift list's dataset and closes it.
+    if (Fzp1)
+        Fzp1->defaultQuery();
 }
 
 void TFtjdui1::refuse(QWidget *focus, const QString &text)

@@ -8,6 +8,9 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -110,6 +113,8 @@ private slots:
     void failureMidSaveLeavesNothing();
     void dialogSavesAndRefuses();
     void editOnlyAfterCancel();
+    void giftPicker();
+    void redemptionQuery();
 };
 
 void TestPoints::giftEditorRefusals_data()
@@ -390,6 +395,73 @@ void TestPoints::editOnlyAfterCancel()
     QCOMPARE(gift(f, "Z01"), QStringLiteral("9 22.5"));
     QCOMPARE(f.count("duihuan"), 1);
     QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("已审核"));
+}
+
+// "tjdui" gets code, name, unit and points per unit without a code lookup; closing puts the
+// lookup back on.
+void TestPoints::giftPicker()
+{
+    Fixture f;
+    arrange(f);
+    f.exec("INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z01','水杯','套',0,0,0,90)");
+    TFtjdui1 d(DM1->AQduihuan1, "新增");
+    d.show();
+    whenShown<TFzp2>([](TFzp2 *p) {
+        QCOMPARE(p->windowTitle(), QStringLiteral("选择赠品资料"));
+        QCOMPARE(p->dataset()->recordCount(), 3); // a gift at 0 is still offered
+        p->Edit2->setText("水杯");
+        QCOMPARE(p->dataset()->recordCount(), 2);
+        p->dataset()->setRecNo(1);
+        p->choose();
+    });
+    d.pickGift();
+    QCOMPARE(d.Edit4->text(), QStringLiteral("Z01"));
+    QCOMPARE(d.Edit5->text(), QStringLiteral("水杯"));
+    QCOMPARE(d.Edit8->text(), QStringLiteral("套"));
+    QCOMPARE(d.Edit6->text(), QStringLiteral("90"));
+    QCOMPARE(d.lookupMarker(), QStringLiteral("sao"));
+    // Typed, the code of two gifts names none.
+    d.Edit4->setText("Z0");
+    d.Edit4->setText("Z01");
+    QCOMPARE(d.Edit5->text(), QString());
+    QCOMPARE(d.Edit6->text(), QStringLiteral("0"));
+
+    f.exec("DELETE FROM zp");
+    whenShown<TFzp2>([](TFzp2 *p) {
+        p->choose();
+        p->closeWindow();
+    });
+    d.pickGift();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("没有增品可选择！"));
+}
+
+void TestPoints::redemptionQuery()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    Redemption::save(*DM1->AQduihuan1, entry("1"), true);
+    Redemption::Entry old = entry("1");
+    old.rq = "2026-11-20";
+    Redemption::save(*DM1->AQduihuan1, old, true);
+    Redemption::cancel(*DM1->AQduihuan1);
+    TFduihuan1 list;
+    list.show();
+    QCOMPARE(list.dataset()->recordCount(), 1); // today's only
+    QCOMPARE(list.panelText(TFduihuan1::PointsPanel), QStringLiteral("50"));
+    TFcxdui1 q(&list);
+    q.show();
+    q.rangeBox()->setChecked(true);
+    q.query();
+    QCOMPARE(list.dataset()->recordCount(), 2); // the last month
+    QCOMPARE(list.panelText(TFduihuan1::QuantityPanel), QStringLiteral("2"));
+    QCOMPARE(list.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(225, 255, 225));
+    TFcxdui1 q2(&list);
+    q2.show();
+    qobject_cast<QComboBox *>(q2.field("ComboBox1"))->setCurrentText("未审核");
+    q2.query();
+    QCOMPARE(list.dataset()->recordCount(), 1);
+    QCOMPARE(list.dataset()->fieldByName("rq").asString(), QStringLiteral("2026-11-20"));
 }
 
 KTEST_REGISTER(TestPoints)
