@@ -1,0 +1,468 @@
+// Gifts and points redemption: the gift editor's rules, list totals, a redemption taking
+// points and stock together, "反审" giving them back once, and saves that fail half-way.
+#include "fduihuan1.h"
+#include "fixture.h"
+#include "fzp1.h"
+#include "numberedit.h"
+#include "redemption.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+Money m(const char *t)
+{
+    return Money::parse(QString::fromLatin1(t));
+}
+
+// Member 8001 with 120 points; a cup costing 50 points, 10 in stock at 2.5; a pen.
+void arrange(Fixture &f)
+{
+    f.exec("INSERT INTO kh (bm,mc,zjf) VALUES ('8001','张三',120)");
+    f.exec("INSERT INTO yg (xm) VALUES ('李四')");
+    f.exec("INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES "
+           "('Z01','水杯','个',10,2.5,25,50),('Z02','钢笔','支',4,3,12,20)");
+}
+
+QString points(Fixture &f, const char *card = "8001")
+{
+    return Money::fromVariant(f.scalar("SELECT zjf FROM kh WHERE bm=:b", {{"b", QString::fromLatin1(card)}})).toPlain();
+}
+
+// "sl je" of the gift, or "none".
+QString gift(Fixture &f, const QString &txm)
+{
+    const RowSet rs = f.db().execute("SELECT sl,je,jg FROM zp WHERE txm=:t", {{"t", txm}});
+    if (rs.isEmpty())
+        return QStringLiteral("none");
+    return Money::fromVariant(rs.value(0, 0)).toPlain() + QLatin1Char(' ') + Money::fromVariant(rs.value(0, 1)).toPlain();
+}
+
+Redemption::Entry entry(const char *qty)
+{
+    Redemption::Entry e;
+    e.rq = QStringLiteral("2026-12-12");
+    e.hybm = QStringLiteral("8001");
+    e.hymc = QStringLiteral("张三");
+    e.jsr = QStringLiteral("李四");
+    e.txm = QStringLiteral("Z01");
+    e.ppgg = QStringLiteral("水杯");
+    e.dw = QStringLiteral("个");
+    e.jfjs = m("50");
+    e.sl = m(qty);
+    e.bcjf = Redemption::pointsFor(e.sl, e.jfjs);
+    return e;
+}
+
+void openToday()
+{
+    Dataset *ds = DM1->AQduihuan1;
+    ds->close();
+    ds->setSql({"SELECT * FROM duihuan", "where rq=:d", "order by id"}, {{"d", "2026-12-12"}});
+    ds->open();
+}
+
+template <typename T> void whenShown(std::function<void(T *)> then)
+{
+    QTimer::singleShot(0, [then] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
+                then(d);
+                return;
+            }
+    });
+}
+
+// Refuses every change of zp while it lives.
+struct BrokenGifts
+{
+    Fixture &f;
+    explicit BrokenGifts(Fixture &fx) : f(fx)
+    {
+        f.exec("CREATE TEMP TRIGGER nozp1 BEFORE UPDATE ON zp BEGIN SELECT RAISE(ABORT,'disk full'); END");
+        f.exec("CREATE TEMP TRIGGER nozp2 BEFORE INSERT ON zp BEGIN SELECT RAISE(ABORT,'disk full'); END");
+    }
+    ~BrokenGifts()
+    {
+        f.exec("DROP TRIGGER nozp1");
+        f.exec("DROP TRIGGER nozp2");
+    }
+};
+
+} // namespace
+
+class TestPoints : public QObject
+{
+    Q_OBJECT
+private slots:
+    void giftEditorRefusals_data();
+    void giftEditorRefusals();
+    void giftEditorSavesAndTotals();
+    void giftQuery();
+    void redemptionAndCancel();
+    void cancelRefusedTwiceAndWithoutMember();
+    void cancelRemakesDeletedGift();
+    void failureMidSaveLeavesNothing();
+    void dialogSavesAndRefuses();
+    void editOnlyAfterCancel();
+    void giftPicker();
+    void redemptionQuery();
+};
+
+void TestPoints::giftEditorRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("qty");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank name") << "  " << "Z09" << "个" << "1" << "品名规格型号不可为空！" << "Edit1";
+    QTest::newRow("quantity 0") << "茶叶" << "Z09" << "盒" << "0" << "数量不可为0！" << "Edit4";
+    QTest::newRow("quantity rounds to 0") << "茶叶" << "Z09" << "盒" << "0.001" << "数量不可为0！" << "Edit4";
+    QTest::newRow("same triple") << "水杯" << "Z01" << "个" << "3" << "商品不可重复！" << "Edit2";
+}
+
+void TestPoints::giftEditorRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, unit);
+    QFETCH(QString, qty);
+    Fixture f;
+    arrange(f);
+    TFzp1 list;
+    list.show();
+    TFtjzp1 e("新增", &list);
+    e.show();
+    e.setText("Edit1", name);
+    e.setText("Edit2", code);
+    e.setText("Edit3", unit);
+    e.setText("Edit4", qty);
+    QVERIFY(!e.save());
+    QTEST(f.msgs.lastText(), "message");
+    QTEST(e.focusWidget() ? e.focusWidget()->objectName() : QString(), "focus");
+    QCOMPARE(f.count("zp"), 2);
+}
+
+// Add keeps the editor open with code back to "无"; je = sl × jg at two decimals; a
+// changed gift may become a duplicate; the list walks its totals after each.
+void TestPoints::giftEditorSavesAndTotals()
+{
+    Fixture f;
+    arrange(f);
+    TFzp1 list;
+    list.show();
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("14"));
+    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("37"));
+    whenShown<TFtjzp1>([](TFtjzp1 *e) {
+        QCOMPARE(e->windowTitle(), QStringLiteral("新增赠品资料"));
+        QCOMPARE(e->text("Edit2"), QStringLiteral("无"));
+        e->setText("Edit1", "茶叶");
+        e->setText("Edit2", "");
+        e->setText("Edit3", "盒");
+        e->setText("Edit4", "3");
+        e->setText("Edit5", "12.345");
+        e->setText("Edit6", "80");
+        QVERIFY(e->save());
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->text("Edit2"), QStringLiteral("无"));
+        QCOMPARE(e->text("Edit1"), QStringLiteral("茶叶"));
+        e->reject();
+    });
+    QTest::mouseClick(list.button("SB44"), Qt::LeftButton);
+    const RowSet rs = f.db().execute("SELECT txm,jg,je FROM zp WHERE ppgg='茶叶'");
+    QCOMPARE(rs.size(), 1);
+    QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("无"));
+    QCOMPARE(Money::fromVariant(rs.value(0, 1)), m("12.34")); // half to even
+    QCOMPARE(Money::fromVariant(rs.value(0, 2)), m("37.02"));
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("17"));
+    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("74.02"));
+
+    // Changing the pen into the cup's triple is allowed.
+    list.dataset()->setRecNo(1);
+    TFtjzp1 e("修改", &list);
+    QCOMPARE(e.windowTitle(), QStringLiteral("修改赠品资料"));
+    QCOMPARE(e.text("Edit1"), QStringLiteral("钢笔"));
+    e.setText("Edit1", "水杯");
+    e.setText("Edit2", "Z01");
+    e.setText("Edit3", "个");
+    e.setText("Edit4", "2");
+    QVERIFY(e.save());
+    QCOMPARE(f.count("zp", "txm='Z01' AND ppgg='水杯' AND dw='个'"), 2);
+    list.showWalkedTotals();
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("15"));
+    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("68.02"));
+
+    // Delete walks the totals again.
+    list.dataset()->setRecNo(0);
+    QTest::mouseClick(list.button("SB66"), Qt::LeftButton);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("确定要删除此赠品么？"));
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("5"));
+}
+
+void TestPoints::giftQuery()
+{
+    Fixture f;
+    arrange(f);
+    f.exec("UPDATE zp SET sl=0 WHERE txm='Z02'");
+    TFzp1 list;
+    list.show();
+    // A gift at 0 is drawn in red.
+    QCOMPARE(list.model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    TFcxzp1 q(&list);
+    q.show();
+    qobject_cast<QLineEdit *>(q.field("Edit2"))->setText("杯");
+    q.query();
+    QCOMPARE(list.dataset()->recordCount(), 1);
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("10"));
+    TFcxzp1 q2(&list);
+    q2.show();
+    Params p;
+    QStringList lines = q2.conditions(&p);
+    QVERIFY(!lines.join(' ').contains("sl"));
+}
+
+void TestPoints::redemptionAndCancel()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    QCOMPARE(Redemption::save(*DM1->AQduihuan1, entry("2"), true), Redemption::SaveResult::Saved);
+    QCOMPARE(points(f), QStringLiteral("20"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("8 20"));
+    QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("已审核"));
+    QCOMPARE(Money::fromVariant(f.scalar("SELECT bcjf FROM duihuan")), m("100"));
+
+    QCOMPARE(Redemption::cancel(*DM1->AQduihuan1), Redemption::CancelResult::Done);
+    QCOMPARE(points(f), QStringLiteral("120"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("10 25"));
+    QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("未审核"));
+}
+
+// The flag is read from the table: a stale listed row cannot give the points back twice.
+void TestPoints::cancelRefusedTwiceAndWithoutMember()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    Redemption::save(*DM1->AQduihuan1, entry("2"), true);
+    f.exec("UPDATE duihuan SET shbj='未审核'");
+    QCOMPARE(Redemption::cancel(*DM1->AQduihuan1), Redemption::CancelResult::AlreadyHeld);
+    QCOMPARE(points(f), QStringLiteral("20"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("8 20"));
+
+    f.exec("UPDATE duihuan SET shbj='已审核'");
+    f.exec("DELETE FROM kh");
+    TFduihuan1 list;
+    list.show();
+    QTest::mouseClick(list.button("SB33"), Qt::LeftButton);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("会员资料不存在，不可反审！"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("8 20"));
+    QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("已审核"));
+
+    f.exec("INSERT INTO kh (bm,mc,zjf) VALUES ('8001','张三',20)");
+    QTest::mouseClick(list.button("SB33"), Qt::LeftButton);
+    QCOMPARE(points(f), QStringLiteral("120"));
+    QTest::mouseClick(list.button("SB33"), Qt::LeftButton);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("数据已经反审！"));
+    QCOMPARE(points(f), QStringLiteral("120"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("10 25"));
+}
+
+void TestPoints::cancelRemakesDeletedGift()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    Redemption::save(*DM1->AQduihuan1, entry("2"), true);
+    f.exec("DELETE FROM zp WHERE txm='Z01'");
+    QCOMPARE(Redemption::cancel(*DM1->AQduihuan1), Redemption::CancelResult::Done);
+    const RowSet rs = f.db().execute("SELECT ppgg,dw,sl,jg,je,jfjs FROM zp WHERE txm='Z01'");
+    QCOMPARE(rs.size(), 1);
+    QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("水杯"));
+    QCOMPARE(Money::fromVariant(rs.value(0, 2)), m("2"));
+    QCOMPARE(Money::fromVariant(rs.value(0, 3)), Money());
+    QCOMPARE(Money::fromVariant(rs.value(0, 5)), m("50"));
+}
+
+void TestPoints::failureMidSaveLeavesNothing()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    {
+        BrokenGifts broken(f);
+        QVERIFY_THROWS_EXCEPTION(std::exception, Redemption::save(*DM1->AQduihuan1, entry("2"), true));
+    }
+    QCOMPARE(f.count("duihuan"), 0);
+    QCOMPARE(DM1->AQduihuan1->recordCount(), 0);
+    QCOMPARE(points(f), QStringLiteral("120"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("10 25"));
+
+    Redemption::save(*DM1->AQduihuan1, entry("2"), true);
+    {
+        BrokenGifts broken(f);
+        QVERIFY_THROWS_EXCEPTION(std::exception, Redemption::cancel(*DM1->AQduihuan1));
+    }
+    QCOMPARE(points(f), QStringLiteral("20"));
+    QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("已审核"));
+    QCOMPARE(DM1->AQduihuan1->fieldByName("shbj").asString(), QStringLiteral("已审核"));
+}
+
+// The dialog as a person uses it: lookups, points recomputed only by the quantity, refusals,
+// and the list's totals.
+void TestPoints::dialogSavesAndRefuses()
+{
+    Fixture f;
+    arrange(f);
+    TFduihuan1 list;
+    list.show();
+    whenShown<TFtjdui1>([&f](TFtjdui1 *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("新增兑换赠品"));
+        d->Edit1->setText("8001");
+        QCOMPARE(d->Edit2->text(), QStringLiteral("张三"));
+        QCOMPARE(d->Edit10->text(), QStringLiteral("120"));
+        d->Edit3->setText("李四");
+        d->Edit7->setText("4"); // before the gift: points stay 0
+        d->Edit4->setFocus();
+        QTest::keyClicks(d->Edit4, "Z01");
+        QCOMPARE(d->Edit5->text(), QStringLiteral("水杯"));
+        QCOMPARE(d->Edit9->text(), QStringLiteral("0.00"));
+        d->Edit7->setText("3");
+        QCOMPARE(d->Edit9->text(), QStringLiteral("150.00"));
+        QVERIFY(!d->save());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("积分不够，不可兑换！"));
+        QCOMPARE(f.count("duihuan"), 0);
+        d->Edit7->setText("2");
+        QVERIFY(d->save());
+        QCOMPARE(d->Edit10->text(), QStringLiteral("20"));
+        QCOMPARE(d->Edit4->text(), QString());
+        QCOMPARE(d->Edit9->text(), QStringLiteral("0"));
+        QCOMPARE(d->Edit3->text(), QStringLiteral("李四"));
+        QVERIFY(!d->save());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("品名规格型号不可为空！"));
+        d->reject();
+    });
+    QTest::mouseClick(list.button("SB44"), Qt::LeftButton);
+    QCOMPARE(points(f), QStringLiteral("20"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("8 20"));
+    QCOMPARE(list.dataset()->recordCount(), 1);
+    QCOMPARE(list.panelText(TFduihuan1::QuantityPanel), QStringLiteral("2"));
+    QCOMPARE(list.panelText(TFduihuan1::PointsPanel), QStringLiteral("100"));
+
+    // Deleting leaves points and stock alone.
+    QTest::mouseClick(list.button("SB66"), Qt::LeftButton);
+    QCOMPARE(f.count("duihuan"), 0);
+    QCOMPARE(points(f), QStringLiteral("20"));
+    QCOMPARE(list.panelText(TFduihuan1::QuantityPanel), QStringLiteral("0"));
+}
+
+// An audited record is refused; after 反审, 修改 with a new quantity takes the new amounts.
+void TestPoints::editOnlyAfterCancel()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    Redemption::save(*DM1->AQduihuan1, entry("2"), true);
+    TFduihuan1 list;
+    list.show();
+    QTest::mouseClick(list.button("SB55"), Qt::LeftButton);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("审核数据不可修改，请先反审！"));
+    QCOMPARE(Redemption::save(*list.dataset(), entry("1"), false), Redemption::SaveResult::AlreadyAudited);
+    QCOMPARE(points(f), QStringLiteral("20"));
+
+    QTest::mouseClick(list.button("SB33"), Qt::LeftButton);
+    whenShown<TFtjdui1>([](TFtjdui1 *d) {
+        QCOMPARE(d->windowTitle(), QStringLiteral("修改兑换赠品"));
+        QCOMPARE(d->lookupMarker(), QStringLiteral("xuan"));
+        QCOMPARE(d->Edit10->text(), QStringLiteral("120"));
+        QCOMPARE(d->Edit5->text(), QStringLiteral("水杯"));
+        d->Edit7->setText("1");
+        QCOMPARE(d->Edit9->text(), QStringLiteral("50.00"));
+        QVERIFY(d->save());
+    });
+    QTest::mouseClick(list.button("SB55"), Qt::LeftButton);
+    QCOMPARE(points(f), QStringLiteral("70"));
+    QCOMPARE(gift(f, "Z01"), QStringLiteral("9 22.5"));
+    QCOMPARE(f.count("duihuan"), 1);
+    QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("已审核"));
+}
+
+// "tjdui" gets code, name, unit and points per unit without a code lookup; closing puts the
+// lookup back on.
+void TestPoints::giftPicker()
+{
+    Fixture f;
+    arrange(f);
+    f.exec("INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z01','水杯','套',0,0,0,90)");
+    TFtjdui1 d(DM1->AQduihuan1, "新增");
+    d.show();
+    whenShown<TFzp2>([](TFzp2 *p) {
+        QCOMPARE(p->windowTitle(), QStringLiteral("选择赠品资料"));
+        QCOMPARE(p->dataset()->recordCount(), 3); // a gift at 0 is still offered
+        p->Edit2->setText("水杯");
+        QCOMPARE(p->dataset()->recordCount(), 2);
+        p->dataset()->setRecNo(1);
+        p->choose();
+    });
+    d.pickGift();
+    QCOMPARE(d.Edit4->text(), QStringLiteral("Z01"));
+    QCOMPARE(d.Edit5->text(), QStringLiteral("水杯"));
+    QCOMPARE(d.Edit8->text(), QStringLiteral("套"));
+    QCOMPARE(d.Edit6->text(), QStringLiteral("90"));
+    QCOMPARE(d.lookupMarker(), QStringLiteral("sao"));
+    // Typed, the code of two gifts names none.
+    d.Edit4->setText("Z0");
+    d.Edit4->setText("Z01");
+    QCOMPARE(d.Edit5->text(), QString());
+    QCOMPARE(d.Edit6->text(), QStringLiteral("0"));
+
+    f.exec("DELETE FROM zp");
+    whenShown<TFzp2>([](TFzp2 *p) {
+        p->choose();
+        p->closeWindow();
+    });
+    d.pickGift();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("没有增品可选择！"));
+}
+
+void TestPoints::redemptionQuery()
+{
+    Fixture f;
+    arrange(f);
+    openToday();
+    Redemption::save(*DM1->AQduihuan1, entry("1"), true);
+    Redemption::Entry old = entry("1");
+    old.rq = "2026-11-20";
+    Redemption::save(*DM1->AQduihuan1, old, true);
+    Redemption::cancel(*DM1->AQduihuan1);
+    TFduihuan1 list;
+    list.show();
+    QCOMPARE(list.dataset()->recordCount(), 1); // today's only
+    QCOMPARE(list.panelText(TFduihuan1::PointsPanel), QStringLiteral("50"));
+    TFcxdui1 q(&list);
+    q.show();
+    q.rangeBox()->setChecked(true);
+    q.query();
+    QCOMPARE(list.dataset()->recordCount(), 2); // the last month
+    QCOMPARE(list.panelText(TFduihuan1::QuantityPanel), QStringLiteral("2"));
+    QCOMPARE(list.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(225, 255, 225));
+    TFcxdui1 q2(&list);
+    q2.show();
+    qobject_cast<QComboBox *>(q2.field("ComboBox1"))->setCurrentText("未审核");
+    q2.query();
+    QCOMPARE(list.dataset()->recordCount(), 1);
+    QCOMPARE(list.dataset()->fieldByName("rq").asString(), QStringLiteral("2026-11-20"));
+}
+
+KTEST_REGISTER(TestPoints)
+#include "tst_points.moc"
