@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,7 +122,7 @@ TFllxsd1::TFllxsd1(QWidget *parent) : QDialog(parent)
     button(BitBtn4, "BitBtn4", QStringLiteral("尾单"), &TFllxsd1::lastSlip);
     buttons->addStretch(1);
     button(BitBtn5, "BitBtn5", QStringLiteral("打印"), &TFllxsd1::print);
-    button(BitBtn6, "BitBtn6", QStringLiteral("关闭"), &TFllxsd1::close);
+    button(BitBtn6, "BitBtn6", QStringLiteral("关闭"), &TFllxsd1::closeFrame);
 
     auto *v = new QVBoxLayout(this);
     v->addLayout(title);
@@ -183,7 +184,7 @@ bool TFllxsd1::guardMove()
     if (m_header && m_header->active() && m_lines->active())
         return true;
     Msg::warn(QStringLiteral("警告"), QStringLiteral("数据表未打开，关闭窗口后重新打开！"));
-    close();
+    closeFrame();
     return false;
 }
 
@@ -255,7 +256,7 @@ void TFllxsd1::print()
 {
     if (!m_lines->active()) {
         Msg::warn(QStringLiteral("警告"), QStringLiteral("销售数据未打开，关闭窗口后重新打开！"));
-        close();
+        closeFrame();
         return;
     }
     Receipts::preview241(receiptData(), this);
@@ -264,10 +265,19 @@ void TFllxsd1::print()
 void TFllxsd1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        closeFrame();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void TFllxsd1::closeFrame()
+{
+    // In the main window the frame closes, and the window with it.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
 }
 
 void TFllxsd1::closeEvent(QCloseEvent *e)

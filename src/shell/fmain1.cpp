@@ -9,6 +9,8 @@
 #include "fqingkong1.h"
 #include "fyasuo1.h"
 #include "fcgfx1.h"
+#include "fduihuan1.h"
+#include "fzp1.h"
 #include "fckfx1.h"
 #include "frkfx1.h"
 #include "fghs1.h"
@@ -140,7 +142,7 @@ void TFmain1::buildMenus()
     addCommand(n2, QStringLiteral("N203"), QStringLiteral("会员资料"), [this] { openChild(Fkh1); }, member);
     addCommand(n2, QStringLiteral("N204"), QStringLiteral("员工资料"), [this] { openChild(Fyg1); }, basic);
     separator(n2, "N205");
-    addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), later, member);
+    addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), [this] { openChild(Fzp1); }, member);
 
     QMenu *n3 = menu("N3", QStringLiteral("业务"));
     addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), [this] { openChild(Fcgfx1); }, purchase);
@@ -148,7 +150,7 @@ void TFmain1::buildMenus()
     addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), [this] { openChild(Frkfx1); }, other);
     addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), [this] { openChild(Fckfx1); }, other);
     separator(n3, "N305");
-    addCommand(n3, QStringLiteral("N306"), QStringLiteral("积分兑换赠品"), later, member);
+    addCommand(n3, QStringLiteral("N306"), QStringLiteral("积分兑换赠品"), [this] { openChild(Fduihuan1); }, member);
 
     QMenu *n4 = menu("N4", QStringLiteral("查询统计"));
     addCommand(n4, QStringLiteral("N401"), QStringLiteral("销售单据"), [this] { openChild(Fxsgl1); }, sales);

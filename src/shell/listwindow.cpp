@@ -477,7 +477,9 @@ void ListWindow::finishClosing()
 void ListWindow::closeEvent(QCloseEvent *e)
 {
     finishClosing();
-    QDialog::closeEvent(e);
+    // Not QDialog's: it would reject() and, while the window still shows, refuse the close,
+    // so the frame's close box would do nothing.
+    QWidget::closeEvent(e);
 }
 
 void ListWindow::reject()

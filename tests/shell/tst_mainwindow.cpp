@@ -54,6 +54,7 @@ private slots:
     void declinedQuitKeepsConnection();
     void acceptedQuitDisconnectsBeforeBackupQuestion();
     void backupAtQuitFindsConnectionClosed();
+    void everyFrameCommandOpensItsWindowOnce();
 };
 
 void TestMainWindow::operatorWithoutPermissions()
@@ -281,6 +282,26 @@ void TestMainWindow::backupAtQuitFindsConnectionClosed()
     QVERIFY(sawBackup);
     QVERIFY(!connected);
     delete w;
+}
+
+void TestMainWindow::everyFrameCommandOpensItsWindowOnce()
+{
+    Fixture f;
+    f.exec("INSERT INTO yg (xm,xb) VALUES ('小王','男')");
+    loginAs("系统管理员");
+    TFmain1 w;
+    w.show();
+    const QStringList frames = {"N201", "N202", "N203", "N204", "N206", "N301", "N302", "N303",
+                                "N304", "N306", "N401", "N402", "N407", "N802"};
+    for (const QString &c : frames) {
+        w.command(c)->trigger();
+        w.command(c)->trigger(); // a second request brings the same window forward
+    }
+    QCOMPARE(w.mdiArea()->subWindowList().size(), frames.size());
+    QVERIFY(f.msgs.shown().isEmpty());
+    w.mdiArea()->closeAllSubWindows();
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(f.count("xsglc", "bj='dz'"), 0);
 }
 
 KTEST_REGISTER(TestMainWindow)
