@@ -52,6 +52,7 @@ private slots:
     void listTotalsRedRowsAndDefaultQuery();
     void queryByClassItemEmployeeDate_data();
     void queryByClassItemEmployeeDate();
+    void emptyListRefusesAndPickersOnEnter();
 };
 
 void TestIncomes::itemsUniqueWithinTheirClass()
@@ -273,6 +274,33 @@ void TestIncomes::queryByClassItemEmployeeDate()
     QTest::mouseClick(list.button("SB77"), Qt::LeftButton);
     QTEST(int(list.dataset()->recordCount()), "rows");
     QTEST(list.panelTexts().mid(2, 3), "totals");
+}
+
+void TestIncomes::emptyListRefusesAndPickersOnEnter()
+{
+    Fixture f;
+    f.exec("INSERT INTO yg (xm) VALUES ('李四')");
+    f.exec("INSERT INTO szxm (lb,xm) VALUES ('支出','房租')");
+    TFszfx1 list;
+    list.show();
+    QCOMPARE(list.dataset()->recordCount(), 0);
+    for (const char *b : {"SB55", "SB66", "SB88"})
+        QTest::mouseClick(list.button(b), Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(), (QStringList{"没有数据可修改，请先查询！", "没有数据可删除，请先查询！",
+                                          "没有数据可打印，请先查询！"}));
+
+    // Enter in a blank handler or item field opens its picker; a filled one moves on.
+    TFtjszfx1 d(list.dataset(), QStringLiteral("新增"));
+    d.show();
+    whenShown<TFszxm1>([](TFszxm1 *items) { items->choose(); });
+    QTest::keyClick(d.Edit2, Qt::Key_Return);
+    QCOMPARE(d.Edit2->text(), QStringLiteral("房租"));
+    d.Edit1->setFocus();
+    d.Edit1->setText("李四");
+    QTest::keyClick(d.Edit1, Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), d.ComboBox1);
+    QTest::keyClick(d.ComboBox1, Qt::Key_Return);
+    QCOMPARE(d.focusWidget(), d.Edit2);
 }
 
 KTEST_REGISTER(TestIncomes)
