@@ -315,7 +315,9 @@ bool TFtjszfx1::save()
             m_ds->append();
         else
             m_ds->edit();
-        auto set = [this](const char *c, const QString &v) { m_ds->fieldByName(QString::fromLatin1(c)).setAsString(v); };
+        auto set = [this](const char *c, const QString &v) {
+            m_ds->fieldByName(QString::fromLatin1(c)).setAsString(v);
+        };
         set("rq", DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")));
         set("jsr", Edit1->text());
         set("lb", lb);

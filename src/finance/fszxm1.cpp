@@ -12,7 +12,8 @@ TFszxm1::TFszxm1(std::function<void(const QString &)> chooser, QWidget *parent)
     setObjectName(QStringLiteral("Fszxm1"));
     setWindowTitle(QStringLiteral("收支项目设置"));
     setDataset(DM1->AQszxm1, QStringLiteral("szxm"));
-    setColumns({{QStringLiteral("lb"), QStringLiteral("类别"), 80}, {QStringLiteral("xm"), QStringLiteral("收支项目"), 200}});
+    setColumns(
+        {{QStringLiteral("lb"), QStringLiteral("类别"), 80}, {QStringLiteral("xm"), QStringLiteral("收支项目"), 200}});
     addButton(QStringLiteral("SB33"), QStringLiteral("选择"), [this] { choose(); });
     addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addItem(); });
     addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteItem(); });
@@ -53,8 +54,14 @@ void TFszxm1::deleteItem()
 
 TFtjszxm1::TFtjszxm1(QWidget *parent)
     : EditDialog(DM1->AQszxm1, QStringLiteral("szxm"), QStringLiteral("新增收支项目"), QStringLiteral("新增"),
-                 {{QStringLiteral("ComboBox1"), QStringLiteral("类别"), QStringLiteral("lb"), EditField::Choice,
-                   QStringLiteral("类别不可为空！"), {}, QStringLiteral("收入"), 0,
+                 {{QStringLiteral("ComboBox1"),
+                   QStringLiteral("类别"),
+                   QStringLiteral("lb"),
+                   EditField::Choice,
+                   QStringLiteral("类别不可为空！"),
+                   {},
+                   QStringLiteral("收入"),
+                   0,
                    {QStringLiteral("收入"), QStringLiteral("支出")}},
                   {QStringLiteral("Edit1"), QStringLiteral("项目"), QStringLiteral("xm"), EditField::Text,
                    QStringLiteral("项目不可为空！")}},

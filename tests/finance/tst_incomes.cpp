@@ -73,7 +73,7 @@ void TestIncomes::itemsUniqueWithinTheirClass()
         QVERIFY(!add("支出", "  "));
         QCOMPARE(f.msgs.lastText(), QStringLiteral("项目不可为空！"));
         QVERIFY(add("支出", " 房租 "));
-        QCOMPARE(d->text("Edit1"), QString());           // emptied for the next item
+        QCOMPARE(d->text("Edit1"), QString());                  // emptied for the next item
         QCOMPARE(d->text("ComboBox1"), QStringLiteral("支出")); // the class stays
         QVERIFY(!add("支出", "房租"));
         QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
@@ -144,10 +144,9 @@ void TestIncomes::entryBooksIncomeOrExpense()
     QCOMPARE(d.ComboBox1->currentText(), QStringLiteral("支出"));
     QCOMPARE(d.DateTimePicker1->date(), Fixture::fixedNow().date());
 
-    const QList<QPair<std::function<void()>, QString>> steps{
-        {[] {}, "经办人不可为空！"},
-        {[&] { d.Edit1->setText("李四"); }, "项目不可为空！"},
-        {[&] { d.Edit2->setText("房租"); }, "金额不可为零！"}};
+    const QList<QPair<std::function<void()>, QString>> steps{{[] {}, "经办人不可为空！"},
+                                                             {[&] { d.Edit1->setText("李四"); }, "项目不可为空！"},
+                                                             {[&] { d.Edit2->setText("房租"); }, "金额不可为零！"}};
     for (const auto &[fill, text] : steps) {
         fill();
         QVERIFY(!d.save());
@@ -238,12 +237,24 @@ void TestIncomes::queryByClassItemEmployeeDate_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QStringList>("totals");
     // Null items or handlers never match the LIKE lines.
-    QTest::newRow("all") << "全部" << "" << "" << false << 4 << QStringList{"530", "125.5", "404.5"};
-    QTest::newRow("expense") << "支出" << "" << "" << false << 2 << QStringList{"0", "125.5", "-125.5"};
-    QTest::newRow("income item") << "收入" << "利" << "" << false << 1 << QStringList{"500", "0", "500"};
-    QTest::newRow("employee") << "全部" << "" << "张" << false << 1 << QStringList{"30", "0", "30"};
-    QTest::newRow("date range") << "全部" << "" << "" << true << 3 << QStringList{"30", "125.5", "-95.5"};
-    QTest::newRow("quote") << "全部" << "O'N" << "" << false << 1 << QStringList{"0", "5", "-5"};
+    QTest::newRow("all") << "全部"
+                         << ""
+                         << "" << false << 4 << QStringList{"530", "125.5", "404.5"};
+    QTest::newRow("expense") << "支出"
+                             << ""
+                             << "" << false << 2 << QStringList{"0", "125.5", "-125.5"};
+    QTest::newRow("income item") << "收入"
+                                 << "利"
+                                 << "" << false << 1 << QStringList{"500", "0", "500"};
+    QTest::newRow("employee") << "全部"
+                              << ""
+                              << "张" << false << 1 << QStringList{"30", "0", "30"};
+    QTest::newRow("date range") << "全部"
+                                << ""
+                                << "" << true << 3 << QStringList{"30", "125.5", "-95.5"};
+    QTest::newRow("quote") << "全部"
+                           << "O'N"
+                           << "" << false << 1 << QStringList{"0", "5", "-5"};
 }
 
 void TestIncomes::queryByClassItemEmployeeDate()
@@ -286,8 +297,8 @@ void TestIncomes::emptyListRefusesAndPickersOnEnter()
     QCOMPARE(list.dataset()->recordCount(), 0);
     for (const char *b : {"SB55", "SB66", "SB88"})
         QTest::mouseClick(list.button(b), Qt::LeftButton);
-    QCOMPARE(f.msgs.texts(), (QStringList{"没有数据可修改，请先查询！", "没有数据可删除，请先查询！",
-                                          "没有数据可打印，请先查询！"}));
+    QCOMPARE(f.msgs.texts(),
+             (QStringList{"没有数据可修改，请先查询！", "没有数据可删除，请先查询！", "没有数据可打印，请先查询！"}));
 
     // Enter in a blank handler or item field opens its picker; a filled one moves on.
     TFtjszfx1 d(list.dataset(), QStringLiteral("新增"));
