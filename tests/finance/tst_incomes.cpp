@@ -1,8 +1,10 @@
 // Income and expense items and other income and expense: item uniqueness, the entry dialog's
 // booking into income or expense, red expense rows, totals, default and conditional queries.
+#include "fdypreview1.h"
 #include "fixture.h"
 #include "fszfx1.h"
 #include "fszxm1.h"
+#include "listreport.h"
 #include "numberedit.h"
 #include "testmain.h"
 
@@ -226,6 +228,13 @@ void TestIncomes::listTotalsRedRowsAndDefaultQuery()
     QCOMPARE(f.msgs.lastText(), QStringLiteral("确定要删除么？"));
     QCOMPARE(f.count("szfx"), 3);
     QCOMPARE(list.panelTexts().mid(2, 3), (QStringList{"130", "0", "130"}));
+
+    // Print: the two total labels take the income and expense panels.
+    whenShown<TFdyPreview1>([](TFdyPreview1 *p) { QTest::mouseClick(p->SB8, Qt::LeftButton); });
+    QTest::mouseClick(list.button("SB88"), Qt::LeftButton);
+    const Report &r = *ListReports::form(ListReports::incomeExpense())->QuickRep1;
+    QCOMPARE(r.item("e1")->text, QStringLiteral("130"));
+    QCOMPARE(r.item("e2")->text, QStringLiteral("0"));
 }
 
 void TestIncomes::queryByClassItemEmployeeDate_data()
