@@ -9,6 +9,7 @@
 #include "fqingkong1.h"
 #include "fyasuo1.h"
 #include "fcgfx1.h"
+#include "fszfx1.h"
 #include "fduihuan1.h"
 #include "fzp1.h"
 #include "fckfx1.h"
@@ -167,7 +168,7 @@ void TFmain1::buildMenus()
     addCommand(n7, QStringLiteral("N704"), QStringLiteral("本店还款（采购付款）"), later, finance);
     addCommand(n7, QStringLiteral("N705"), QStringLiteral("顾客还款（销售收款）"), later, finance);
     separator(n7, "N706");
-    addCommand(n7, QStringLiteral("N707"), QStringLiteral("其他费用（收入支出）"), later, finance);
+    addCommand(n7, QStringLiteral("N707"), QStringLiteral("其他费用（收入支出）"), [this] { openChild(Fszfx1); }, finance);
 
     QMenu *n8 = menu("N8", QStringLiteral("帮助"));
     addCommand(n8, QStringLiteral("N801"), QStringLiteral("计算器"), [] { HelpCommands::startCalculator(); });
