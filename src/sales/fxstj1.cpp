@@ -84,6 +84,10 @@ void TFxstj1::clearTotals()
 void TFxstj1::showEvent(QShowEvent *e)
 {
     ListWindow::showEvent(e);
+    // Only the first showing starts afresh; a window coming back keeps its result.
+    if (m_started)
+        return;
+    m_started = true;
     setDateRange(QString(), QString());
     m_grouping = Grouping::None;
     applyColumns();

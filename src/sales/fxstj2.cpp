@@ -79,6 +79,10 @@ TFxstj2::TFxstj2(QWidget *parent) : ListWindow(parent)
 void TFxstj2::showEvent(QShowEvent *e)
 {
     ListWindow::showEvent(e);
+    // Only the first showing starts afresh; a window coming back keeps its result.
+    if (m_started)
+        return;
+    m_started = true;
     pattern->clear();
     const QDate today = Clock::today();
     toDate->setDate(today);

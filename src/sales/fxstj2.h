@@ -32,6 +32,9 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool m_started = false;
 };
 
 inline QPointer<TFxstj2> Fxstj2;

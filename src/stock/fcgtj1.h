@@ -52,6 +52,7 @@ private:
     Grouping m_grouping = Grouping::None;
     QString m_from;
     QString m_to;
+    bool m_started = false;
 };
 
 // Statistics dialog "按条件统计" of the purchase statistics.

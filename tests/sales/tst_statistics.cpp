@@ -148,6 +148,17 @@ void TestStatistics::groupedByMemberAndDrillDown()
     QCOMPARE(Fxsfx1.data(), first.data());
     QCOMPARE(Fxsfx1->dataset()->fieldByName("hybm").asString(), QStringLiteral("8002"));
     closeDetails();
+
+    // The dialog drops the result, and Enter in the salesperson field runs it again.
+    TFcxxstj1 d(&w);
+    d.show();
+    QVERIFY(!w.dataset()->active());
+    QVERIFY(w.panelText(TFxstj1::AmountPanel).isEmpty());
+    QVERIFY(w.grid()->isColumnHidden(TFxstj1::GroupColumn));
+    QVERIFY(w.dateFrom().isEmpty());
+    qobject_cast<QLineEdit *>(d.field("Edit3"))->setText("李");
+    QTest::keyClick(d.field("Edit3"), Qt::Key_Return);
+    QCOMPARE(rows(w.dataset()), (QStringList{"6901:3:15:9:6", "6903:-1:-5.5:-3.2:-2.3"}));
 }
 
 void TestStatistics::bySalespersonWithoutDatesDrillsAllDates()
