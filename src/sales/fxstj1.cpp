@@ -1,0 +1,338 @@
+// Sales statistics.
+#include "fxstj1.h"
+
+#include "dm1.h"
+#include "fmain1.h"
+#include "fxsfx1.h"
+#include "msg.h"
+#include "session.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+Money money(Dataset *ds, const QString &code)
+{
+    return Money::fromVariant(ds->fieldByName(code).value());
+}
+
+} // namespace
+
+TFxstj1::TFxstj1(QWidget *parent) : ListWindow(parent)
+{
+    setObjectName(QStringLiteral("Fxstj1"));
+    setWindowTitle(QStringLiteral("销售统计表"));
+    setDataset(DM1->AQxstj1, QStringLiteral("xstj1"));
+    setOpenGuardText(QStringLiteral("数据表未打开，请先统计！"));
+    applyColumns();
+    addLegend(Qt::red, QStringLiteral("数量＜0：销售退货"));
+    addButton(QStringLiteral("SB66"), QStringLiteral("统计"), [this] { statistics(); });
+    addButton(QStringLiteral("SB77"), QStringLiteral("明细"), [this] { drillDown(); });
+    addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
+    addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
+    addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
+    setDoubleClick([this] { drillDown(); });
+    setRowRule([](Dataset &ds, int row) {
+        RowColours c;
+        c.red = Money::fromVariant(ds.valueAt(row, ds.fieldIndex(QStringLiteral("zsl")))) < Money(0);
+        return c;
+    });
+    setTotalsStatus({}, QString());
+    setPanels({{QStringLiteral("总计"), 0},
+               {QString(), 0, QStringLiteral("dw")},
+               {QString(), 0, QStringLiteral("zsl"), kRight},
+               {QString(), 0, QStringLiteral("zje"), kRight},
+               {QString(), 0, QStringLiteral("zcb"), kRight},
+               {QString(), 0, QStringLiteral("zmaoli"), kRight},
+               {QString(), 0}});
+    setWindowSize(900, 560);
+}
+
+void TFxstj1::applyColumns()
+{
+    const bool admin = Session::isAdmin();
+    QString groupTitle = QStringLiteral("分组");
+    if (m_grouping == Grouping::Member)
+        groupTitle = QStringLiteral("会员卡号");
+    else if (m_grouping == Grouping::Salesperson)
+        groupTitle = QStringLiteral("经办人");
+    setColumns({{"txm", "编码", 110},
+                {"ppgg", "商品名称", 180},
+                {"dw", "单位", 50},
+                {"zsl", "数量", 70, true, kRight},
+                {"zje", "金额", 80, true, kRight},
+                {"zcb", "成本额", 80, admin, kRight},
+                {"zmaoli", "毛利润", 80, admin, kRight},
+                {"fenzu", groupTitle, 100, m_grouping != Grouping::None}});
+}
+
+void TFxstj1::clearTotals()
+{
+    for (int p : {QuantityPanel, AmountPanel, CostPanel, ProfitPanel})
+        setPanelText(p, QString());
+}
+
+void TFxstj1::showEvent(QShowEvent *e)
+{
+    ListWindow::showEvent(e);
+    // Only the first showing starts afresh; a window coming back keeps its result.
+    if (m_started)
+        return;
+    m_started = true;
+    setDateRange(QString(), QString());
+    m_grouping = Grouping::None;
+    applyColumns();
+    clearTotals();
+}
+
+void TFxstj1::setDateRange(const QString &from, const QString &to)
+{
+    m_from = from;
+    m_to = to;
+}
+
+void TFxstj1::setGrouping(Grouping g)
+{
+    dataset()->close();
+    m_grouping = g;
+    applyColumns();
+    clearTotals();
+}
+
+ListGrouping TFxstj1::printGrouping() const
+{
+    ListGrouping g;
+    g.visible = !grid()->isColumnHidden(GroupColumn);
+    g.title = model()->columns().at(GroupColumn).title;
+    return g;
+}
+
+void TFxstj1::statistics()
+{
+    setDateRange(QString(), QString());
+    TFcxxstj1 d(this);
+    d.exec();
+}
+
+void TFxstj1::runStatistics(const QStringList &conditions, const Params &params)
+{
+    static const QString sums =
+        QStringLiteral("txm,ppgg,dw,sum(sl)as zsl,sum(je)as zje,sum(cbje)as zcb,sum(maoli)as zmaoli from xsfx");
+    QString head = QStringLiteral("select ") + sums;
+    QString group = QStringLiteral("group by txm,ppgg,dw");
+    QString order = QStringLiteral("order by txm");
+    if (m_grouping == Grouping::Member) {
+        head = QStringLiteral("select hybm as fenzu,") + sums;
+        group = QStringLiteral("group by hybm,txm,ppgg,dw");
+        order = QStringLiteral("order by hybm");
+    } else if (m_grouping == Grouping::Salesperson) {
+        head = QStringLiteral("select jsr as fenzu,") + sums;
+        group = QStringLiteral("group by jsr,txm,ppgg,dw");
+        order = QStringLiteral("order by jsr");
+    }
+    Dataset *ds = dataset();
+    ds->disableControls();
+    Money qty, amount, cost, profit;
+    try {
+        ds->close();
+        ds->setSql(QStringList{head} + conditions + QStringList{group, order}, params);
+        ds->open();
+        for (ds->first(); !ds->eof(); ds->next()) {
+            qty += money(ds, QStringLiteral("zsl"));
+            amount += money(ds, QStringLiteral("zje"));
+            cost += money(ds, QStringLiteral("zcb"));
+            profit += money(ds, QStringLiteral("zmaoli"));
+        }
+        ds->first();
+    } catch (...) {
+        ds->enableControls();
+        throw;
+    }
+    ds->enableControls();
+    const bool admin = Session::isAdmin();
+    setPanelText(QuantityPanel, qty.toPlain());
+    setPanelText(AmountPanel, amount.toPlain());
+    setPanelText(CostPanel, admin ? cost.toPlain() : QString());
+    setPanelText(ProfitPanel, admin ? profit.toPlain() : QString());
+    Msg::info(QStringLiteral("提示"), QStringLiteral("统计完毕！"));
+}
+
+void TFxstj1::drillDown()
+{
+    if (!guardOpen())
+        return;
+    Dataset *ds = dataset();
+    if (ds->isEmpty())
+        return;
+    const QString ppgg = ds->fieldByName(QStringLiteral("ppgg")).asString();
+    const QString txm = ds->fieldByName(QStringLiteral("txm")).asString();
+    const QString dw = ds->fieldByName(QStringLiteral("dw")).asString();
+    QStringList lines{QStringLiteral("where ppgg=:ppgg"), QStringLiteral("and txm=:txm"), QStringLiteral("and dw=:dw")};
+    Params params{{QStringLiteral("ppgg"), ppgg}, {QStringLiteral("txm"), txm}, {QStringLiteral("dw"), dw}};
+    if (ds->hasField(QStringLiteral("fenzu")) && !grid()->isColumnHidden(GroupColumn)) {
+        const QString title = model()->columns().at(GroupColumn).title;
+        const QString value = ds->fieldByName(QStringLiteral("fenzu")).asString();
+        if (title == QStringLiteral("会员卡号")) {
+            lines << QStringLiteral("and hybm=:grp");
+            params.insert(QStringLiteral("grp"), value);
+        } else if (title == QStringLiteral("经办人")) {
+            lines << QStringLiteral("and jsr=:grp");
+            params.insert(QStringLiteral("grp"), value);
+        }
+    }
+    if (!m_from.isEmpty() && !m_to.isEmpty()) {
+        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
+        params.insert(QStringLiteral("d1"), m_from);
+        params.insert(QStringLiteral("d2"), m_to);
+    }
+    TFxsfx1 *details = Fxsfx1;
+    if (!details) {
+        if (Fmain1) {
+            details = Fmain1->openChild(Fxsfx1);
+        } else {
+            details = new TFxsfx1;
+            details->setAttribute(Qt::WA_DeleteOnClose);
+            Fxsfx1 = details;
+            details->show();
+        }
+    }
+    details->runQuery(lines, params);
+}
+
+void TFxstj1::print()
+{
+    if (!guardRows(QStringLiteral("没有数据可打印，请先统计！")))
+        return;
+    ListReports::printList(ListReports::salesStatistics(), dataset(), panelTexts(), this, printGrouping());
+}
+
+// ---- statistics dialog ----------------------------------------------------------------------
+
+namespace {
+// Positions of the dialog's fields.
+enum { FCode, FName, FType, FMember, FSalesperson };
+} // namespace
+
+TFcxxstj1::TFcxxstj1(TFxstj1 *list)
+    : QueryDialog(list,
+                  {{"Edit1", "编　　码", "txm"},
+                   {"Edit2", "商品名称", "ppgg"},
+                   {"ComboBox1", "类　型", "sl", QueryField::Choice, {"销货", "退货"}},
+                   {"Edit4", "会　员", "hybm"},
+                   {"Edit3", "员　　工", "jsr"}},
+                  QStringLiteral("rq"), QStringLiteral("按条件统计")),
+      m_stats(list)
+{
+    setObjectName(QStringLiteral("Fcxxstj1"));
+    rangeBox()->setText(QStringLiteral("日期从"));
+    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
+    queryButton()->setText(QStringLiteral("统计"));
+    queryButton()->setAccessibleName(QStringLiteral("统计"));
+    const QString captions[3] = {QStringLiteral("不分组统计"), QStringLiteral("会员分组统计"),
+                                 QStringLiteral("员工分组统计")};
+    const TFxstj1::Grouping groupings[3] = {TFxstj1::Grouping::None, TFxstj1::Grouping::Member,
+                                            TFxstj1::Grouping::Salesperson};
+    auto *row = new QHBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        m_groups[i] = new QRadioButton(captions[i], this);
+        m_groups[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        m_groups[i]->installEventFilter(this);
+        row->addWidget(m_groups[i]);
+        const TFxstj1::Grouping g = groupings[i];
+        connect(m_groups[i], &QRadioButton::toggled, this, [this, g](bool on) {
+            if (on)
+                m_stats->setGrouping(g);
+        });
+    }
+    static_cast<QVBoxLayout *>(layout())->insertLayout(0, row);
+    connect(rangeBox(), &QCheckBox::toggled, this, &TFcxxstj1::followDates);
+    connect(firstDate(), &QDateEdit::dateChanged, this, &TFcxxstj1::followDates);
+    connect(lastDate(), &QDateEdit::dateChanged, this, &TFcxxstj1::followDates);
+}
+
+QRadioButton *TFcxxstj1::groupButton(TFxstj1::Grouping g) const
+{
+    return m_groups[int(g)];
+}
+
+void TFcxxstj1::followDates()
+{
+    if (rangeBox()->isChecked())
+        m_stats->setDateRange(firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")),
+                              lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
+    else
+        m_stats->setDateRange(QString(), QString());
+}
+
+void TFcxxstj1::showEvent(QShowEvent *e)
+{
+    QueryDialog::showEvent(e);
+    m_groups[0]->setChecked(true);
+    m_stats->setGrouping(TFxstj1::Grouping::None);
+    m_groups[0]->setFocus();
+}
+
+// Every pattern adds its line, empty or not: an empty one matches any value present.
+QStringList TFcxxstj1::conditions(Params *params) const
+{
+    QStringList lines;
+    const std::pair<int, const char *> patterns[] = {
+        {FMember, "where hybm like :q0"}, {FCode, "and txm like :q1"}, {FName, "and ppgg like :q2"},
+        {FSalesperson, "and jsr like :q3"}};
+    for (int i = 0; i < 4; ++i) {
+        lines << QString::fromUtf8(patterns[i].second);
+        params->insert(QStringLiteral("q%1").arg(i), QStringLiteral("%") + value(patterns[i].first) + QStringLiteral("%"));
+    }
+    const QString type = value(FType);
+    if (type == QStringLiteral("销货"))
+        lines << QStringLiteral("and sl>0");
+    else if (type == QStringLiteral("退货"))
+        lines << QStringLiteral("and sl<0");
+    if (rangeBox()->isChecked()) {
+        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
+        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
+        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
+    }
+    return lines;
+}
+
+void TFcxxstj1::query()
+{
+    Params params;
+    const QStringList lines = conditions(&params);
+    m_stats->runStatistics(lines, params);
+    accept();
+}
+
+bool TFcxxstj1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (QRadioButton *r : m_groups) {
+                if (watched == r) {
+                    field(QStringLiteral("Edit1"))->setFocus();
+                    return true;
+                }
+            }
+            if (watched == field(QStringLiteral("Edit3"))) {
+                query();
+                return true;
+            }
+            if (watched == field(QStringLiteral("ComboBox1"))) {
+                field(QStringLiteral("Edit4"))->setFocus();
+                return true;
+            }
+        }
+    }
+    return QueryDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Purchase statistics "采购统计表": the purchase records summed per goods, optionally split by
+// supplier or handler, with a drill-down to the purchase records behind a row.
+
+#include "listreport.h"
+#include "listwindow.h"
+#include "querydialog.h"
+
+class QRadioButton;
+
+class TFcgtj1 : public ListWindow
+{
+    Q_OBJECT
+public:
+    enum class Grouping { None, Supplier, Handler };
+
+    explicit TFcgtj1(QWidget *parent = nullptr);
+
+    // Status-bar panels of the two totals.
+    static constexpr int QuantityPanel = 2;
+    static constexpr int AmountPanel = 3;
+    // Grid column of the group value.
+    static constexpr int GroupColumn = 5;
+
+    void statistics(); // SB66
+    void drillDown();  // SB77, double-click
+    void print();      // SB88
+
+    // Closes the result, empties the totals and shows the group column as the grouping asks.
+    void setGrouping(Grouping g);
+    Grouping grouping() const { return m_grouping; }
+    // The group column as the print needs it.
+    ListGrouping printGrouping() const;
+
+    // Runs the grouped query with the filter's condition lines and fills the totals.
+    void runStatistics(const QStringList &conditions, const Params &params);
+
+    // Date range of the last statistics ("yyyy-MM-dd"), both empty without one.
+    void setDateRange(const QString &from, const QString &to);
+    QString dateFrom() const { return m_from; }
+    QString dateTo() const { return m_to; }
+
+    void defaultQuery() override {}
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void applyColumns();
+    void clearTotals();
+
+    Grouping m_grouping = Grouping::None;
+    QString m_from;
+    QString m_to;
+    bool m_started = false;
+};
+
+// Statistics dialog "按条件统计" of the purchase statistics.
+class TFcxcgtj1 : public QueryDialog
+{
+    Q_OBJECT
+public:
+    explicit TFcxcgtj1(TFcgtj1 *list);
+
+    QRadioButton *groupButton(TFcgtj1::Grouping g) const;
+    QStringList conditions(Params *params) const override;
+    void query() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void followDates();
+
+    TFcgtj1 *m_stats;
+    QRadioButton *m_groups[3];
+};
+
+inline QPointer<TFcgtj1> Fcgtj1;
