@@ -9,6 +9,9 @@
 #include "fqingkong1.h"
 #include "fyasuo1.h"
 #include "fcgfx1.h"
+#include "fcgtj1.h"
+#include "fxstj1.h"
+#include "fxstj2.h"
 #include "fszfx1.h"
 #include "fduihuan1.h"
 #include "fzp1.h"
@@ -156,10 +159,10 @@ void TFmain1::buildMenus()
     QMenu *n4 = menu("N4", QStringLiteral("查询统计"));
     addCommand(n4, QStringLiteral("N401"), QStringLiteral("销售单据"), [this] { openChild(Fxsgl1); }, sales);
     addCommand(n4, QStringLiteral("N402"), QStringLiteral("销售明细"), [this] { openChild(Fxsfx1); }, sales);
-    addCommand(n4, QStringLiteral("N403"), QStringLiteral("销售统计"), later, sales);
-    addCommand(n4, QStringLiteral("N404"), QStringLiteral("员工提成"), later, sales);
+    addCommand(n4, QStringLiteral("N403"), QStringLiteral("销售统计"), [this] { openChild(Fxstj1); }, sales);
+    addCommand(n4, QStringLiteral("N404"), QStringLiteral("员工提成"), [this] { openChild(Fxstj2); }, sales);
     separator(n4, "N405");
-    addCommand(n4, QStringLiteral("N406"), QStringLiteral("采购统计"), later, purchase);
+    addCommand(n4, QStringLiteral("N406"), QStringLiteral("采购统计"), [this] { openChild(Fcgtj1); }, purchase);
     addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), [this] { openChild(Fkcfx1); });
 
     QMenu *n7 = menu("N7", QStringLiteral("财务"));
