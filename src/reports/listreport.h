@@ -84,7 +84,7 @@ TFdyList *form(const ListReportSpec &spec);
 // Builds every list report form (start-up).
 void createForms();
 
-// Points the spec's form at `ds` with the list's status-bar panel texts and grouping, and
+// Points the report's form at `ds` with the list's status-bar panel texts and grouping, and
 // returns the form. The list's own guards (open, not empty) come before.
 TFdyList *prepare(const ListReportSpec &spec, Dataset *ds, const QStringList &panels,
                   const ListGrouping &grouping = {});
@@ -114,7 +114,7 @@ const ListReportSpec &purchaseStatistics(); // Fdycgtj1
 const ListReportSpec &salesStatistics();    // Fdyxstj1
 const ListReportSpec &commission();         // Fdyxstj2
 
-// Every spec above, for walking them.
+// Every report declaration above, for walking them.
 QList<const ListReportSpec *> all();
 
 } // namespace ListReports

@@ -5,7 +5,7 @@
 
 #include "listreport.h"
 #include "listwindow.h"
-#include "querydialog.h"
+#include "statsquerydialog.h"
 
 class QRadioButton;
 
@@ -59,25 +59,13 @@ private:
 };
 
 // Statistics dialog "按条件统计" of the sales statistics.
-class TFcxxstj1 : public QueryDialog
+class TFcxxstj1 : public StatsQueryDialog
 {
     Q_OBJECT
 public:
     explicit TFcxxstj1(TFxstj1 *list);
 
-    QRadioButton *groupButton(TFxstj1::Grouping g) const;
-    QStringList conditions(Params *params) const override;
-    void query() override;
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void followDates();
-
-    TFxstj1 *m_stats;
-    QRadioButton *m_groups[3];
+    QRadioButton *groupButton(TFxstj1::Grouping g) const { return groupButtonAt(int(g)); }
 };
 
 inline QPointer<TFxstj1> Fxstj1;

@@ -206,118 +206,25 @@ enum { FType, FSupplier, FCode, FName, FHandler };
 } // namespace
 
 TFcxcgtj1::TFcxcgtj1(TFcgtj1 *list)
-    : QueryDialog(list,
-                  {{"ComboBox1", "类　型", "sl", QueryField::Choice, {"进货", "退货"}},
-                   {"Edit1", "厂　商", "ghs"},
-                   {"Edit2", "编　　码", "txm"},
-                   {"Edit3", "商品名称", "ppgg"},
-                   {"Edit4", "员　　工", "jsr"}},
-                  QStringLiteral("rq"), QStringLiteral("按条件统计")),
-      m_stats(list)
+    : StatsQueryDialog(list,
+                       {{"ComboBox1", "类　型", "sl", QueryField::Choice, {"进货", "退货"}},
+                        {"Edit1", "厂　商", "ghs"},
+                        {"Edit2", "编　　码", "txm"},
+                        {"Edit3", "商品名称", "ppgg"},
+                        {"Edit4", "员　　工", "jsr"}},
+                       {{QStringLiteral("不分组统计"), QStringLiteral("厂商分组统计"), QStringLiteral("员工分组统计")},
+                        {{FSupplier, QStringLiteral("where ghs like :q0")},
+                         {FCode, QStringLiteral("and txm like :q1")},
+                         {FName, QStringLiteral("and ppgg like :q2")},
+                         {FHandler, QStringLiteral("and jsr like :q3")}},
+                        FType,
+                        QStringLiteral("进货"),
+                        QStringLiteral("Edit2"),
+                        QStringLiteral("Edit4"),
+                        QStringLiteral("Edit1")},
+                       [list](int g) { list->setGrouping(TFcgtj1::Grouping(g)); },
+                       [list](const QString &from, const QString &to) { list->setDateRange(from, to); },
+                       [list](const QStringList &lines, const Params &p) { list->runStatistics(lines, p); })
 {
     setObjectName(QStringLiteral("Fcxcgtj1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
-    queryButton()->setText(QStringLiteral("统计"));
-    queryButton()->setAccessibleName(QStringLiteral("统计"));
-    const QString captions[3] = {QStringLiteral("不分组统计"), QStringLiteral("厂商分组统计"),
-                                 QStringLiteral("员工分组统计")};
-    const TFcgtj1::Grouping groupings[3] = {TFcgtj1::Grouping::None, TFcgtj1::Grouping::Supplier,
-                                            TFcgtj1::Grouping::Handler};
-    auto *row = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        m_groups[i] = new QRadioButton(captions[i], this);
-        m_groups[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
-        m_groups[i]->installEventFilter(this);
-        row->addWidget(m_groups[i]);
-        const TFcgtj1::Grouping g = groupings[i];
-        connect(m_groups[i], &QRadioButton::toggled, this, [this, g](bool on) {
-            if (on)
-                m_stats->setGrouping(g);
-        });
-    }
-    static_cast<QVBoxLayout *>(layout())->insertLayout(0, row);
-    connect(rangeBox(), &QCheckBox::toggled, this, &TFcxcgtj1::followDates);
-    connect(firstDate(), &QDateEdit::dateChanged, this, &TFcxcgtj1::followDates);
-    connect(lastDate(), &QDateEdit::dateChanged, this, &TFcxcgtj1::followDates);
-}
-
-QRadioButton *TFcxcgtj1::groupButton(TFcgtj1::Grouping g) const
-{
-    return m_groups[int(g)];
-}
-
-void TFcxcgtj1::followDates()
-{
-    if (rangeBox()->isChecked())
-        m_stats->setDateRange(firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")),
-                              lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    else
-        m_stats->setDateRange(QString(), QString());
-}
-
-void TFcxcgtj1::showEvent(QShowEvent *e)
-{
-    QueryDialog::showEvent(e);
-    m_groups[0]->setChecked(true);
-    m_stats->setGrouping(TFcgtj1::Grouping::None);
-    m_groups[0]->setFocus();
-}
-
-// Every pattern adds its line, empty or not: an empty one matches any value present.
-QStringList TFcxcgtj1::conditions(Params *params) const
-{
-    QStringList lines;
-    const std::pair<int, const char *> patterns[] = {{FSupplier, "where ghs like :q0"},
-                                                     {FCode, "and txm like :q1"},
-                                                     {FName, "and ppgg like :q2"},
-                                                     {FHandler, "and jsr like :q3"}};
-    for (int i = 0; i < 4; ++i) {
-        lines << QString::fromUtf8(patterns[i].second);
-        params->insert(QStringLiteral("q%1").arg(i),
-                       QStringLiteral("%") + value(patterns[i].first) + QStringLiteral("%"));
-    }
-    const QString type = value(FType);
-    if (type == QStringLiteral("进货"))
-        lines << QStringLiteral("and sl>0");
-    else if (type == QStringLiteral("退货"))
-        lines << QStringLiteral("and sl<0");
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
-    return lines;
-}
-
-void TFcxcgtj1::query()
-{
-    Params params;
-    const QStringList lines = conditions(&params);
-    m_stats->runStatistics(lines, params);
-    accept();
-}
-
-bool TFcxcgtj1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            for (QRadioButton *r : m_groups) {
-                if (watched == r) {
-                    field(QStringLiteral("Edit2"))->setFocus();
-                    return true;
-                }
-            }
-            if (watched == field(QStringLiteral("Edit4"))) {
-                query();
-                return true;
-            }
-            if (watched == field(QStringLiteral("ComboBox1"))) {
-                field(QStringLiteral("Edit1"))->setFocus();
-                return true;
-            }
-        }
-    }
-    return QueryDialog::eventFilter(watched, event);
 }

@@ -4,7 +4,7 @@
 
 #include "listreport.h"
 #include "listwindow.h"
-#include "querydialog.h"
+#include "statsquerydialog.h"
 
 class QRadioButton;
 
@@ -56,25 +56,13 @@ private:
 };
 
 // Statistics dialog "按条件统计" of the purchase statistics.
-class TFcxcgtj1 : public QueryDialog
+class TFcxcgtj1 : public StatsQueryDialog
 {
     Q_OBJECT
 public:
     explicit TFcxcgtj1(TFcgtj1 *list);
 
-    QRadioButton *groupButton(TFcgtj1::Grouping g) const;
-    QStringList conditions(Params *params) const override;
-    void query() override;
-
-protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void followDates();
-
-    TFcgtj1 *m_stats;
-    QRadioButton *m_groups[3];
+    QRadioButton *groupButton(TFcgtj1::Grouping g) const { return groupButtonAt(int(g)); }
 };
 
 inline QPointer<TFcgtj1> Fcgtj1;
