@@ -424,11 +424,7 @@ QStringList TFcxszfx1::conditions(Params *params) const
         lines << QStringLiteral("and lb=:lb");
         params->insert(QStringLiteral("lb"), lb);
     }
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendDateRange(&lines, params);
     return lines;
 }
 

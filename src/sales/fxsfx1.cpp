@@ -121,16 +121,8 @@ QStringList TFcxxs1::conditions(Params *params) const
                      .arg(lines.isEmpty() ? QStringLiteral("where") : QStringLiteral("and"), m_fields.at(i).column, p);
         params->insert(p, QStringLiteral("%") + value(i) + QStringLiteral("%"));
     }
-    const QString type = value(4);
-    if (type == QStringLiteral("销货"))
-        lines << QStringLiteral("and sl>0");
-    else if (type == QStringLiteral("退货"))
-        lines << QStringLiteral("and sl<0");
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendMovementType(&lines, value(4), QStringLiteral("销货"));
+    appendDateRange(&lines, params);
     return lines;
 }
 

@@ -216,11 +216,7 @@ QStringList TFcxxsd1::conditions(Params *params) const
         lines << QStringLiteral("and shbj=:q4");
         params->insert(QStringLiteral("q4"), audit);
     }
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendDateRange(&lines, params);
     return lines;
 }
 

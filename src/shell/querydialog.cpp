@@ -158,13 +158,26 @@ QStringList QueryDialog::conditions(Params *params) const
             params->insert(p, QStringLiteral("%") + v + QStringLiteral("%"));
         }
     }
-    if (m_range && m_range->isChecked()) {
-        lines << QStringLiteral("%1 %2>=:d1 and %2<=:d2")
-                     .arg(lines.isEmpty() ? QStringLiteral("where") : QStringLiteral("and"), m_dateColumn);
-        params->insert(QStringLiteral("d1"), m_first->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), m_last->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendDateRange(&lines, params);
     return lines;
+}
+
+void QueryDialog::appendDateRange(QStringList *lines, Params *params) const
+{
+    if (!m_range || !m_range->isChecked())
+        return;
+    *lines << QStringLiteral("%1 %2>=:d1 and %2<=:d2")
+                  .arg(lines->isEmpty() ? QStringLiteral("where") : QStringLiteral("and"), m_dateColumn);
+    params->insert(QStringLiteral("d1"), m_first->date().toString(QStringLiteral("yyyy-MM-dd")));
+    params->insert(QStringLiteral("d2"), m_last->date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void QueryDialog::appendMovementType(QStringList *lines, const QString &choice, const QString &forwardWord)
+{
+    if (choice == forwardWord)
+        *lines << QStringLiteral("and sl>0");
+    else if (choice == QStringLiteral("退货"))
+        *lines << QStringLiteral("and sl<0");
 }
 
 void QueryDialog::query()

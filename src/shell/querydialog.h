@@ -46,6 +46,10 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     QString value(int i) const;
+    // Adds the date range on the dialog's date column when its box is ticked.
+    void appendDateRange(QStringList *lines, Params *params) const;
+    // Adds "sl>0" for `forwardWord` (a purchase or sale) and "sl<0" for "退货" (a return).
+    static void appendMovementType(QStringList *lines, const QString &choice, const QString &forwardWord);
 
     ListWindow *m_list;
     QVector<QueryField> m_fields;

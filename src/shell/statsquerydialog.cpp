@@ -63,16 +63,8 @@ QStringList StatsQueryDialog::conditions(Params *params) const
         params->insert(QStringLiteral("q%1").arg(i),
                        QStringLiteral("%") + value(m_spec.patterns.at(i).first) + QStringLiteral("%"));
     }
-    const QString type = value(m_spec.typeField);
-    if (type == m_spec.forwardWord)
-        lines << QStringLiteral("and sl>0");
-    else if (type == QStringLiteral("退货"))
-        lines << QStringLiteral("and sl<0");
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendMovementType(&lines, value(m_spec.typeField), m_spec.forwardWord);
+    appendDateRange(&lines, params);
     return lines;
 }
 

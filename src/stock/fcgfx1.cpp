@@ -210,16 +210,8 @@ QStringList TFcxcg1::conditions(Params *params) const
                      .arg(i == 1 ? QStringLiteral("where") : QStringLiteral("and"), m_fields.at(i).column, p);
         params->insert(p, QStringLiteral("%") + value(i) + QStringLiteral("%"));
     }
-    const QString kind = value(0);
-    if (kind == QStringLiteral("进货"))
-        lines << QStringLiteral("and sl>0");
-    else if (kind == QStringLiteral("退货"))
-        lines << QStringLiteral("and sl<0");
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendMovementType(&lines, value(0), QStringLiteral("进货"));
+    appendDateRange(&lines, params);
     return lines;
 }
 

@@ -582,11 +582,7 @@ QStringList TFcxrk1::conditions(Params *params) const
         lines << QStringLiteral("and shbj=:shbj");
         params->insert(QStringLiteral("shbj"), audit);
     }
-    if (rangeBox()->isChecked()) {
-        lines << QStringLiteral("and rq>=:d1 and rq<=:d2");
-        params->insert(QStringLiteral("d1"), firstDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-        params->insert(QStringLiteral("d2"), lastDate()->date().toString(QStringLiteral("yyyy-MM-dd")));
-    }
+    appendDateRange(&lines, params);
     return lines;
 }
 
