@@ -17,10 +17,34 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
 {
     Q_UNUSED(self);
     QVector<EditField> f = {
-        {"Edit1", "　　类别", "lb", EditField::Text, "类别不可为空！", {}, {}, 0, {}, true, {}, category, "选择商品类别"},
+        {"Edit1",
+         "　　类别",
+         "lb",
+         EditField::Text,
+         "类别不可为空！",
+         {},
+         {},
+         0,
+         {},
+         true,
+         {},
+         category,
+         "选择商品类别"},
         {"Edit2", "商品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
         {"Edit3", "商品编码", "txm", EditField::Text, {}, {}, "无"},
-        {"Edit4", "计量单位", "dw", EditField::Text, "计量单位不可为空！", {}, {}, 0, {}, true, {}, unit, "选择计量单位"},
+        {"Edit4",
+         "计量单位",
+         "dw",
+         EditField::Text,
+         "计量单位不可为空！",
+         {},
+         {},
+         0,
+         {},
+         true,
+         {},
+         unit,
+         "选择计量单位"},
         {"Edit5", "采购单价", "jj", EditField::Number, {}, {}, "0"},
         {"Edit6", "销售单价", "xj", EditField::Number, {}, {}, "0"},
         {"Edit7", "数量提成", "slt", EditField::Number, {}, {}, "0"},
@@ -39,7 +63,8 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
 TFtjsp1::TFtjsp1(const QString &mode, QWidget *parent)
     : EditDialog(DM1->AQsp1, QStringLiteral("sp"),
                  mode == QStringLiteral("新增") ? QStringLiteral("新增商品资料") : QStringLiteral("修改商品资料"), mode,
-                 goodsFields(this, [this] { pickCategory(); }, [this] { pickUnit(); }, [this] { pickPicture(); }),
+                 goodsFields(
+                     this, [this] { pickCategory(); }, [this] { pickUnit(); }, [this] { pickPicture(); }),
                  parent)
 {
     setObjectName(QStringLiteral("Ftjsp1"));
@@ -65,7 +90,8 @@ void TFtjsp1::pickCategory()
 
 void TFtjsp1::pickUnit()
 {
-    TFdw1 w(QStringLiteral("tjsp"), [this](const QString &dw) { setText(QStringLiteral("Edit4"), dw); }, this);
+    TFdw1 w(
+        QStringLiteral("tjsp"), [this](const QString &dw) { setText(QStringLiteral("Edit4"), dw); }, this);
     w.exec();
 }
 
@@ -81,10 +107,11 @@ bool TFtjsp1::check()
 {
     if (!adding())
         return true;
-    const RowSet rs = DM1->ADOC1->execute(QStringLiteral("select ppgg,txm,dw from sp where ppgg=:p and txm=:t and dw=:d"),
-                                          {{QStringLiteral("p"), text(QStringLiteral("Edit2")).trimmed()},
-                                           {QStringLiteral("t"), text(QStringLiteral("Edit3")).trimmed()},
-                                           {QStringLiteral("d"), text(QStringLiteral("Edit4")).trimmed()}});
+    const RowSet rs =
+        DM1->ADOC1->execute(QStringLiteral("select ppgg,txm,dw from sp where ppgg IS :p and txm IS :t and dw IS :d"),
+                            {{QStringLiteral("p"), text(QStringLiteral("Edit2")).trimmed()},
+                             {QStringLiteral("t"), text(QStringLiteral("Edit3")).trimmed()},
+                             {QStringLiteral("d"), text(QStringLiteral("Edit4")).trimmed()}});
     if (!rs.isEmpty()) {
         refuse(QStringLiteral("Edit3"), QStringLiteral("警告"), QStringLiteral("商品不可重复！"), true);
         return false;
@@ -108,7 +135,8 @@ void TFtjsp1::write(Dataset *ds)
     set("kcsl", "Edit9");
     set("kcjg", "Edit10");
     // The stock value always follows quantity × unit cost.
-    const Money kcje = ds->fieldByName(QStringLiteral("kcsl")).asMoney() * ds->fieldByName(QStringLiteral("kcjg")).asMoney();
+    const Money kcje =
+        ds->fieldByName(QStringLiteral("kcsl")).asMoney() * ds->fieldByName(QStringLiteral("kcjg")).asMoney();
     ds->fieldByName(QStringLiteral("kcje")).setAsString(kcje.toFixed2());
     set("jfjs", "Edit11");
     set("ms", "Edit12");

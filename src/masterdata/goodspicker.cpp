@@ -77,9 +77,16 @@ TFsp2::TFsp2(const QString &callerTag, GoodsPickTarget *target, QWidget *parent)
     : GoodsPicker(parent), m_tag(callerTag), m_target(target)
 {
     setObjectName(QStringLiteral("Fsp2"));
-    setColumns({{"txm", "编码", 110},     {"ppgg", "商品名称", 160}, {"dw", "单位", 50},  {"kcsl", "库存数量", 70},
-                {"jj", "采购单价", 70},   {"kcjg", "库存单价", 70},  {"ms", "商品描述", 120}, {"bz", "备注", 100},
-                {"ztbj", "打折标记", 70}, {"lb", "类别", 80}});
+    setColumns({{"txm", "编码", 110},
+                {"ppgg", "商品名称", 160},
+                {"dw", "单位", 50},
+                {"kcsl", "库存数量", 70},
+                {"jj", "采购单价", 70},
+                {"kcjg", "库存单价", 70},
+                {"ms", "商品描述", 120},
+                {"bz", "备注", 100},
+                {"ztbj", "打折标记", 70},
+                {"lb", "类别", 80}});
     // Purchases show the purchase price, the other stock dialogs the stock unit cost.
     grid()->setColumnHidden(5, callerTag == QStringLiteral("tjcg"));
     grid()->setColumnHidden(4, callerTag == QStringLiteral("tjrk") || callerTag == QStringLiteral("tjck"));
@@ -115,9 +122,16 @@ void TFsp2::aboutToClose()
 TFsp3::TFsp3(SalesSlipTarget *slip, QWidget *parent) : GoodsPicker(parent), m_slip(slip)
 {
     setObjectName(QStringLiteral("Fsp3"));
-    setColumns({{"txm", "编码", 110},   {"ppgg", "商品名称", 160}, {"dw", "单位", 50},   {"kcsl", "库存数量", 70},
-                {"xj", "销售单价", 70}, {"jfjs", "积分基数", 70}, {"ms", "商品描述", 120}, {"bz", "备注", 100},
-                {"ztbj", "打折标记", 70}, {"lb", "类别", 80}});
+    setColumns({{"txm", "编码", 110},
+                {"ppgg", "商品名称", 160},
+                {"dw", "单位", 50},
+                {"kcsl", "库存数量", 70},
+                {"xj", "销售单价", 70},
+                {"jfjs", "积分基数", 70},
+                {"ms", "商品描述", 120},
+                {"bz", "备注", 100},
+                {"ztbj", "打折标记", 70},
+                {"lb", "类别", 80}});
     setRowRule([](Dataset &ds, int row) {
         RowColours c;
         c.red = ds.textAt(row, QStringLiteral("ztbj")) == QStringLiteral("不打折");
@@ -134,6 +148,6 @@ void TFsp3::choose()
     Dataset *lines = DM1->AQxsc1;
     if (!lines->active())
         return;
-    appendSlipLine(lines, dataset(), m_slip->slipContext());
+    appendSlipLine(lines, goodsRowOf(dataset()), m_slip->slipContext());
     m_slip->showTotals(slipTotals(lines));
 }

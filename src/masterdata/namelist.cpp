@@ -14,7 +14,9 @@ TNameList::TNameList(const NameListSpec &spec, QWidget *parent) : ListWindow(par
     addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addName(); });
     addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteName(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    addPopup(QStringLiteral("修改"), [this] { editName(); });
+    // Lists without a change editor (the stock-in and stock-out types) offer no "修改".
+    if (!spec.editTitle.isEmpty())
+        addPopup(QStringLiteral("修改"), [this] { editName(); });
     addPopup(QStringLiteral("删除"), [this] { deleteName(); });
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);

@@ -40,7 +40,8 @@ TFzp1::TFzp1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    addPopup(QStringLiteral("删除"), [this] { deleteGift(); }, QStringLiteral("N1"));
+    addPopup(
+        QStringLiteral("删除"), [this] { deleteGift(); }, QStringLiteral("N1"));
     setDoubleClick([this] { editGift(); });
     setRowRule([](Dataset &ds, int row) {
         RowColours c;
@@ -134,7 +135,18 @@ TFtjzp1::TFtjzp1(const QString &mode, QWidget *parent)
                  mode == QStringLiteral("新增") ? QStringLiteral("新增赠品资料") : QStringLiteral("修改赠品资料"), mode,
                  {{"Edit1", "赠品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
                   {"Edit2", "赠品编码", "txm", EditField::Text, {}, {}, "无"},
-                  {"Edit3", "计量单位", "dw", EditField::Text, {}, {}, {}, 0, {}, true, {}, [this] { pickUnit(); },
+                  {"Edit3",
+                   "计量单位",
+                   "dw",
+                   EditField::Text,
+                   {},
+                   {},
+                   {},
+                   0,
+                   {},
+                   true,
+                   {},
+                   [this] { pickUnit(); },
                    "选择计量单位"},
                   {"Edit4", "库存数量", "sl", EditField::Number, {}, {}, "0"},
                   {"Edit5", "库存单价", "jg", EditField::Number, {}, {}, "0"},
@@ -146,7 +158,8 @@ TFtjzp1::TFtjzp1(const QString &mode, QWidget *parent)
 
 void TFtjzp1::pickUnit()
 {
-    TFdw1 w(QStringLiteral("tjzp"), [this](const QString &dw) { setText(QStringLiteral("Edit3"), dw); }, this);
+    TFdw1 w(
+        QStringLiteral("tjzp"), [this](const QString &dw) { setText(QStringLiteral("Edit3"), dw); }, this);
     w.exec();
 }
 
@@ -165,11 +178,11 @@ bool TFtjzp1::check()
     if (text(QStringLiteral("Edit2")).trimmed().isEmpty())
         setText(QStringLiteral("Edit2"), kNone);
     if (adding()) {
-        const RowSet rs = DM1->ADOC1->execute(
-            QStringLiteral("SELECT id FROM zp WHERE ppgg=:ppgg AND txm=:txm AND dw=:dw"),
-            {{QStringLiteral("ppgg"), text(QStringLiteral("Edit1")).trimmed()},
-             {QStringLiteral("txm"), text(QStringLiteral("Edit2")).trimmed()},
-             {QStringLiteral("dw"), text(QStringLiteral("Edit3")).trimmed()}});
+        const RowSet rs =
+            DM1->ADOC1->execute(QStringLiteral("SELECT id FROM zp WHERE ppgg IS :ppgg AND txm IS :txm AND dw IS :dw"),
+                                {{QStringLiteral("ppgg"), text(QStringLiteral("Edit1")).trimmed()},
+                                 {QStringLiteral("txm"), text(QStringLiteral("Edit2")).trimmed()},
+                                 {QStringLiteral("dw"), text(QStringLiteral("Edit3")).trimmed()}});
         if (!rs.isEmpty()) {
             refuse(QStringLiteral("Edit2"), QStringLiteral("警告"), QStringLiteral("商品不可重复！"), true);
             return false;
@@ -201,10 +214,9 @@ void TFtjzp1::resetForNext()
 // ---- query dialog ------------------------------------------------------------------------
 
 TFcxzp1::TFcxzp1(TFzp1 *list)
-    : QueryDialog(list,
-                  {{"Edit1", "　　编码", "txm"},
-                   {"Edit2", "赠品名称", "ppgg"},
-                   {"ComboBox1", "库存数量", "sl", QueryField::Choice, {"库存＞0", "库存＝0", "库存＜0"}}}),
+    : QueryDialog(list, {{"Edit1", "　　编码", "txm"},
+                         {"Edit2", "赠品名称", "ppgg"},
+                         {"ComboBox1", "库存数量", "sl", QueryField::Choice, {"库存＞0", "库存＝0", "库存＜0"}}}),
       m_gifts(list)
 {
     setObjectName(QStringLiteral("Fcxzp1"));

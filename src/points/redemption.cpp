@@ -46,9 +46,10 @@ bool movePoints(Connection &c, const QString &card, Money points)
 // Adds `units` to the first gift with the triple and revalues it; false when there is none.
 bool moveUnits(Connection &c, const QString &txm, const QString &ppgg, const QString &dw, Money units)
 {
-    const RowSet rs = c.execute(QStringLiteral("SELECT id,sl,jg FROM zp WHERE txm=:txm AND ppgg=:ppgg AND dw=:dw "
-                                               "ORDER BY id LIMIT 1"),
-                                {{QStringLiteral("txm"), txm}, {QStringLiteral("ppgg"), ppgg}, {QStringLiteral("dw"), dw}});
+    const RowSet rs =
+        c.execute(QStringLiteral("SELECT id,sl,jg FROM zp WHERE txm IS :txm AND ppgg IS :ppgg AND dw IS :dw "
+                                 "ORDER BY id LIMIT 1"),
+                  {{QStringLiteral("txm"), txm}, {QStringLiteral("ppgg"), ppgg}, {QStringLiteral("dw"), dw}});
     if (rs.isEmpty())
         return false;
     const Money sl = Money::fromVariant(rs.value(0, 1)) + units;
@@ -121,7 +122,9 @@ SaveResult save(Dataset &ds, const Entry &e, bool adding)
                 return SaveResult::AlreadyAudited;
             ds.edit();
         }
-        auto set = [&ds](const char *col, const QString &v) { ds.fieldByName(QString::fromLatin1(col)).setAsString(v); };
+        auto set = [&ds](const char *col, const QString &v) {
+            ds.fieldByName(QString::fromLatin1(col)).setAsString(v);
+        };
         auto setMoney = [&ds](const char *col, Money v) { ds.fieldByName(QString::fromLatin1(col)).setAsMoney(v); };
         set("shbj", Audited);
         set("rq", e.rq);

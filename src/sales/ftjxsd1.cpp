@@ -169,10 +169,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     DBGrid1->setModel(m_model);
     for (int i = 0; i < m_model->columns().size(); ++i)
         DBGrid1->setColumnWidth(i, m_model->columns().at(i).width);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [](const QModelIndex &cur) {
-        if (cur.isValid() && DM1->AQxsc1->active())
-            DM1->AQxsc1->setRecNo(cur.row());
-    });
+    m_model->followCursor(DBGrid1);
     connect(DBGrid1, &QTableView::doubleClicked, this, &TFtjxsd1::changeQuantity);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -265,7 +262,8 @@ QString TFtjxsd1::mode() const
 void TFtjxsd1::setMode(const QString &mode)
 {
     STbj->setText(mode);
-    setWindowTitle(mode == QStringLiteral("修改") ? QStringLiteral("修改销售出库单") : QStringLiteral("新增销售出库单"));
+    setWindowTitle(mode == QStringLiteral("修改") ? QStringLiteral("修改销售出库单")
+                                                  : QStringLiteral("新增销售出库单"));
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->setWindowTitle(windowTitle());
 }
@@ -284,6 +282,12 @@ SlipHeader TFtjxsd1::header() const
     h.hjsl = Money::parse(E1->text());
     h.hjje = Money::parse(E2->text());
     h.headerId = m_headerId;
+    Dataset *lines = DM1->AQxsc1;
+    if (lines->active()) {
+        const int id = lines->fieldIndex(QStringLiteral("id"));
+        for (int i = 0; i < lines->recordCount(); ++i)
+            h.lineIds << lines->valueAt(i, id).toLongLong();
+    }
     return h;
 }
 
@@ -337,26 +341,18 @@ bool TFtjxsd1::datasetsOpen()
 
 void TFtjxsd1::memberLookup()
 {
-    Dataset *kh = DM1->AQkh1;
-    kh->disableControls();
-    try {
-        kh->sqlClear();
-        kh->sqlAdd(QStringLiteral("SELECT * FROM kh"));
-        kh->sqlAdd(QStringLiteral("where bm=:bm"), {{QStringLiteral("bm"), hybm->text()}});
-        kh->open();
-    } catch (...) {
-        kh->enableControls();
-        throw;
-    }
-    kh->enableControls();
-    if (kh->recordCount() == 1) {
-        auto f = [kh](const char *c) { return kh->fieldByName(QLatin1String(c)).asString(); };
-        hymc->setText(f("mc"));
-        ztbj->setText(f("ztbj"));
-        dj->setText(f("dj"));
-        zk->setText(f("zk"));
-        dhdz->setText(f("lxdz") + f("lxdh"));
-        zjf->setText(f("zjf"));
+    // A private lookup: an open member list keeps its rows.
+    const RowSet rs =
+        DM1->ADOC1->execute(QStringLiteral("SELECT mc,ztbj,dj,zk,lxdz,lxdh,zjf FROM kh WHERE bm=:bm LIMIT 2"),
+                            {{QStringLiteral("bm"), hybm->text()}});
+    if (rs.size() == 1) {
+        auto f = [&rs](int c) { return Dataset::displayText(rs.value(0, c)); };
+        hymc->setText(f(0));
+        ztbj->setText(f(1));
+        dj->setText(f(2));
+        zk->setText(f(3));
+        dhdz->setText(f(4) + f(5));
+        zjf->setText(f(6));
     } else {
         for (QLineEdit *e : {hymc, ztbj, dj, dhdz})
             e->clear();
@@ -405,19 +401,14 @@ void TFtjxsd1::repriceLines()
 
 void TFtjxsd1::goodsLookup()
 {
-    Dataset *sp = DM1->AQsp1;
-    sp->sqlClear();
-    sp->sqlAdd(QStringLiteral("SELECT * FROM sp"));
-    sp->sqlAdd(QStringLiteral("where txm=:txm"), {{QStringLiteral("txm"), txm->text()}});
-    sp->open();
-    if (sp->recordCount() == 1) {
-        auto f = [sp](const char *c) { return sp->fieldByName(QLatin1String(c)).asString(); };
-        ppgg->setText(f("ppgg"));
-        dw->setText(f("dw"));
-        zkbj->setText(f("ztbj"));
-        yjg->setText(f("xj"));
-        cbjg->setText(f("kcjg"));
-        jfjs->setText(f("jfjs"));
+    m_goods = lookUpGoods(*DM1->ADOC1, txm->text());
+    if (m_goods) {
+        ppgg->setText(m_goods->ppgg);
+        dw->setText(m_goods->dw);
+        zkbj->setText(m_goods->ztbj);
+        yjg->setText(m_goods->xj.toPlain());
+        cbjg->setText(m_goods->kcjg.toPlain());
+        jfjs->setText(m_goods->jfjs.toPlain());
     } else {
         clearFoundGoods();
     }
@@ -425,6 +416,7 @@ void TFtjxsd1::goodsLookup()
 
 void TFtjxsd1::clearFoundGoods()
 {
+    m_goods.reset();
     ppgg->clear();
     dw->clear();
     zkbj->clear();
@@ -445,6 +437,10 @@ void TFtjxsd1::clearGoodsFields()
 
 void TFtjxsd1::newSlip()
 {
+    // Leaving a reopened slip abandons its unsaved changes; they must not wait in the table
+    // for a later checkout of that slip to pick them up.
+    if (mode() == QStringLiteral("修改") && !dh->text().isEmpty())
+        SalesSlip::discardUnsaved(DM1, dh->text());
     Dataset *z = DM1->AQxsz1;
     z->sqlClear();
     z->sqlAdd(QStringLiteral("SELECT * FROM xsglz"));
@@ -566,6 +562,8 @@ void TFtjxsd1::loadHeld()
     const QDate date = QDate::fromString(f("rq"), QStringLiteral("yyyy-MM-dd"));
     const QString salesperson = f("jsr"), card = f("hybm"), name = f("hymc"), points = f("bcjf"), remark = f("bz"),
                   qty = f("hjsl"), amount = f("hjje");
+    // The held slip opens as it was saved: changes abandoned on an earlier visit go.
+    SalesSlip::discardUnsaved(DM1, number);
     setMode(QStringLiteral("修改"));
     dh->setText(number);
     // No lines on screen while the member is looked up, so nothing is re-priced.
@@ -605,13 +603,12 @@ void TFtjxsd1::addLine()
 {
     if (!datasetsOpen())
         return;
-    if (ppgg->text().trimmed().isEmpty()) {
+    if (ppgg->text().trimmed().isEmpty() || !m_goods) {
         Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
         txm->setFocus();
         return;
     }
-    // The goods found by the lookup is the current row of AQsp1.
-    appendSlipLine(DM1->AQxsc1, DM1->AQsp1, slipContext());
+    appendSlipLine(DM1->AQxsc1, *m_goods, slipContext());
     clearGoodsFields();
     txm->setFocus();
     recomputeTotals();
@@ -666,7 +663,8 @@ void TFtjxsd1::changeLine(bool quantityMode)
 
 void TFtjxsd1::openEmployeePicker()
 {
-    TFyg2 p(QStringLiteral("tjxs"), [this](const QString &name) { jsr->setText(name); }, this);
+    TFyg2 p(
+        QStringLiteral("tjxs"), [this](const QString &name) { jsr->setText(name); }, this);
     p.exec();
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 
 class DatasetModel;
 class NumberEdit;
@@ -43,12 +44,12 @@ public:
     void showTotals(const SlipTotals &totals) override;
 
     // Commands.
-    void newSlip();    // 开单-F6
-    void openHeld();   // 取单-F5
-    void checkout();   // 结帐-F7
-    void hold();       // 挂单-F8
-    void addLine();    // F9
-    void deleteLine(); // F10
+    void newSlip();        // 开单-F6
+    void openHeld();       // 取单-F5
+    void checkout();       // 结帐-F7
+    void hold();           // 挂单-F8
+    void addLine();        // F9
+    void deleteLine();     // F10
     void changeQuantity(); // F11
     void changePrice();    // F12
     void closeSlip();      // 关闭-ESC
@@ -87,6 +88,9 @@ private:
 
     DatasetModel *m_model = nullptr;
     qint64 m_headerId = 0;
+    // The goods the code field names, as this window looked them up; a new line is made from
+    // this, never from a shared dataset another window may have moved.
+    std::optional<GoodsRow> m_goods;
     QStringList m_touched; // slip numbers whose unsaved lines this window may have left
     bool m_closing = false;
     bool m_cleaned = false;

@@ -176,16 +176,17 @@ void TFxstj1::drillDown()
     const QString ppgg = ds->fieldByName(QStringLiteral("ppgg")).asString();
     const QString txm = ds->fieldByName(QStringLiteral("txm")).asString();
     const QString dw = ds->fieldByName(QStringLiteral("dw")).asString();
-    QStringList lines{QStringLiteral("where ppgg=:ppgg"), QStringLiteral("and txm=:txm"), QStringLiteral("and dw=:dw")};
+    QStringList lines{QStringLiteral("where ppgg IS :ppgg"), QStringLiteral("and txm IS :txm"),
+                      QStringLiteral("and dw IS :dw")};
     Params params{{QStringLiteral("ppgg"), ppgg}, {QStringLiteral("txm"), txm}, {QStringLiteral("dw"), dw}};
     if (ds->hasField(QStringLiteral("fenzu")) && !grid()->isColumnHidden(GroupColumn)) {
         const QString title = model()->columns().at(GroupColumn).title;
         const QString value = ds->fieldByName(QStringLiteral("fenzu")).asString();
         if (title == QStringLiteral("会员卡号")) {
-            lines << QStringLiteral("and hybm=:grp");
+            lines << QStringLiteral("and hybm IS :grp");
             params.insert(QStringLiteral("grp"), value);
         } else if (title == QStringLiteral("经办人")) {
-            lines << QStringLiteral("and jsr=:grp");
+            lines << QStringLiteral("and jsr IS :grp");
             params.insert(QStringLiteral("grp"), value);
         }
     }
@@ -223,25 +224,26 @@ enum { FCode, FName, FType, FMember, FSalesperson };
 } // namespace
 
 TFcxxstj1::TFcxxstj1(TFxstj1 *list)
-    : StatsQueryDialog(list,
-                       {{"Edit1", "编　　码", "txm"},
-                        {"Edit2", "商品名称", "ppgg"},
-                        {"ComboBox1", "类　型", "sl", QueryField::Choice, {"销货", "退货"}},
-                        {"Edit4", "会　员", "hybm"},
-                        {"Edit3", "员　　工", "jsr"}},
-                       {{QStringLiteral("不分组统计"), QStringLiteral("会员分组统计"), QStringLiteral("员工分组统计")},
-                        {{FMember, QStringLiteral("where hybm like :q0")},
-                         {FCode, QStringLiteral("and txm like :q1")},
-                         {FName, QStringLiteral("and ppgg like :q2")},
-                         {FSalesperson, QStringLiteral("and jsr like :q3")}},
-                        FType,
-                        QStringLiteral("销货"),
-                        QStringLiteral("Edit1"),
-                        QStringLiteral("Edit3"),
-                        QStringLiteral("Edit4")},
-                       [list](int g) { list->setGrouping(TFxstj1::Grouping(g)); },
-                       [list](const QString &from, const QString &to) { list->setDateRange(from, to); },
-                       [list](const QStringList &lines, const Params &p) { list->runStatistics(lines, p); })
+    : StatsQueryDialog(
+          list,
+          {{"Edit1", "编　　码", "txm"},
+           {"Edit2", "商品名称", "ppgg"},
+           {"ComboBox1", "类　型", "sl", QueryField::Choice, {"销货", "退货"}},
+           {"Edit4", "会　员", "hybm"},
+           {"Edit3", "员　　工", "jsr"}},
+          {{QStringLiteral("不分组统计"), QStringLiteral("会员分组统计"), QStringLiteral("员工分组统计")},
+           {{FMember, QStringLiteral("where hybm like :q0")},
+            {FCode, QStringLiteral("and txm like :q1")},
+            {FName, QStringLiteral("and ppgg like :q2")},
+            {FSalesperson, QStringLiteral("and jsr like :q3")}},
+           FType,
+           QStringLiteral("销货"),
+           QStringLiteral("Edit1"),
+           QStringLiteral("Edit3"),
+           QStringLiteral("Edit4")},
+          [list](int g) { list->setGrouping(TFxstj1::Grouping(g)); },
+          [list](const QString &from, const QString &to) { list->setDateRange(from, to); },
+          [list](const QStringList &lines, const Params &p) { list->runStatistics(lines, p); })
 {
     setObjectName(QStringLiteral("Fcxxstj1"));
 }

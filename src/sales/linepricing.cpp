@@ -16,20 +16,17 @@ LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const
     return p;
 }
 
-void appendSlipLine(Dataset *lines, Dataset *goods, const SlipContext &slip)
+void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
 {
-    auto g = [goods](const char *c) { return goods->fieldByName(QLatin1String(c)); };
-    const QString ztbj = g("ztbj").asString();
-    const LinePrice p = priceLine(g("xj").asMoney(), ztbj, g("jfjs").asMoney(), g("kcjg").asMoney(), slip);
-    const QString txm = g("txm").asString(), ppgg = g("ppgg").asString(), dw = g("dw").asString();
+    const LinePrice p = priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip);
     lines->append();
     auto l = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
     l("dh").setAsString(slip.dh);
     l("bj").setAsString(QStringLiteral("dz"));
-    l("txm").setAsString(txm);
-    l("ppgg").setAsString(ppgg);
-    l("dw").setAsString(dw);
-    l("zkbj").setAsString(ztbj);
+    l("txm").setAsString(g.txm);
+    l("ppgg").setAsString(g.ppgg);
+    l("dw").setAsString(g.dw);
+    l("zkbj").setAsString(g.ztbj);
     l("sl").setAsMoney(Money(1));
     l("yjg").setAsMoney(p.yjg);
     l("zk").setAsMoney(p.zk);

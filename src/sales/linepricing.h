@@ -3,6 +3,7 @@
 // slip's totals. Used by the sales slip for a scanned code and by the sales goods picker.
 
 #include "dataset.h"
+#include "goodslookup.h"
 #include "money.h"
 
 // What the sales slip shows that a new line depends on.
@@ -26,8 +27,8 @@ struct LinePrice
 // The discounted price applies only when the goods take the discount ("打折").
 LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip);
 
-// Appends a line of quantity 1 for the current row of `goods` to `lines` (AQxsc1) and posts it.
-void appendSlipLine(Dataset *lines, Dataset *goods, const SlipContext &slip);
+// Appends a line of quantity 1 for `goods` to `lines` (AQxsc1) and posts it.
+void appendSlipLine(Dataset *lines, const GoodsRow &goods, const SlipContext &slip);
 
 // Sums sl, je and bcjf over all rows of `lines`.
 SlipTotals slipTotals(Dataset *lines);

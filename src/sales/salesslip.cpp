@@ -5,7 +5,15 @@
 
 namespace {
 
-const QString kDz = QStringLiteral("dz");
+// The shown lines as one bound value, for "id in (select value from json_each(:ids))".
+QString idList(const QList<qint64> &ids)
+{
+    QStringList parts;
+    parts.reserve(ids.size());
+    for (qint64 id : ids)
+        parts << QString::number(id);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
 
 QString dayText(const QDate &d)
 {
@@ -20,18 +28,25 @@ void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
     QString fresh;
     if (SalesSlip::firstFreeNumber(dm, today, &fresh) != SalesSlip::NextNumber::Ok)
         throw DbError(QStringLiteral("每天录入不可超过9999单！"));
-    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh=:old and bj='dz'"),
-                    {{QStringLiteral("new"), fresh}, {QStringLiteral("old"), slip.dh}});
+    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh=:old and bj='dz' "
+                                   "and id in (select value from json_each(:ids))"),
+                    {{QStringLiteral("new"), fresh},
+                     {QStringLiteral("old"), slip.dh},
+                     {QStringLiteral("ids"), idList(slip.lineIds)}});
     slip.dh = fresh;
 }
 
 Params headerValues(const SlipHeader &slip, const QString &shbj, const QString &operatorName)
 {
-    return {{QStringLiteral("shbj"), shbj},          {QStringLiteral("zhidan"), operatorName},
-            {QStringLiteral("rq"), dayText(slip.rq)}, {QStringLiteral("jsr"), slip.jsr},
-            {QStringLiteral("hybm"), slip.hybm},      {QStringLiteral("hymc"), slip.hymc},
+    return {{QStringLiteral("shbj"), shbj},
+            {QStringLiteral("zhidan"), operatorName},
+            {QStringLiteral("rq"), dayText(slip.rq)},
+            {QStringLiteral("jsr"), slip.jsr},
+            {QStringLiteral("hybm"), slip.hybm},
+            {QStringLiteral("hymc"), slip.hymc},
             {QStringLiteral("bcjf"), QVariant::fromValue(slip.bcjf)},
-            {QStringLiteral("bz"), slip.bz},          {QStringLiteral("hjsl"), QVariant::fromValue(slip.hjsl)},
+            {QStringLiteral("bz"), slip.bz},
+            {QStringLiteral("hjsl"), QVariant::fromValue(slip.hjsl)},
             {QStringLiteral("hjje"), QVariant::fromValue(slip.hjje)}};
 }
 
@@ -58,19 +73,24 @@ void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &
     slip.headerId = dm->ADOC1->lastInsertId();
 }
 
+// The shown lines are the slip: they are saved, anything else under its number goes.
 void settleLineStates(TDM1 *dm, const SlipHeader &slip)
 {
-    const Params p{{QStringLiteral("dh"), slip.dh}};
-    dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='dz' and dh=:dh"), p);
-    dm->ADOC1->exec(QStringLiteral("delete from xsglc where bj='ds' and dh=:dh"), p);
+    const Params p{{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}};
+    dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where dh=:dh and bj<>'yz' "
+                                   "and id in (select value from json_each(:ids))"),
+                    p);
+    dm->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh and id not in (select value from json_each(:ids))"),
+                    p);
 }
 
 // Lowers (or, for returns, raises) the stock of one line's goods, found by its identity.
 void moveStock(TDM1 *dm, const QString &txm, const QString &ppgg, const QString &dw, Money sl, Money cbjg)
 {
     Connection &c = *dm->ADOC1;
-    const RowSet rs = c.execute(QStringLiteral("select id,kcsl,kcjg from sp where txm=:t and ppgg=:p and dw=:d order by id limit 1"),
-                                {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
+    const RowSet rs = c.execute(
+        QStringLiteral("select id,kcsl,kcjg from sp where txm IS :t and ppgg IS :p and dw IS :d order by id limit 1"),
+        {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
     if (rs.isEmpty()) {
         const Money kcsl = Money(0) - sl;
         c.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje) values ('未知',:t,:p,:d,:jg,:sl,:je)"),
@@ -96,8 +116,8 @@ namespace SalesSlip {
 
 QString number(const QDate &day, int sequence)
 {
-    return QStringLiteral("XS") + day.toString(QStringLiteral("yyyyMMdd"))
-           + QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("XS") + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
 }
 
 int sequenceOf(const QString &dh)
@@ -136,13 +156,22 @@ NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
 
 bool numberTaken(TDM1 *dm, const QString &dh)
 {
-    return !dm->ADOC1->execute(QStringLiteral("select id from xsglz where dh=:dh"), {{QStringLiteral("dh"), dh}}).isEmpty();
+    return !dm->ADOC1->execute(QStringLiteral("select id from xsglz where dh=:dh"), {{QStringLiteral("dh"), dh}})
+                .isEmpty();
 }
 
 void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &today)
 {
     Transaction t(*dm->ADOC1);
     saveHeader(dm, slip, QStringLiteral("未审核"), operatorName, today);
+    const int present = dm->ADOC1
+                            ->execute(QStringLiteral("select count(*) from xsglc where dh=:dh and bj<>'ds' "
+                                                     "and id in (select value from json_each(:ids))"),
+                                      {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}})
+                            .value(0, 0)
+                            .toInt();
+    if (present != slip.lineIds.size())
+        throw DbError(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
     settleLineStates(dm, slip);
     t.commit();
 }
@@ -154,8 +183,12 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &
     saveHeader(dm, slip, QStringLiteral("已审核"), operatorName, today);
     const QString rq = dayText(slip.rq);
     const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli from xsglc "
-                                                  "where dh=:dh and bj<>'ds' order by id"),
-                                   {{QStringLiteral("dh"), slip.dh}});
+                                                  "where dh=:dh and bj<>'ds' "
+                                                  "and id in (select value from json_each(:ids)) order by id"),
+                                   {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
+    // A shown line that is no longer there would be a sale short of a line.
+    if (lines.size() != slip.lineIds.size())
+        throw DbError(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
     for (const auto &l : lines.rows) {
         c.exec(QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz) "
                               "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz)"),
@@ -191,8 +224,9 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &
                 {QStringLiteral("hymc"), slip.hymc},
                 {QStringLiteral("qk"), QVariant::fromValue(due - paid)}});
     }
-    const RowSet member = c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
-                                    {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
+    const RowSet member =
+        c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
+                  {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
     if (!member.isEmpty()) {
         c.exec(QStringLiteral("update kh set zjf=:zjf,zxf=:zxf where id=:id"),
                {{QStringLiteral("zjf"), QVariant::fromValue(Money::fromVariant(member.value(0, 1)) + slip.bcjf)},

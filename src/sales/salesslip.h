@@ -5,6 +5,7 @@
 #include "money.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -14,11 +15,13 @@ class TDM1;
 struct SlipHeader
 {
     QString mode = QStringLiteral("新增"); // "新增" a new slip, "修改" a reopened held slip
-    QString dh;                             // slip number
-    QDate rq;                               // sales date
+    QString dh;                            // slip number
+    QDate rq;                              // sales date
     QString jsr, hybm, hymc, bz;
     Money bcjf, hjsl, hjje;
     qint64 headerId = 0; // the header row a reopened held slip was loaded from
+    // The lines the window shows (xsglc ids): hold and checkout save exactly these.
+    QList<qint64> lineIds;
 };
 
 namespace SalesSlip {
@@ -41,13 +44,14 @@ NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out);
 bool numberTaken(TDM1 *dm, const QString &dh);
 
 // Holds the slip: a new slip gets a header row "未审核" (under a free number: when `dh` is
-// taken meanwhile, the slip and its unsaved lines move to the next free number, written back
-// into `slip.dh`); a reopened slip updates the header row it was loaded from. The slip's own
-// unsaved lines become saved and its lines marked for deletion go. One transaction.
+// taken meanwhile, the slip and its lines move to the next free number, written back into
+// `slip.dh`); a reopened slip updates the header row it was loaded from. The shown lines
+// (`slip.lineIds`) become saved; every other line under the number (marked for deletion, or
+// left unseen) goes. One transaction.
 void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &today);
 
-// Saves the slip audited and posts it, in one transaction: header, per line a sales detail
-// row and its goods' stock change (a missing goods row is made again in "未知"), a receivable
+// Saves the slip audited and posts it, in one transaction: header, per shown line a sales
+// detail row and its goods' stock change (a missing goods row is made again in "未知"), a receivable
 // when less was paid than due (or, for a refund paid back short, what the shop still owes as
 // a negative amount), the member's points and spending, then the line states.
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today);

@@ -12,11 +12,13 @@ const QString kHeld = QStringLiteral("未审核");
 // found them; a goods row that is gone is made again in "未知" as checkout does.
 void giveStockBack(Connection &c, const QVariant &txm, const QVariant &ppgg, const QVariant &dw, Money sl, Money cbjg)
 {
-    const RowSet rs = c.execute(QStringLiteral("select id,kcsl,kcjg from sp where txm=:t and ppgg=:p and dw=:d "
-                                               "order by id limit 1"),
-                                {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
+    const RowSet rs =
+        c.execute(QStringLiteral("select id,kcsl,kcjg from sp where txm IS :t and ppgg IS :p and dw IS :d "
+                                 "order by id limit 1"),
+                  {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
     if (rs.isEmpty()) {
-        c.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje) values ('未知',:t,:p,:d,:jg,:sl,:je)"),
+        c.exec(QStringLiteral(
+                   "insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje,ztbj) values ('未知',:t,:p,:d,:jg,:sl,:je,'未知')"),
                {{QStringLiteral("t"), txm},
                 {QStringLiteral("p"), ppgg},
                 {QStringLiteral("d"), dw},

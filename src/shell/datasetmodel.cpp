@@ -2,17 +2,57 @@
 #include "datasetmodel.h"
 
 #include <QFont>
+#include <QTableView>
+
+#include <memory>
 
 DatasetModel::DatasetModel(Dataset *ds, const QVector<GridColumn> &columns, QObject *parent)
     : QAbstractTableModel(parent), m_ds(ds), m_columns(columns)
 {
+    ds->addViewer(this);
     connect(ds, &Dataset::reset, this, [this] {
         beginResetModel();
         endResetModel();
     });
-    connect(ds, &Dataset::rowChanged, this, [this](int row) {
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    });
+    connect(ds, &Dataset::rowChanged, this,
+            [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
+}
+
+DatasetModel::~DatasetModel()
+{
+    releaseDataset();
+}
+
+void DatasetModel::releaseDataset()
+{
+    if (m_ds)
+        m_ds->removeViewer(this);
+}
+
+void DatasetModel::followCursor(QTableView *view)
+{
+    auto syncing = std::make_shared<bool>(false);
+    auto toView = [this, view, syncing] {
+        if (*syncing || !m_ds || m_ds->controlsDisabled())
+            return;
+        const int row = m_ds->recNo();
+        if (row < 0 || row >= rowCount())
+            return;
+        *syncing = true;
+        const QModelIndex idx = index(row, qMax(0, view->currentIndex().column()));
+        view->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        *syncing = false;
+    };
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, syncing](const QModelIndex &cur) {
+                if (*syncing || !m_ds || !m_ds->active() || !cur.isValid() || cur.row() == m_ds->recNo())
+                    return;
+                *syncing = true;
+                m_ds->setRecNo(cur.row());
+                *syncing = false;
+            });
+    connect(m_ds, &Dataset::currentChanged, view, toView);
+    connect(this, &QAbstractItemModel::modelReset, view, toView);
 }
 
 void DatasetModel::setColumns(const QVector<GridColumn> &columns)

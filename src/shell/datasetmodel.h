@@ -25,11 +25,22 @@ struct RowColours
     bool lightGreen = false;
 };
 
+class QTableView;
+
 class DatasetModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The model counts as a viewer of `ds` (see Dataset::hasViewers) until it goes or
+    // releaseDataset() is called.
     DatasetModel(Dataset *ds, const QVector<GridColumn> &columns, QObject *parent = nullptr);
+    ~DatasetModel() override;
+
+    // The window stops showing the dataset (it is closing).
+    void releaseDataset();
+    // The view's highlighted row follows the dataset's current row and the other way round,
+    // so the row a command acts on is always the row the grid highlights.
+    void followCursor(QTableView *view);
 
     Dataset *dataset() const { return m_ds; }
     const QVector<GridColumn> &columns() const { return m_columns; }

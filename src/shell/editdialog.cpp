@@ -217,8 +217,8 @@ bool EditDialog::save()
     // A lone "." is no number; refuse it before anything is written.
     for (int i = 0; i < m_fields.size(); ++i) {
         if (auto *n = qobject_cast<NumberEdit *>(m_inputs.at(i)); n && n->isLoneDot()) {
-            refuse(m_fields.at(i).name, QStringLiteral("提示"), m_fields.at(i).caption + QStringLiteral("不是有效的数值！"),
-                   false);
+            refuse(m_fields.at(i).name, QStringLiteral("提示"),
+                   m_fields.at(i).caption + QStringLiteral("不是有效的数值！"), false);
             return false;
         }
     }
@@ -227,8 +227,9 @@ bool EditDialog::save()
         for (const EditField &f : std::as_const(m_fields)) {
             if (f.unique.isEmpty() || f.column.isEmpty())
                 continue;
-            const RowSet rs = DM1->ADOC1->execute(QStringLiteral("select %1 from %2 where %1=:v").arg(f.column, m_table),
-                                                  {{QStringLiteral("v"), text(f.name).trimmed()}});
+            const RowSet rs =
+                DM1->ADOC1->execute(QStringLiteral("select %1 from %2 where %1 IS :v").arg(f.column, m_table),
+                                    {{QStringLiteral("v"), text(f.name).trimmed()}});
             if (!rs.isEmpty()) {
                 refuse(f.name, QStringLiteral("警告"), f.unique, true);
                 return false;

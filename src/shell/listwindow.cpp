@@ -9,8 +9,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QProgressDialog>
-#include <QUrl>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,10 +18,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,16 +119,20 @@ void ListWindow::setDataset(Dataset *ds, const QString &table)
     delete m_model;
     m_model = new DatasetModel(ds, {}, this);
     m_grid->setModel(m_model);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &cur) {
-                if (m_syncing || !m_ds || !m_ds->active() || !cur.isValid())
-                    return;
-                m_syncing = true;
-                m_ds->setRecNo(cur.row());
-                m_syncing = false;
-            });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        if (m_syncing || !m_ds || !m_ds->active() || !cur.isValid())
+            return;
+        m_syncing = true;
+        m_ds->setRecNo(cur.row());
+        m_syncing = false;
+    });
     connect(ds, &Dataset::currentChanged, this, [this] { syncGridToDataset(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncGridToDataset(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        syncGridToDataset();
+        // The count follows the rows shown, also when another window re-queried the dataset.
+        if (!m_totals && m_countPanel >= 0)
+            refreshStatus();
+    });
 }
 
 void ListWindow::syncGridToDataset()
@@ -258,6 +262,8 @@ void ListWindow::setTotalsStatus(const QStringList &sums, const QString &note)
 
 void ListWindow::setPanels(const QVector<StatusPanel> &panels)
 {
+    // The count stands after a "记录数：" caption; totals panels of a screen's own hold none.
+    m_countPanel = panels.size() > 1 && panels.first().text == QStringLiteral("记录数：") ? 1 : -1;
     m_panelSpecs = panels;
     rebuildPanels();
 }
@@ -470,7 +476,10 @@ void ListWindow::finishClosing()
         return;
     m_closed = true;
     aboutToClose();
-    if (m_ds && m_closesDataset)
+    // A dataset another open window still shows stays open: that window keeps its rows.
+    if (m_model)
+        m_model->releaseDataset();
+    if (m_ds && m_closesDataset && !m_ds->hasViewers())
         m_ds->close();
 }
 

@@ -8,14 +8,14 @@
 #include "fmain1.h"
 #include "fqd1.h"
 #include "listreport.h"
-#include "receiptforms.h"
 #include "msg.h"
+#include "receiptforms.h"
 #include "session.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 
 namespace Startup {
@@ -38,22 +38,27 @@ int run(const QString &folder, const Options &options)
     QApplication::setApplicationDisplayName(QString());
     QApplication::setApplicationName(Session::AppTitle);
 
-    auto fail = [&] {
+    auto fail = [&](const QString &text) {
         delete splash;
-        Msg::error(QStringLiteral("错误"), QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
+        Msg::error(QStringLiteral("错误"), text);
         delete DM1.data();
         return 1;
     };
     try {
         DM1 = new TDM1(folder);
         DM1->start();
+        // This program owns the file now: whatever a crashed run left unsaved goes.
+        DM1->recoverUnsavedLines();
         Fmain1 = new TFmain1; // hidden until the login succeeds
         // The report forms live for the whole run.
         ListReports::createForms();
         ReceiptForms::createForms();
+    } catch (const DbLockedError &) {
+        delete Fmain1.data();
+        return fail(QStringLiteral("数据库文件正被另一个程序使用，软件无法运行！"));
     } catch (const DbError &) {
         delete Fmain1.data();
-        return fail();
+        return fail(QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
     }
 
     splash->hide();

@@ -156,7 +156,8 @@ void TFcgtj1::drillDown()
     Dataset *ds = dataset();
     if (ds->isEmpty())
         return;
-    QStringList lines{QStringLiteral("where ppgg=:ppgg"), QStringLiteral("and txm=:txm"), QStringLiteral("and dw=:dw")};
+    QStringList lines{QStringLiteral("where ppgg IS :ppgg"), QStringLiteral("and txm IS :txm"),
+                      QStringLiteral("and dw IS :dw")};
     Params params{{QStringLiteral("ppgg"), ds->fieldByName(QStringLiteral("ppgg")).asString()},
                   {QStringLiteral("txm"), ds->fieldByName(QStringLiteral("txm")).asString()},
                   {QStringLiteral("dw"), ds->fieldByName(QStringLiteral("dw")).asString()}};
@@ -165,10 +166,10 @@ void TFcgtj1::drillDown()
         const QString title = model()->columns().at(GroupColumn).title;
         const QString value = ds->fieldByName(QStringLiteral("fenzu")).asString();
         if (title == QStringLiteral("厂商")) {
-            lines << QStringLiteral("and ghs=:grp");
+            lines << QStringLiteral("and ghs IS :grp");
             params.insert(QStringLiteral("grp"), value);
         } else if (title == QStringLiteral("经办人")) {
-            lines << QStringLiteral("and jsr=:grp");
+            lines << QStringLiteral("and jsr IS :grp");
             params.insert(QStringLiteral("grp"), value);
         }
     }
@@ -206,25 +207,26 @@ enum { FType, FSupplier, FCode, FName, FHandler };
 } // namespace
 
 TFcxcgtj1::TFcxcgtj1(TFcgtj1 *list)
-    : StatsQueryDialog(list,
-                       {{"ComboBox1", "类　型", "sl", QueryField::Choice, {"进货", "退货"}},
-                        {"Edit1", "厂　商", "ghs"},
-                        {"Edit2", "编　　码", "txm"},
-                        {"Edit3", "商品名称", "ppgg"},
-                        {"Edit4", "员　　工", "jsr"}},
-                       {{QStringLiteral("不分组统计"), QStringLiteral("厂商分组统计"), QStringLiteral("员工分组统计")},
-                        {{FSupplier, QStringLiteral("where ghs like :q0")},
-                         {FCode, QStringLiteral("and txm like :q1")},
-                         {FName, QStringLiteral("and ppgg like :q2")},
-                         {FHandler, QStringLiteral("and jsr like :q3")}},
-                        FType,
-                        QStringLiteral("进货"),
-                        QStringLiteral("Edit2"),
-                        QStringLiteral("Edit4"),
-                        QStringLiteral("Edit1")},
-                       [list](int g) { list->setGrouping(TFcgtj1::Grouping(g)); },
-                       [list](const QString &from, const QString &to) { list->setDateRange(from, to); },
-                       [list](const QStringList &lines, const Params &p) { list->runStatistics(lines, p); })
+    : StatsQueryDialog(
+          list,
+          {{"ComboBox1", "类　型", "sl", QueryField::Choice, {"进货", "退货"}},
+           {"Edit1", "厂　商", "ghs"},
+           {"Edit2", "编　　码", "txm"},
+           {"Edit3", "商品名称", "ppgg"},
+           {"Edit4", "员　　工", "jsr"}},
+          {{QStringLiteral("不分组统计"), QStringLiteral("厂商分组统计"), QStringLiteral("员工分组统计")},
+           {{FSupplier, QStringLiteral("where ghs like :q0")},
+            {FCode, QStringLiteral("and txm like :q1")},
+            {FName, QStringLiteral("and ppgg like :q2")},
+            {FHandler, QStringLiteral("and jsr like :q3")}},
+           FType,
+           QStringLiteral("进货"),
+           QStringLiteral("Edit2"),
+           QStringLiteral("Edit4"),
+           QStringLiteral("Edit1")},
+          [list](int g) { list->setGrouping(TFcgtj1::Grouping(g)); },
+          [list](const QString &from, const QString &to) { list->setDateRange(from, to); },
+          [list](const QStringList &lines, const Params &p) { list->runStatistics(lines, p); })
 {
     setObjectName(QStringLiteral("Fcxcgtj1"));
 }

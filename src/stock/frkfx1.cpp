@@ -5,6 +5,7 @@
 #include "dm1.h"
 #include "fckfx1.h"
 #include "fyg1.h"
+#include "goodslookup.h"
 #include "listreport.h"
 #include "msg.h"
 #include "numberedit.h"
@@ -342,15 +343,10 @@ void OtherStockEntry::setPickedGoods(const QString &txm, const QString &ppgg, co
 // A typed code that names exactly one goods row fills name, unit and its stock unit cost.
 void OtherStockEntry::lookUpCode()
 {
-    Dataset *q = DM1->AQsp1;
-    q->close();
-    q->setSql({QStringLiteral("SELECT * FROM sp"), QStringLiteral("where txm=:txm")},
-              {{QStringLiteral("txm"), Edit3->text()}});
-    q->open();
-    if (q->recordCount() == 1) {
-        Edit4->setText(q->fieldByName(QStringLiteral("ppgg")).asString());
-        Edit7->setText(q->fieldByName(QStringLiteral("dw")).asString());
-        Edit5->setText(q->fieldByName(QStringLiteral("kcjg")).asMoney().toPlain());
+    if (const auto g = lookUpGoods(*DM1->ADOC1, Edit3->text())) {
+        Edit4->setText(g->ppgg);
+        Edit7->setText(g->dw);
+        Edit5->setText(g->kcjg.toPlain());
     } else {
         Edit4->clear();
         Edit7->clear();

@@ -5,6 +5,7 @@
 #include "dm1.h"
 #include "fghs1.h"
 #include "fyg1.h"
+#include "goodslookup.h"
 #include "msg.h"
 #include "numberedit.h"
 
@@ -191,15 +192,10 @@ void TFtjcg1::setPickedGoods(const QString &txm, const QString &ppgg, const QStr
 // A typed code that names exactly one goods row fills name, unit and purchase price.
 void TFtjcg1::lookUpCode()
 {
-    Dataset *q = DM1->AQsp1;
-    q->close();
-    q->setSql({QStringLiteral("SELECT * FROM sp"), QStringLiteral("where txm=:txm")},
-              {{QStringLiteral("txm"), Edit3->text()}});
-    q->open();
-    if (q->recordCount() == 1) {
-        Edit4->setText(q->fieldByName(QStringLiteral("ppgg")).asString());
-        Edit7->setText(q->fieldByName(QStringLiteral("dw")).asString());
-        Edit5->setText(q->fieldByName(QStringLiteral("jj")).asMoney().toPlain());
+    if (const auto g = lookUpGoods(*DM1->ADOC1, Edit3->text())) {
+        Edit4->setText(g->ppgg);
+        Edit7->setText(g->dw);
+        Edit5->setText(g->jj.toPlain());
     } else {
         Edit4->clear();
         Edit7->clear();

@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "dm1.h"
 #include "fkcfx1.h"
+#include "goodslookup.h"
 #include "msg.h"
 #include "numberedit.h"
 #include "stockvaluation.h"
@@ -165,13 +166,9 @@ void TFxgkcfx2::lookUpTarget()
     // While scanning, the code alone finds the target; the picker fills all three itself.
     if (m_marker != QStringLiteral("sao"))
         return;
-    Dataset *s = DM1->AQsp1;
-    s->setSql({QStringLiteral("SELECT * FROM sp"), QStringLiteral("where txm=:txm")},
-              {{QStringLiteral("txm"), Edit5->text()}});
-    s->open();
-    const bool one = s->recordCount() == 1;
-    Edit6->setText(one ? s->fieldByName(QStringLiteral("ppgg")).asString() : QString());
-    Edit7->setText(one ? s->fieldByName(QStringLiteral("dw")).asString() : QString());
+    const auto g = lookUpGoods(*DM1->ADOC1, Edit5->text());
+    Edit6->setText(g ? g->ppgg : QString());
+    Edit7->setText(g ? g->dw : QString());
 }
 
 void TFxgkcfx2::recompute()

@@ -39,8 +39,8 @@ StockState apply(Rule rule, StockState s, Money quantity, Money amount)
 qint64 book(Connection &c, Rule rule, const Movement &m)
 {
     const Params key{{QStringLiteral("txm"), m.txm}, {QStringLiteral("ppgg"), m.ppgg}, {QStringLiteral("dw"), m.dw}};
-    const RowSet rs = c.execute(QStringLiteral("SELECT id,kcsl,kcjg,kcje FROM sp WHERE txm=:txm AND ppgg=:ppgg "
-                                               "AND dw=:dw ORDER BY id LIMIT 1"),
+    const RowSet rs = c.execute(QStringLiteral("SELECT id,kcsl,kcjg,kcje FROM sp WHERE txm IS :txm AND ppgg IS :ppgg "
+                                               "AND dw IS :dw ORDER BY id LIMIT 1"),
                                 key);
     if (rs.isEmpty()) {
         Params p = key;

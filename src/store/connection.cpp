@@ -103,6 +103,9 @@ QVariant Connection::toDbValue(const QVariant &v)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? 1 : 0;
+    // Blank text has one form in the file, no value, whichever way it is written.
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return QVariant();
     return v;
 }
 
@@ -124,8 +127,7 @@ QString Connection::bindPositional(const QString &sql, const Params &params, QVa
             out += c;
             continue;
         }
-        if (c == QLatin1Char(':') && i + 1 < sql.size()
-            && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+        if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
             int j = i + 1;
             while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
                 ++j;

@@ -83,8 +83,7 @@ void Field::clear()
 
 // ---- Dataset -----------------------------------------------------------------------------
 
-Dataset::Dataset(Connection &c, const QString &name, const QString &table, const QString &defaultSql,
-                 QObject *parent)
+Dataset::Dataset(Connection &c, const QString &name, const QString &table, const QString &defaultSql, QObject *parent)
     : QObject(parent), m_conn(c), m_table(table)
 {
     setObjectName(name);
@@ -146,6 +145,7 @@ void Dataset::open()
         return;
     const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
     RowSet rs = m_conn.execute(text, m_params);
+    m_closedByDisconnect = false;
     m_rows = std::move(rs);
     m_order.resize(m_rows.size());
     for (int i = 0; i < m_order.size(); ++i)
@@ -162,6 +162,7 @@ void Dataset::open()
 
 void Dataset::close()
 {
+    m_closedByDisconnect = false;
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
@@ -177,7 +178,29 @@ void Dataset::close()
 
 void Dataset::onDisconnect()
 {
+    // Closed already (by an earlier disconnect, or by its window): nothing to remember anew.
+    if (!active())
+        return;
+    const int row = recNo();
+    const QString sort = m_sort;
     close();
+    // Set after close(): a plain close() clears it, a disconnect remembers.
+    m_closedByDisconnect = true;
+    m_recNoAtDisconnect = row;
+    m_sortAtDisconnect = sort;
+}
+
+bool Dataset::reopenAfterReconnect()
+{
+    if (!m_closedByDisconnect || active())
+        return false;
+    m_closedByDisconnect = false;
+    open();
+    if (!m_sortAtDisconnect.isEmpty())
+        setSort(m_sortAtDisconnect);
+    if (m_recNoAtDisconnect >= 0 && recordCount() > 0)
+        setRecNo(qMin(m_recNoAtDisconnect, recordCount() - 1));
+    return true;
 }
 
 int Dataset::execSql()
@@ -265,8 +288,8 @@ Field Dataset::fieldByName(const QString &code)
     if (col >= 0)
         return Field(this, col, m_rows.columns.at(col));
     // A table column the statement did not select can still be written while editing.
-    if ((m_state == State::Edit || m_state == State::Insert)
-        && m_conn.tableColumns(m_table).contains(code, Qt::CaseInsensitive))
+    if ((m_state == State::Edit || m_state == State::Insert) &&
+        m_conn.tableColumns(m_table).contains(code, Qt::CaseInsensitive))
         return Field(this, -1, code);
     throw DbError(QStringLiteral("%1: 找不到字段“%2”").arg(objectName(), code));
 }
@@ -382,7 +405,8 @@ void Dataset::post()
     Params params;
     auto addCol = [&](const QString &name, const QVariant &v) {
         // Only real table columns are written; aliases and computed columns are not.
-        if (!tableCols.contains(name, Qt::CaseInsensitive) || name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
+        if (!tableCols.contains(name, Qt::CaseInsensitive) ||
+            name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0)
             return;
         const QString p = QStringLiteral("p%1").arg(cols.size());
         cols << name;
@@ -398,8 +422,9 @@ void Dataset::post()
         for (int i = 0; i < cols.size(); ++i)
             holders << QStringLiteral(":p%1").arg(i);
         const QString sql = cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_table, cols.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
         m_conn.exec(sql, params);
         QVector<QVariant> row(m_rows.columns.size());
         for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
@@ -409,8 +434,8 @@ void Dataset::post()
             row[idCol] = m_conn.lastInsertId();
         // Columns not set take the table's defaults, as a re-query would show them.
         for (int c = 0; c < row.size(); ++c) {
-            if (c != idCol && !m_buffer.contains(c) && tableCols.contains(m_rows.columns.at(c), Qt::CaseInsensitive)
-                && m_conn.columnKind(m_table, m_rows.columns.at(c)) == ColumnKind::Number)
+            if (c != idCol && !m_buffer.contains(c) && tableCols.contains(m_rows.columns.at(c), Qt::CaseInsensitive) &&
+                m_conn.columnKind(m_table, m_rows.columns.at(c)) == ColumnKind::Number)
                 row[c] = 0.0;
         }
         m_rows.rows.append(row);
@@ -435,7 +460,8 @@ void Dataset::post()
         for (int i = 0; i < cols.size(); ++i)
             sets << QStringLiteral("%1=:p%2").arg(cols.at(i)).arg(i);
         params.insert(QStringLiteral("rowid_"), m_rows.rows.at(m_order.at(m_cur)).at(idCol));
-        m_conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:rowid_").arg(m_table, sets.join(QLatin1Char(','))), params);
+        m_conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:rowid_").arg(m_table, sets.join(QLatin1Char(','))),
+                    params);
         QVector<QVariant> &row = m_rows.rows[m_order.at(m_cur)];
         for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
             row[it.key()] = it.value();

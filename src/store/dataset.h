@@ -107,6 +107,17 @@ public:
     // Text of a stored value as the grids and AsString show it.
     static QString displayText(const QVariant &v);
 
+    // The windows that show this dataset right now. A window closing its view leaves the
+    // dataset open while another window still shows it.
+    void addViewer(const QObject *viewer) { m_viewers.insert(viewer); }
+    void removeViewer(const QObject *viewer) { m_viewers.remove(viewer); }
+    bool hasViewers() const { return !m_viewers.isEmpty(); }
+
+    // A dataset the connection closed on disconnecting opens again, with the same statement,
+    // when the connection comes back (open windows show their rows again). Returns whether it
+    // did.
+    bool reopenAfterReconnect();
+
 signals:
     // Rows were opened, closed, re-ordered, inserted or deleted: views rebuild.
     void reset();
@@ -138,6 +149,10 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     QString m_sort;
+    QSet<const QObject *> m_viewers;
+    bool m_closedByDisconnect = false;
+    int m_recNoAtDisconnect = -1;
+    QString m_sortAtDisconnect;
     int m_disabled = 0;
     bool m_pendingReset = false;
     // edit buffer: values set since edit()/append(), by column index; extra table columns

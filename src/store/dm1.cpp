@@ -4,6 +4,7 @@
 #include "schema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 TDM1::TDM1(const QString &folder, QObject *parent) : QObject(parent), m_folder(folder)
 {
@@ -23,7 +24,8 @@ TDM1::TDM1(const QString &folder, QObject *parent) : QObject(parent), m_folder(f
     AQcklx1 = make(QStringLiteral("AQcklx1"), QStringLiteral("cklx"), QStringLiteral("select*from cklx"));
     AQszxm1 = make(QStringLiteral("AQszxm1"), QStringLiteral("szxm"), QStringLiteral("select*from szxm"));
     AQyhsz1 = make(QStringLiteral("AQyhsz1"), QStringLiteral("yhsz"), QStringLiteral("select*from yhsz"));
-    AQquanxian1 = make(QStringLiteral("AQquanxian1"), QStringLiteral("quanxian"), QStringLiteral("select*from quanxian"));
+    AQquanxian1 =
+        make(QStringLiteral("AQquanxian1"), QStringLiteral("quanxian"), QStringLiteral("select*from quanxian"));
     AQcgfx1 = make(QStringLiteral("AQcgfx1"), QStringLiteral("cgfx"), QStringLiteral("select*from cgfx"));
     AQrkfx1 = make(QStringLiteral("AQrkfx1"), QStringLiteral("rkfx"), QStringLiteral("select*from rkfx"));
     AQckfx1 = make(QStringLiteral("AQckfx1"), QStringLiteral("ckfx"), QStringLiteral("select*from ckfx"));
@@ -70,8 +72,22 @@ QString TDM1::databasePath() const
 
 void TDM1::start()
 {
+    const QString path = databasePath();
+    if (!m_lock.held()) {
+        // A missing file is reported as missing, and no lock file is left beside nothing.
+        if (!QFileInfo(path).isFile())
+            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+        switch (m_lock.acquire(path)) {
+        case DatabaseLock::Result::Taken:
+            break;
+        case DatabaseLock::Result::Busy:
+            throw DbLockedError(QStringLiteral("数据库文件正被另一个程序使用：%1").arg(path));
+        case DatabaseLock::Result::Failed:
+            throw DbError(QStringLiteral("不能锁定数据库文件：%1").arg(DatabaseLock::lockFileOf(path)));
+        }
+    }
     ADOC1->disconnect();
-    ADOC1->setDatabaseFile(databasePath());
+    ADOC1->setDatabaseFile(path);
     ADOC1->connect();
     try {
         Schema::upgrade(*ADOC1);
@@ -79,8 +95,25 @@ void TDM1::start()
         ATdanwei1->open();
         if (ATdanwei1->recordCount() == 0)
             throw DbError(QStringLiteral("店铺信息表为空"));
+        // Lists that were open before a backup, restore or import show their rows again.
+        for (Dataset *ds : std::as_const(m_all)) {
+            try {
+                ds->reopenAfterReconnect();
+            } catch (const DbError &) {
+                // Its statement no longer fits the file (a restored older shop): it stays
+                // closed until its window queries again.
+            }
+        }
     } catch (...) {
         ADOC1->disconnect();
         throw;
     }
+}
+
+void TDM1::recoverUnsavedLines()
+{
+    Transaction t(*ADOC1);
+    ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz'"));
+    ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds'"));
+    t.commit();
 }

@@ -4,6 +4,7 @@
 
 #include "connection.h"
 #include "dataset.h"
+#include "dblock.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,50 +21,58 @@ public:
     QString folder() const { return m_folder; }
     QString databasePath() const;
 
-    // Disconnects, connects to the file, upgrades an older layout and opens ATdanwei1.
-    // Throws DbError when the file is missing or unusable.
+    // Takes the file's lock (once; it is held until the data module goes), disconnects,
+    // connects to the file, upgrades an older layout and opens ATdanwei1; datasets the
+    // disconnect closed open again. Throws DbLockedError when another program holds the file
+    // and DbError when the file is missing or unusable; in both cases the file is untouched.
     void start();
+
+    // Start-up after a crash: sales slip lines that were never saved are dropped and deletion
+    // marks are undone, in one transaction. Only the program that owns the lock may call it,
+    // before any slip window opens.
+    void recoverUnsavedLines();
 
     // All datasets, for walking them (closing, tests).
     QList<Dataset *> datasets() const { return m_all; }
     Dataset *dataset(const QString &name) const;
 
     Connection *ADOC1;
-    Dataset *AQsp1; // sp
-    Dataset *AQkcfx1; // sp
-    Dataset *AQlb1; // lb
-    Dataset *AQdw1; // dw
-    Dataset *AQghs1; // ghs
-    Dataset *AQkh1; // kh
-    Dataset *AQdj1; // dj
-    Dataset *AQyg1; // yg
-    Dataset *AQzp1; // zp
-    Dataset *AQrklx1; // rklx
-    Dataset *AQcklx1; // cklx
-    Dataset *AQszxm1; // szxm
-    Dataset *AQyhsz1; // yhsz
+    Dataset *AQsp1;       // sp
+    Dataset *AQkcfx1;     // sp
+    Dataset *AQlb1;       // lb
+    Dataset *AQdw1;       // dw
+    Dataset *AQghs1;      // ghs
+    Dataset *AQkh1;       // kh
+    Dataset *AQdj1;       // dj
+    Dataset *AQyg1;       // yg
+    Dataset *AQzp1;       // zp
+    Dataset *AQrklx1;     // rklx
+    Dataset *AQcklx1;     // cklx
+    Dataset *AQszxm1;     // szxm
+    Dataset *AQyhsz1;     // yhsz
     Dataset *AQquanxian1; // quanxian
-    Dataset *AQcgfx1; // cgfx
-    Dataset *AQrkfx1; // rkfx
-    Dataset *AQckfx1; // ckfx
-    Dataset *AQxsz1; // xsglz
-    Dataset *AQxsc1; // xsglc
-    Dataset *AQxsfx1; // xsfx
-    Dataset *AQduihuan1; // duihuan
-    Dataset *AQyffx1; // yffx
-    Dataset *AQysfx1; // ysfx
-    Dataset *AQfkfx1; // fkfx
-    Dataset *AQskfx1; // skfx
-    Dataset *AQszfx1; // szfx
-    Dataset *AQcgtj1; // cgtj1
-    Dataset *AQxstj1; // xstj1
-    Dataset *AQxstj2; // xstj2
-    Dataset *ATdanwei1; // danwei, the whole one-row table
+    Dataset *AQcgfx1;     // cgfx
+    Dataset *AQrkfx1;     // rkfx
+    Dataset *AQckfx1;     // ckfx
+    Dataset *AQxsz1;      // xsglz
+    Dataset *AQxsc1;      // xsglc
+    Dataset *AQxsfx1;     // xsfx
+    Dataset *AQduihuan1;  // duihuan
+    Dataset *AQyffx1;     // yffx
+    Dataset *AQysfx1;     // ysfx
+    Dataset *AQfkfx1;     // fkfx
+    Dataset *AQskfx1;     // skfx
+    Dataset *AQszfx1;     // szfx
+    Dataset *AQcgtj1;     // cgtj1
+    Dataset *AQxstj1;     // xstj1
+    Dataset *AQxstj2;     // xstj2
+    Dataset *ATdanwei1;   // danwei, the whole one-row table
 
 private:
     Dataset *make(const QString &name, const QString &table, const QString &sql);
     QString m_folder;
     QList<Dataset *> m_all;
+    DatabaseLock m_lock;
 };
 
 inline QPointer<TDM1> DM1;

@@ -50,16 +50,14 @@ const TableDef kTables[] = {
 
 // Columns that rows are looked up, filtered or numbered by.
 const char *const kIndexes[][2] = {
-    {"sp", "txm"},          {"sp", "ppgg,txm,dw"}, {"sp", "lb"},         {"lb", "lb"},
-    {"dw", "dw"},           {"ghs", "mc"},         {"kh", "bm"},         {"dj", "dj"},
-    {"yg", "xm"},           {"zp", "txm"},         {"zp", "ppgg,txm,dw"}, {"yhsz", "yhmc"},
-    {"quanxian", "yh,qx"},  {"cgfx", "rq"},        {"rkfx", "rq"},       {"ckfx", "rq"},
-    {"xsglz", "dh"},        {"xsglz", "kdrq"},     {"xsglz", "rq"},      {"xsglc", "dh,bj"},
-    {"xsglc", "bj"},        {"xsfx", "rq"},        {"xsfx", "dh"},       {"duihuan", "rq"},
-    {"yffx", "dh"},         {"yffx", "kdrq"},      {"yffx", "rq"},       {"ysfx", "dh"},
-    {"ysfx", "kdrq"},       {"ysfx", "rq"},        {"fkfx", "rq"},       {"fkfx", "dh"},
-    {"skfx", "rq"},         {"skfx", "dh"},        {"szfx", "rq"},       {"rklx", "lx"},
-    {"cklx", "lx"},         {"szxm", "lb,xm"},
+    {"sp", "txm"},         {"sp", "ppgg,txm,dw"}, {"sp", "lb"},          {"lb", "lb"},      {"dw", "dw"},
+    {"ghs", "mc"},         {"kh", "bm"},          {"dj", "dj"},          {"yg", "xm"},      {"zp", "txm"},
+    {"zp", "ppgg,txm,dw"}, {"yhsz", "yhmc"},      {"quanxian", "yh,qx"}, {"cgfx", "rq"},    {"rkfx", "rq"},
+    {"ckfx", "rq"},        {"xsglz", "dh"},       {"xsglz", "kdrq"},     {"xsglz", "rq"},   {"xsglc", "dh,bj"},
+    {"xsglc", "bj"},       {"xsfx", "rq"},        {"xsfx", "dh"},        {"duihuan", "rq"}, {"yffx", "dh"},
+    {"yffx", "kdrq"},      {"yffx", "rq"},        {"ysfx", "dh"},        {"ysfx", "kdrq"},  {"ysfx", "rq"},
+    {"fkfx", "rq"},        {"fkfx", "dh"},        {"skfx", "rq"},        {"skfx", "dh"},    {"szfx", "rq"},
+    {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},
 };
 
 QString columnDdl(const QString &col)
@@ -151,8 +149,18 @@ void upgrade(Connection &c)
     if (version <= 0 || version > Version)
         throw DbError(version <= 0 ? QStringLiteral("不是本软件的数据库文件")
                                    : QStringLiteral("数据库文件来自更新的版本（%1）").arg(version));
-    // Later layouts add their steps here, each in one transaction:
-    // if (version < 2) { Transaction t(c); ...; c.exec("PRAGMA user_version=2"); t.commit(); }
+    // Each step is one transaction: the file is at one version or the next, never between.
+    if (version < 2) {
+        Transaction t(c);
+        for (const TableDef &td : kTables) {
+            for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' '))) {
+                if (!col.endsWith(QLatin1String(":n")))
+                    c.exec(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2=''").arg(QLatin1String(td.name), col));
+            }
+        }
+        c.exec(QStringLiteral("PRAGMA user_version=2"));
+        t.commit();
+    }
 }
 
 bool createDatabase(const QString &path, QString *error)

@@ -10,7 +10,8 @@ class Connection;
 namespace Schema {
 
 // The layout version written to PRAGMA user_version.
-constexpr int Version = 1;
+// 2: blank text is stored as no value (NULL) in every text column.
+constexpr int Version = 2;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");

@@ -167,11 +167,11 @@ void TestImport::membersSkipCardsAndKeepEmptyFlag()
     QCOMPARE(cell(f, "kh", "bm='1001'", "csrq").toString(), QStringLiteral("19810205"));
     QCOMPARE(cell(f, "kh", "bm='1001'", "kkrq").toString(), QStringLiteral("2026-01-02")); // a date cell
     QCOMPARE(cell(f, "kh", "bm='1001'", "ztbj").toString(), QStringLiteral("可用"));
-    // A card typed as a number; an empty usable flag stays empty (text, not missing).
+    // A card typed as a number; an empty usable flag stays empty, stored as every blank is.
     QCOMPARE(cell(f, "kh", "bm='1002'", "kkrq").toString(), QStringLiteral("2026-02-03"));
     const QVariant flag = cell(f, "kh", "bm='1002'", "ztbj");
-    QVERIFY(!flag.isNull());
-    QCOMPARE(flag.toString(), QString());
+    QVERIFY(flag.isNull());
+    QCOMPARE(f.count("kh", "bm='1002' AND ztbj IS :blank", {{"blank", QString()}}), 1);
     QCOMPARE(r.count, 3);
 }
 

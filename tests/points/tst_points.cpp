@@ -8,9 +8,9 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -43,7 +43,8 @@ QString gift(Fixture &f, const QString &txm)
     const RowSet rs = f.db().execute("SELECT sl,je,jg FROM zp WHERE txm=:t", {{"t", txm}});
     if (rs.isEmpty())
         return QStringLiteral("none");
-    return Money::fromVariant(rs.value(0, 0)).toPlain() + QLatin1Char(' ') + Money::fromVariant(rs.value(0, 1)).toPlain();
+    return Money::fromVariant(rs.value(0, 0)).toPlain() + QLatin1Char(' ') +
+           Money::fromVariant(rs.value(0, 1)).toPlain();
 }
 
 Redemption::Entry entry(const char *qty)
@@ -115,6 +116,7 @@ private slots:
     void editOnlyAfterCancel();
     void giftPicker();
     void redemptionQuery();
+    void unitlessGift();
 };
 
 void TestPoints::giftEditorRefusals_data()
@@ -125,10 +127,30 @@ void TestPoints::giftEditorRefusals_data()
     QTest::addColumn<QString>("qty");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("blank name") << "  " << "Z09" << "个" << "1" << "品名规格型号不可为空！" << "Edit1";
-    QTest::newRow("quantity 0") << "茶叶" << "Z09" << "盒" << "0" << "数量不可为0！" << "Edit4";
-    QTest::newRow("quantity rounds to 0") << "茶叶" << "Z09" << "盒" << "0.001" << "数量不可为0！" << "Edit4";
-    QTest::newRow("same triple") << "水杯" << "Z01" << "个" << "3" << "商品不可重复！" << "Edit2";
+    QTest::newRow("blank name") << "  "
+                                << "Z09"
+                                << "个"
+                                << "1"
+                                << "品名规格型号不可为空！"
+                                << "Edit1";
+    QTest::newRow("quantity 0") << "茶叶"
+                                << "Z09"
+                                << "盒"
+                                << "0"
+                                << "数量不可为0！"
+                                << "Edit4";
+    QTest::newRow("quantity rounds to 0") << "茶叶"
+                                          << "Z09"
+                                          << "盒"
+                                          << "0.001"
+                                          << "数量不可为0！"
+                                          << "Edit4";
+    QTest::newRow("same triple") << "水杯"
+                                 << "Z01"
+                                 << "个"
+                                 << "3"
+                                 << "商品不可重复！"
+                                 << "Edit2";
 }
 
 void TestPoints::giftEditorRefusals()
@@ -462,6 +484,44 @@ void TestPoints::redemptionQuery()
     q2.query();
     QCOMPARE(list.dataset()->recordCount(), 1);
     QCOMPARE(list.dataset()->fieldByName("rq").asString(), QStringLiteral("2026-11-20"));
+}
+
+// A gift without a unit is one gift: added once, its stock moved by a redemption and given
+// back by "反审" without a second row appearing.
+void TestPoints::unitlessGift()
+{
+    Fixture f;
+    arrange(f);
+    TFzp1 list;
+    list.show();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        TFtjzp1 e("新增", &list);
+        e.show();
+        e.setText("Edit1", "茶叶");
+        e.setText("Edit2", "Z09");
+        e.setText("Edit3", "");
+        e.setText("Edit4", "3");
+        e.setText("Edit5", "2");
+        e.setText("Edit6", "10");
+        QCOMPARE(e.save(), attempt == 0);
+    }
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("商品不可重复！"));
+    QCOMPARE(f.count("zp", "txm='Z09'"), 1);
+
+    openToday();
+    Redemption::Entry e = entry("1");
+    e.txm = QStringLiteral("Z09");
+    e.ppgg = QStringLiteral("茶叶");
+    e.dw = QString("");
+    e.jfjs = m("10");
+    e.bcjf = Redemption::pointsFor(e.sl, e.jfjs);
+    QCOMPARE(Redemption::save(*DM1->AQduihuan1, e, true), Redemption::SaveResult::Saved);
+    QCOMPARE(points(f), QStringLiteral("110"));
+    QCOMPARE(gift(f, "Z09"), QStringLiteral("2 4"));
+    QCOMPARE(Redemption::cancel(*DM1->AQduihuan1), Redemption::CancelResult::Done);
+    QCOMPARE(points(f), QStringLiteral("120"));
+    QCOMPARE(gift(f, "Z09"), QStringLiteral("3 6"));
+    QCOMPARE(f.count("zp", "txm='Z09'"), 1);
 }
 
 KTEST_REGISTER(TestPoints)

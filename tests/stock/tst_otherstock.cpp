@@ -6,6 +6,7 @@
 #include "otherstock.h"
 #include "testmain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -146,8 +147,7 @@ void TestOtherStock::bookingAtUnitCost()
     QTEST(stock(f, txm), "afterCancel");
 
     // Saving the edit books the line again, once; a second save of the same record is refused.
-    QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), false),
-             Purchases::SaveResult::Saved);
+    QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), false), Purchases::SaveResult::Saved);
     QTEST(stock(f, txm), "after");
     QCOMPARE(OtherStock::saveLine(k, *ds, line(txm, "可乐", "3", qty.toLatin1()), false),
              Purchases::SaveResult::AlreadyAudited);
@@ -278,6 +278,9 @@ void TestOtherStock::typesAddDuplicateDelete()
     TFrklx1 types([&](const QString &lx) { chosen = lx; });
     types.show();
     QCOMPARE(types.windowTitle(), QStringLiteral("入库类型设置"));
+    // Types are added and deleted, never changed in place.
+    QVERIFY(!types.findChild<QAction *>(QStringLiteral("修改")));
+    QVERIFY(types.findChild<QAction *>(QStringLiteral("删除")));
     QTest::mouseClick(types.button("SB33"), Qt::LeftButton);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("没有类型可选择！"));
 

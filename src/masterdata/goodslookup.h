@@ -1,0 +1,22 @@
+#pragma once
+// Goods lookup by code for the entry windows: a private query, so no shared dataset that an
+// open list shows is moved or closed by typing a code.
+
+#include "connection.h"
+#include "money.h"
+
+#include <optional>
+
+class Dataset;
+
+// The goods columns a document line is made from.
+struct GoodsRow
+{
+    QString txm, ppgg, dw, ztbj;
+    Money jj, xj, kcjg, jfjs;
+};
+
+// The one goods row with this code; nothing when no row or several rows have it.
+std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code);
+// The current row of a goods dataset (a picker's own choice).
+GoodsRow goodsRowOf(Dataset *goods);

@@ -1,0 +1,39 @@
+#pragma once
+// Database lock: one program owns a database file at a time. The lock is an advisory lock on
+// a small file beside the database; the system releases it when the program ends, however it
+// ends, so a crashed program's successor simply takes it.
+
+#include "connection.h"
+
+#include <QString>
+
+// Thrown when another program holds the database file.
+class DbLockedError : public DbError
+{
+public:
+    explicit DbLockedError(const QString &message) : DbError(message) {}
+};
+
+class DatabaseLock
+{
+public:
+    DatabaseLock() = default;
+    ~DatabaseLock() { release(); }
+    DatabaseLock(const DatabaseLock &) = delete;
+    DatabaseLock &operator=(const DatabaseLock &) = delete;
+
+    // The lock file that guards `databasePath`.
+    static QString lockFileOf(const QString &databasePath);
+
+    enum class Result { Taken, Busy, Failed };
+    // Takes the lock of `databasePath` without waiting: Busy when another program (or another
+    // lock in this one) holds it, Failed when the lock file cannot be made.
+    Result acquire(const QString &databasePath);
+    void release();
+    bool held() const { return m_fd >= 0; }
+    QString path() const { return m_path; }
+
+private:
+    int m_fd = -1;
+    QString m_path;
+};
