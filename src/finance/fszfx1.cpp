@@ -292,6 +292,8 @@ void TFtjszfx1::pickItem()
 
 bool TFtjszfx1::save()
 {
+    if (!Edit3->checkForSave())
+        return false;
     Edit3->normalizedForSave();
     auto refuse = [](QWidget *w, const QString &text) {
         Msg::info(QStringLiteral("提示"), text);

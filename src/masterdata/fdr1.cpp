@@ -112,7 +112,7 @@ void TFdr1::openTemplate()
 
 void TFdr1::chooseFile()
 {
-    QFileDialog dlg(this, QStringLiteral("选择正确的源文件"), QString(), QStringLiteral("Excel文件(*.xls)"));
+    QFileDialog dlg(this, QStringLiteral("选择正确的源文件"), QString(), QStringLiteral("Excel文件(*.xls *.xlsx)"));
     dlg.setObjectName(QStringLiteral("OpenDialog1"));
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);

@@ -5,6 +5,7 @@
 #include "fdw1.h"
 #include "flb1.h"
 #include "msg.h"
+#include "numberedit.h"
 #include "picturebox.h"
 
 #include <QFileDialog>
@@ -105,6 +106,10 @@ void TFtjsp1::pickPicture()
 
 bool TFtjsp1::check()
 {
+    // The stock value is quantity × unit cost and must fit the range as well as its factors.
+    if (!NumberEdit::productInRange(number(QStringLiteral("Edit9")), number(QStringLiteral("Edit10")),
+                                    QStringLiteral("库存金额"), field(QStringLiteral("Edit10"))))
+        return false;
     if (!adding())
         return true;
     const RowSet rs =

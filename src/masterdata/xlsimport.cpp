@@ -1,4 +1,4 @@
-// Spreadsheet import rules over FreeXL.
+// Spreadsheet import rules; the workbook itself is read by the separate reader program.
 #include "xlsimport.h"
 
 #include "dm1.h"
@@ -9,8 +9,18 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 #include <cmath>
-#include <freexl.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace XlsImport {
 
@@ -60,7 +70,7 @@ QString keyColumn(const QString &mode)
 // Money holds about 9.2e14; larger figures are no shop's quantities or prices.
 constexpr double MaxNumber = 1e14;
 
-// A cell as FreeXL hands it over.
+// A cell as the reader hands it over.
 struct Cell
 {
     enum Kind { Blank, Number, Text } kind = Blank;
@@ -116,101 +126,112 @@ QVariant valueFor(const Cell &c, const Heading &h, int row)
     return QVariant::fromValue(Money::fromDouble(d));
 }
 
-// An open workbook, closed on every way out.
-class Workbook
+// Where the workbook reader lives: beside the program, or (for the test programs) where
+// the build put it. KESTRELO_SHEET_READER names another one.
+QString readerProgram()
 {
-public:
-    explicit Workbook(const QString &path)
-    {
-        if (!QFileInfo(path).isFile())
-            throw ReadError{QStringLiteral("找不到文件：%1").arg(path)};
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &m_h);
-        if (rc != FREEXL_OK)
-            throw ReadError{QStringLiteral("无法读取Excel文件（%1）").arg(rc)};
-        unsigned int pw = 0;
-        if (freexl_get_info(m_h, FREEXL_BIFF_PASSWORD, &pw) == FREEXL_OK && pw == FREEXL_BIFF_OBFUSCATED)
-            throw ReadError{QStringLiteral("Excel文件有密码保护")};
-    }
-    ~Workbook()
-    {
-        if (m_h)
-            freexl_close(m_h);
-    }
-    Workbook(const Workbook &) = delete;
-    Workbook &operator=(const Workbook &) = delete;
+    const QString env = qEnvironmentVariable("KESTRELO_SHEET_READER");
+    if (!env.isEmpty())
+        return env;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kestrelo-sheet"));
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+#ifdef KESTRELO_SHEET_READER
+    return QStringLiteral(KESTRELO_SHEET_READER);
+#else
+    return beside;
+#endif
+}
 
-    // Selects the worksheet with exactly this name.
-    void selectSheet(const QString &name)
-    {
-        unsigned int count = 0;
-        if (freexl_get_info(m_h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            throw ReadError{QStringLiteral("无法读取工作表")};
-        for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
-            const char *s = nullptr;
-            if (freexl_get_worksheet_name(m_h, static_cast<unsigned short>(i), &s) == FREEXL_OK && s &&
-                QString::fromUtf8(s) == name) {
-                if (freexl_select_active_worksheet(m_h, static_cast<unsigned short>(i)) != FREEXL_OK ||
-                    freexl_worksheet_dimensions(m_h, &m_rows, &m_cols) != FREEXL_OK)
-                    throw ReadError{QStringLiteral("无法读取工作表%1").arg(name)};
-                return;
+// Bounds for the reader: a damaged file may make it loop or grow, never for long.
+constexpr int ReaderSeconds = 20;
+constexpr qint64 ReaderOutputBytes = 256LL * 1024 * 1024;
+
+// The cells of one worksheet, read by the workbook reader in a process of its own: a
+// damaged file that crashes, hangs or talks nonsense there fails the import, nothing more.
+QVector<QVector<Cell>> readSheet(const QString &path, const QString &sheet)
+{
+    if (!QFileInfo(path).isFile())
+        throw ReadError{QStringLiteral("找不到文件：%1").arg(path)};
+    QProcess p;
+    p.setProgram(readerProgram());
+    p.setArguments({path, sheet});
+    p.setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_UNIX
+    p.setChildProcessModifier([] {
+        struct rlimit none = {0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        struct rlimit cpu = {ReaderSeconds, ReaderSeconds};
+        setrlimit(RLIMIT_CPU, &cpu);
+#if !defined(__SANITIZE_ADDRESS__)
+        struct rlimit mem = {rlim_t(2) << 30, rlim_t(2) << 30};
+        setrlimit(RLIMIT_AS, &mem);
+#endif
+    });
+#endif
+    p.start();
+    if (!p.waitForStarted(10000))
+        throw ReadError{QStringLiteral("无法启动读表程序：%1").arg(p.errorString())};
+    QElapsedTimer clock;
+    clock.start();
+    while (!p.waitForFinished(100)) {
+        if (p.state() == QProcess::NotRunning)
+            break;
+        if (clock.elapsed() > ReaderSeconds * 1000 || p.bytesAvailable() > ReaderOutputBytes) {
+            p.kill();
+            p.waitForFinished(5000);
+            throw ReadError{QStringLiteral("读取Excel文件超时")};
+        }
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        throw ReadError{QStringLiteral("读取Excel文件时读表程序异常退出")};
+    if (p.exitCode() != 0)
+        throw ReadError{QStringLiteral("无法读取Excel文件：%1")
+                            .arg(QString::fromUtf8(p.readAllStandardError()).trimmed().left(200))};
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &err);
+    const QJsonValue rowsValue = doc.object().value(QStringLiteral("rows"));
+    if (err.error != QJsonParseError::NoError || !rowsValue.isArray())
+        throw ReadError{QStringLiteral("读表程序的输出无法识别")};
+    QVector<QVector<Cell>> rows;
+    const QJsonArray rowArray = rowsValue.toArray();
+    rows.reserve(rowArray.size());
+    for (const QJsonValue &rv : rowArray) {
+        if (!rv.isArray())
+            throw ReadError{QStringLiteral("读表程序的输出无法识别")};
+        QVector<Cell> row;
+        for (const QJsonValue &cv : rv.toArray()) {
+            Cell c;
+            if (cv.isDouble()) {
+                c.kind = Cell::Number;
+                c.number = cv.toDouble();
+            } else if (cv.isString()) {
+                c.kind = Cell::Text;
+                c.text = cv.toString();
+            } else if (!cv.isNull()) {
+                throw ReadError{QStringLiteral("读表程序的输出无法识别")};
             }
+            row << c;
         }
-        throw ReadError{QStringLiteral("找不到工作表%1").arg(name)};
+        rows << row;
     }
-
-    unsigned int rows() const { return m_rows; }
-    unsigned short columns() const { return m_cols; }
-
-    Cell cell(unsigned int row, unsigned short col) const
-    {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(m_h, row, col, &v) != FREEXL_OK)
-            throw ReadError{QStringLiteral("无法读取第%1行第%2列").arg(row + 1).arg(col + 1)};
-        Cell c;
-        switch (v.type) {
-        case FREEXL_CELL_INT:
-            c.kind = Cell::Number;
-            c.number = v.value.int_value;
-            break;
-        case FREEXL_CELL_DOUBLE:
-            c.kind = Cell::Number;
-            c.number = v.value.double_value;
-            break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            // Dates come as "yyyy-mm-dd" text, as the date columns store them.
-            c.kind = Cell::Text;
-            c.text = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
-            break;
-        default:
-            break;
-        }
-        return c;
-    }
-
-private:
-    const void *m_h = nullptr;
-    unsigned int m_rows = 0;
-    unsigned short m_cols = 0;
-};
+    return rows;
+}
 
 // The rows of the sheet as table values in heading order; blank rows left out.
 QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headings)
 {
-    Workbook wb(path);
-    wb.selectSheet(QStringLiteral("Sheet1"));
-    if (wb.rows() == 0)
+    const QVector<QVector<Cell>> sheet = readSheet(path, QStringLiteral("Sheet1"));
+    if (sheet.isEmpty())
         throw ReadError{QStringLiteral("工作表Sheet1是空的")};
+    auto cellAt = [&sheet](int r, int c) { return c < sheet.at(r).size() ? sheet.at(r).at(c) : Cell(); };
 
     // Headings are found by their text; other columns of the sheet are not read.
     QVector<int> sheetCol;
     for (const Heading &h : headings) {
         int found = -1;
-        for (unsigned short c = 0; c < wb.columns() && found < 0; ++c) {
-            const Cell cell = wb.cell(0, c);
+        for (int c = 0; c < sheet.at(0).size() && found < 0; ++c) {
+            const Cell cell = cellAt(0, c);
             if (cell.kind == Cell::Text && cell.text == h.text)
                 found = c;
         }
@@ -220,18 +241,18 @@ QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headin
     }
 
     QVector<QVariantList> out;
-    for (unsigned int r = 1; r < wb.rows(); ++r) {
+    for (int r = 1; r < sheet.size(); ++r) {
         QVector<Cell> cells;
         bool blank = true;
         for (int i = 0; i < headings.size(); ++i) {
-            cells << wb.cell(r, static_cast<unsigned short>(sheetCol.at(i)));
+            cells << cellAt(r, sheetCol.at(i));
             blank = blank && cells.last().isBlank();
         }
         if (blank)
             continue;
         QVariantList values;
         for (int i = 0; i < headings.size(); ++i)
-            values << valueFor(cells.at(i), headings.at(i), int(r));
+            values << valueFor(cells.at(i), headings.at(i), r);
         out << values;
     }
     return out;

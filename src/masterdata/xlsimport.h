@@ -1,5 +1,5 @@
 #pragma once
-// Spreadsheet import rules: the rows of worksheet "Sheet1" of a 97-2003 workbook added to
+// Spreadsheet import rules: the rows of worksheet "Sheet1" of an .xls or .xlsx workbook added to
 // the goods, supplier, member or gift table in one all-or-nothing step.
 
 #include "money.h"

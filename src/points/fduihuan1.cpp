@@ -67,8 +67,10 @@ TFduihuan1::TFduihuan1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    addPopup(QStringLiteral("删除"), [this] { deleteRedemption(); }, QStringLiteral("N1"));
-    addPopup(QStringLiteral("反审核"), [this] { cancelAudit(); }, QStringLiteral("N2"));
+    addPopup(
+        QStringLiteral("删除"), [this] { deleteRedemption(); }, QStringLiteral("N1"));
+    addPopup(
+        QStringLiteral("反审核"), [this] { cancelAudit(); }, QStringLiteral("N2"));
     setDoubleClick([this] { editRedemption(); });
     setRowRule([](Dataset &ds, int row) {
         RowColours c;
@@ -334,18 +336,21 @@ void TFtjdui1::recompute()
         Edit7->setText(QStringLiteral("0")); // comes back here
         return;
     }
-    Edit9->setText(Redemption::pointsFor(Edit7->value(), Money::parse(Edit6->text())).toFixed2());
+    Edit9->setText(
+        NumberEdit::amountText([this] { return Redemption::pointsFor(Edit7->value(), Money::parse(Edit6->text())); }));
 }
 
 void TFtjdui1::pickMember()
 {
-    TFkh2 p(QStringLiteral("tjdui"), [this](const QString &bm) { Edit1->setText(bm); }, this);
+    TFkh2 p(
+        QStringLiteral("tjdui"), [this](const QString &bm) { Edit1->setText(bm); }, this);
     p.exec();
 }
 
 void TFtjdui1::pickHandler()
 {
-    TFyg2 p(QStringLiteral("tjdui"), [this](const QString &xm) { Edit3->setText(xm); }, this);
+    TFyg2 p(
+        QStringLiteral("tjdui"), [this](const QString &xm) { Edit3->setText(xm); }, this);
     p.exec();
 }
 
@@ -383,6 +388,9 @@ bool TFtjdui1::save()
         if (dot >= 0 && e->text().size() - dot - 1 > 2)
             e->setText(v.toFixed2());
     };
+    if (!Edit7->checkForSave() ||
+        !NumberEdit::productInRange(Edit7->value(), Money::parse(Edit6->text()), QStringLiteral("本次扣分"), Edit7))
+        return false;
     normalize(Edit6);
     Edit7->normalizedForSave();
     normalize(Edit9);

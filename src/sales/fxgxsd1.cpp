@@ -101,13 +101,16 @@ void TFxgxsd1::recompute()
         Edit5->setText(QStringLiteral("0"));
         return;
     }
-    Edit5->setText((Edit3->value() * Edit4->value()).toFixed2());
+    Edit5->setText(NumberEdit::amountText([this] { return Edit3->value() * Edit4->value(); }));
 }
 
 bool TFxgxsd1::save()
 {
     if (Edit4->text() == QStringLiteral("-"))
         Edit4->setText(QStringLiteral("0"));
+    if (!Edit3->checkForSave() || !Edit4->checkForSave() ||
+        !NumberEdit::productInRange(Edit3->value(), Edit4->value(), QStringLiteral("销售金额"), Edit4))
+        return false;
     Edit4->setText(twoDecimals(Edit4->text()));
     Edit3->setText(twoDecimals(Edit3->text()));
     Edit5->setText(twoDecimals(Edit5->text()));
@@ -120,7 +123,8 @@ bool TFxgxsd1::save()
     Dataset *l = DM1->AQxsc1;
     const Money je = Money::parse(Edit5->text());
     const Money cbje = (l->fieldByName(QStringLiteral("cbjg")).asMoney() * sl).roundedHalfEven(2);
-    const Money points = m_noPoints ? Money() : (je * l->fieldByName(QStringLiteral("jfjs")).asMoney()).roundedHalfEven(2);
+    const Money points =
+        m_noPoints ? Money() : (je * l->fieldByName(QStringLiteral("jfjs")).asMoney()).roundedHalfEven(2);
     l->edit();
     l->fieldByName(QStringLiteral("sl")).setAsMoney(sl);
     l->fieldByName(QStringLiteral("jg")).setAsMoney(Edit3->value());

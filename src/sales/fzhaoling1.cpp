@@ -185,6 +185,9 @@ void TFzhaoling1::preview241()
 
 bool TFzhaoling1::confirm()
 {
+    // A figure that is no number or leaves the range would be read as 0 and recorded as debt.
+    if (!zhifu->checkForSave())
+        return false;
     QString paidText = zhifu->text();
     if (paidText == QStringLiteral("-"))
         paidText = QStringLiteral("0");
@@ -212,13 +215,15 @@ bool TFzhaoling1::confirm()
         return refuse(QStringLiteral("总金额为零，顾客支付只可为零！"));
     if (dueAmount > zero && paid < zero)
         return refuse(QStringLiteral("收款单据，顾客支付不可为负数！"));
-    if (dueAmount > zero && paid < dueAmount
-        && askAgain(QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？"), QStringLiteral("　　［否］：计入顾客欠款")))
+    if (dueAmount > zero && paid < dueAmount &&
+        askAgain(QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？"),
+                 QStringLiteral("　　［否］：计入顾客欠款")))
         return false;
     if (dueAmount < zero && paid > zero)
         return refuse(QStringLiteral("退款单据，顾客支付不可为正数！"));
-    if (dueAmount < zero && paid > dueAmount
-        && askAgain(QStringLiteral("退款单据，顾客支付＞应收金额，是否重新支付？"), QStringLiteral("　　［否］：计入本店欠款")))
+    if (dueAmount < zero && paid > dueAmount &&
+        askAgain(QStringLiteral("退款单据，顾客支付＞应收金额，是否重新支付？"),
+                 QStringLiteral("　　［否］：计入本店欠款")))
         return false;
 
     // The receipt goes out before anything is written; a printer error stops here.

@@ -214,12 +214,16 @@ bool EditDialog::save()
             return false;
         }
     }
-    // A lone "." is no number; refuse it before anything is written.
+    // A lone ".", text that is no number or a number out of range is refused before anything
+    // is written.
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (auto *n = qobject_cast<NumberEdit *>(m_inputs.at(i)); n && n->isLoneDot()) {
-            refuse(m_fields.at(i).name, QStringLiteral("提示"),
-                   m_fields.at(i).caption + QStringLiteral("不是有效的数值！"), false);
-            return false;
+        if (auto *n = qobject_cast<NumberEdit *>(m_inputs.at(i))) {
+            const QString why = n->isLoneDot() ? m_fields.at(i).caption + QStringLiteral("不是有效的数值！")
+                                               : n->problem(m_fields.at(i).caption);
+            if (!why.isEmpty()) {
+                refuse(m_fields.at(i).name, QStringLiteral("提示"), why, false);
+                return false;
+            }
         }
     }
     // Uniqueness only when adding.

@@ -1,7 +1,36 @@
 // Number field.
 #include "numberedit.h"
 
+#include "msg.h"
+
 #include <QRegularExpressionValidator>
+
+#include <stdexcept>
+
+namespace {
+
+// Takes full-width digits, point and minus as their plain forms before the pattern is
+// checked, so a Chinese input method types numbers as well as a plain keyboard.
+class PlainDigitsValidator : public QRegularExpressionValidator
+{
+public:
+    using QRegularExpressionValidator::QRegularExpressionValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        for (QChar &c : input) {
+            const char16_t u = c.unicode();
+            if (u >= 0xFF10 && u <= 0xFF19)
+                c = QChar(char16_t(u'0' + (u - 0xFF10)));
+            else if (u == 0xFF0E || u == 0x3002)
+                c = QLatin1Char('.');
+            else if (u == 0xFF0D)
+                c = QLatin1Char('-');
+        }
+        return QRegularExpressionValidator::validate(input, pos);
+    }
+};
+
+} // namespace
 
 NumberEdit::NumberEdit(QWidget *parent, bool allowNegative) : QLineEdit(parent)
 {
@@ -14,7 +43,7 @@ void NumberEdit::setAllowNegative(bool on)
     m_negative = on;
     // The validator filters typed and pasted text alike.
     const QString pattern = on ? QStringLiteral("-?[0-9]*\\.?[0-9]*") : QStringLiteral("[0-9]*\\.?[0-9]*");
-    setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), this));
+    setValidator(new PlainDigitsValidator(QRegularExpression(pattern), this));
 }
 
 bool NumberEdit::isLoneDot() const
@@ -39,4 +68,44 @@ void NumberEdit::focusOutEvent(QFocusEvent *e)
     if (text().isEmpty())
         setText(QStringLiteral("0"));
     QLineEdit::focusOutEvent(e);
+}
+
+QString NumberEdit::problem(const QString &caption) const
+{
+    switch (Money::checkField(text())) {
+    case Money::FieldCheck::Valid:
+        return {};
+    case Money::FieldCheck::NotANumber:
+        return caption + QStringLiteral("不是有效的数值！");
+    case Money::FieldCheck::OutOfRange:
+        break;
+    }
+    return caption + QStringLiteral("超出有效范围！");
+}
+
+bool NumberEdit::productInRange(Money a, Money b, const QString &caption, QWidget *focus)
+{
+    bool ok = true;
+    try {
+        ok = (a * b).inRange();
+    } catch (const std::overflow_error &) {
+        ok = false;
+    }
+    if (ok)
+        return true;
+    Msg::info(QStringLiteral("提示"), caption + QStringLiteral("超出有效范围！"));
+    if (focus)
+        focus->setFocus();
+    return false;
+}
+
+bool NumberEdit::checkForSave(const QString &caption)
+{
+    const QString why = problem(caption);
+    if (why.isEmpty())
+        return true;
+    Msg::info(QStringLiteral("提示"), why);
+    setFocus();
+    selectAll();
+    return false;
 }

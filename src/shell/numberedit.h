@@ -1,10 +1,13 @@
 #pragma once
-// Number field: accepts digits, one "." and, where allowed, one leading "-"; an emptied field
-// becomes "0"; values with more than two decimals are rewritten as "0.00" on save.
+// Number field: accepts digits, one "." and, where allowed, one leading "-" (full-width forms
+// typed by a Chinese input method become plain ones); an emptied field becomes "0"; values
+// with more than two decimals are rewritten as "0.00" on save.
 
 #include "money.h"
 
 #include <QLineEdit>
+
+#include <stdexcept>
 
 class NumberEdit : public QLineEdit
 {
@@ -22,6 +25,29 @@ public:
     bool isLoneDot() const;
     // Rewrites a value with more than two decimals with the pattern "0.00"; returns the text.
     QString normalizedForSave();
+
+    // Why the field cannot be saved, in words naming it by `caption`: "单价不是有效的数值！"
+    // or "单价超出有效范围！"; empty when it holds a number within Money's range (a lone "."
+    // reads as 0 here; screens that refuse it check isLoneDot() first).
+    QString problem(const QString &caption) const;
+    // Shows problem() and puts the cursor in the field; false when there was one.
+    bool checkForSave(const QString &caption);
+    // The same, naming the field by its accessible name (every number field has one).
+    bool checkForSave() { return checkForSave(accessibleName()); }
+    // Whether `a` × `b` (an amount or stock value a dialog is about to store) lies within the
+    // range; when not, says "<caption>超出有效范围！" and puts the cursor in `focus`.
+    static bool productInRange(Money a, Money b, const QString &caption, QWidget *focus);
+    // The live text of an amount field: f(a, b) in the pattern "0.00", or empty while the
+    // typed figures make it leave the range (the save then says so).
+    template <typename F> static QString amountText(F f)
+    {
+        try {
+            const Money m = f();
+            return m.inRange() ? m.toFixed2() : QString();
+        } catch (const std::overflow_error &) {
+            return QString();
+        }
+    }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;

@@ -226,6 +226,10 @@ QString stringItem(QXmlStreamReader &x)
     return s;
 }
 
+// The largest sheet a workbook can hold; larger numbers only come from a damaged file.
+constexpr int MaxRow = 1048576;
+constexpr int MaxCol = 16384;
+
 // "B12" -> row 12, column 2.
 bool splitRef(const QString &ref, int *row, int *col)
 {
@@ -235,7 +239,7 @@ bool splitRef(const QString &ref, int *row, int *col)
     bool ok = false;
     *col = XlsxReader::columnNumber(ref.left(i));
     *row = ref.mid(i).toInt(&ok);
-    return ok && *col > 0 && *row > 0;
+    return ok && *col > 0 && *col <= MaxCol && *row > 0 && *row <= MaxRow;
 }
 
 } // namespace
@@ -417,11 +421,19 @@ bool XlsxReader::readSheet(const QByteArray &xml)
         } else if (name == QLatin1String("row")) {
             const int r = x.attributes().value(QLatin1String("r")).toInt();
             row = r > 0 ? r : row + 1;
+            if (row > MaxRow) {
+                m_error = QStringLiteral("row number out of range");
+                return false;
+            }
             col = 0;
         } else if (name == QLatin1String("c")) {
             const auto a = x.attributes();
             int r = row;
             int c = col + 1;
+            if (c > MaxCol) {
+                m_error = QStringLiteral("column number out of range");
+                return false;
+            }
             if (a.hasAttribute(QLatin1String("r")) && !splitRef(a.value(QLatin1String("r")).toString(), &r, &c)) {
                 m_error = QStringLiteral("bad cell reference %1").arg(a.value(QLatin1String("r")).toString());
                 return false;

@@ -361,7 +361,7 @@ void OtherStockEntry::recompute()
     else if (Edit6->text().isEmpty())
         Edit6->setText(QStringLiteral("0"));
     else
-        Edit8->setText(Purchases::amountOf(Edit5->value(), Edit6->value()).toFixed2());
+        Edit8->setText(NumberEdit::amountText([this] { return Purchases::amountOf(Edit5->value(), Edit6->value()); }));
 }
 
 void OtherStockEntry::pickType()
@@ -392,6 +392,9 @@ void OtherStockEntry::pickGoods()
 
 bool OtherStockEntry::save()
 {
+    if (!Edit5->checkForSave() || !Edit6->checkForSave() ||
+        !NumberEdit::productInRange(Edit5->value(), Edit6->value(), QStringLiteral("金额"), Edit6))
+        return false;
     // Rewriting price or quantity recomputes the amount from the stored values.
     Edit5->normalizedForSave();
     Edit6->normalizedForSave();

@@ -212,7 +212,7 @@ void TFtjcg1::recompute()
     else if (Edit6->text() == QStringLiteral("-"))
         Edit8->setText(QStringLiteral("0"));
     else
-        Edit8->setText(Purchases::amountOf(Edit5->value(), Edit6->value()).toFixed2());
+        Edit8->setText(NumberEdit::amountText([this] { return Purchases::amountOf(Edit5->value(), Edit6->value()); }));
 }
 
 void TFtjcg1::pickSupplier()
@@ -246,6 +246,9 @@ bool TFtjcg1::save()
 {
     if (Edit6->text() == QStringLiteral("-"))
         Edit6->setText(QStringLiteral("0"));
+    if (!Edit5->checkForSave() || !Edit6->checkForSave() ||
+        !NumberEdit::productInRange(Edit5->value(), Edit6->value(), QStringLiteral("金额"), Edit6))
+        return false;
     // Rewriting price or quantity recomputes the amount from the stored values.
     Edit5->normalizedForSave();
     Edit6->normalizedForSave();

@@ -177,7 +177,7 @@ void TFxgkcfx2::recompute()
         if (e->text().isEmpty())
             e->setText(QStringLiteral("0"));
     }
-    Edit10->setText((Edit8->value() * Edit9->value()).toFixed2());
+    Edit10->setText(NumberEdit::amountText([this] { return Edit8->value() * Edit9->value(); }));
 }
 
 void TFxgkcfx2::pickGoods()
@@ -201,6 +201,9 @@ void TFxgkcfx2::setPickedGoods(const QString &txm, const QString &ppgg, const QS
 
 bool TFxgkcfx2::save()
 {
+    if (!Edit8->checkForSave() || !Edit9->checkForSave() ||
+        !NumberEdit::productInRange(Edit8->value(), Edit9->value(), QStringLiteral("完成总量"), Edit9))
+        return false;
     Edit8->normalizedForSave();
     Edit9->normalizedForSave();
     const auto refuse = [](const QString &text, QWidget *focus) {

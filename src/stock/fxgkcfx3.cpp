@@ -148,7 +148,9 @@ void TFxgkcfx3::recompute()
 {
     if (Edit5->text().isEmpty())
         Edit5->setText(QStringLiteral("0"));
-    m_amount = StockValuation::toCents(m_price * Edit5->value());
+    // Figures past the range leave the amount at 0 until the save refuses them.
+    m_amount =
+        Money::parse(NumberEdit::amountText([this] { return StockValuation::toCents(m_price * Edit5->value()); }));
 }
 
 void TFxgkcfx3::pickSupplier()
@@ -160,6 +162,8 @@ void TFxgkcfx3::pickSupplier()
 
 bool TFxgkcfx3::save()
 {
+    if (!Edit5->checkForSave() || !NumberEdit::productInRange(m_price, Edit5->value(), QStringLiteral("金额"), Edit5))
+        return false;
     Edit5->normalizedForSave();
     const auto refuse = [](const QString &text, QWidget *focus) {
         Msg::info(QStringLiteral("提示"), text);

@@ -97,8 +97,13 @@ QVariant Connection::toDbValue(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
-    if (v.typeId() == qMetaTypeId<Money>())
-        return v.value<Money>().toDouble();
+    if (v.typeId() == qMetaTypeId<Money>()) {
+        // The file keeps numbers as doubles: exact only within the range a field allows.
+        const Money m = v.value<Money>();
+        if (!m.inRange())
+            throw DbError(QStringLiteral("数值%1超出有效范围！").arg(m.toPlain()));
+        return m.toDouble();
+    }
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (v.typeId() == QMetaType::Bool)

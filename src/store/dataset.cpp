@@ -350,6 +350,8 @@ QVariant Dataset::convertForColumn(const QString &column, const QVariant &v)
         const Money m = Money::fromVariant(v, &ok);
         if (!ok)
             throw DbError(QStringLiteral("“%1”不是有效的数值（字段 %2）").arg(v.toString(), column));
+        if (!m.inRange())
+            throw DbError(QStringLiteral("“%1”超出有效范围（字段 %2）").arg(m.toPlain(), column));
         return m.toDouble();
     }
     case ColumnKind::Integer: {

@@ -5,6 +5,7 @@
 #include "dm1.h"
 #include "schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,52 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
         return false;
     }
     syncPath(QFileInfo(to).absolutePath());
+    return true;
+}
+
+// Removes a work file and whatever journal the engine left beside it.
+void removeWorkFiles(const QString &work)
+{
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QFileInfo fi(work + suffix);
+        if (fi.isFile() || fi.isSymLink())
+            QFile::remove(work + suffix);
+    }
+}
+
+// Writes a consistent copy of the database file `from` to `work` with the engine's own
+// copy, flushed to the disk. A work file left from an earlier attempt is removed first.
+bool vacuumInto(const QString &from, const QString &work, QString *error)
+{
+    removeWorkFiles(work);
+    const QFileInfo workInfo(work);
+    if (workInfo.exists() || workInfo.isSymLink()) {
+        *error = QStringLiteral("无法删除临时文件：%1").arg(work);
+        return false;
+    }
+    {
+        SideConnection c(from, true);
+        if (!c.isOpen()) {
+            *error = c.error();
+        } else {
+            QSqlQuery q(c.database());
+            if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+                *error = q.lastError().text();
+            } else {
+                q.addBindValue(work);
+                if (!q.exec())
+                    *error = q.lastError().text();
+            }
+        }
+    }
+    if (!error->isEmpty()) {
+        removeWorkFiles(work);
+        return false;
+    }
+    // The engine does not flush the copy it writes; it must be whole on the disk before it
+    // is trusted.
+    syncPath(work);
     return true;
 }
 
@@ -268,6 +315,22 @@ bool isKestreloDatabase(const QString &path, QString *why)
         if (!tables.contains(t.toLower()))
             return refuse(QStringLiteral("数据库文件缺少数据表：%1").arg(t));
     }
+    for (const QString &t : Schema::tableNames()) {
+        if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t)))
+            return refuse(q.lastError().text());
+        QSet<QString> columns;
+        while (q.next())
+            columns.insert(q.value(0).toString().toLower());
+        for (const QString &col : Schema::columnNames(t)) {
+            if (!columns.contains(col.toLower()))
+                return refuse(QStringLiteral("数据表%1缺少字段：%2").arg(t, col));
+        }
+    }
+    // A damaged page anywhere makes the file useless as the shop's database.
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+        return refuse(q.lastError().text());
+    if (q.value(0).toString() != QLatin1String("ok"))
+        return refuse(QStringLiteral("数据库文件已损坏：%1").arg(q.value(0).toString()));
     // The data module cannot start without the shop's row.
     if (!q.exec(QStringLiteral("SELECT count(*) FROM danwei")) || !q.next())
         return refuse(q.lastError().text());
@@ -285,10 +348,30 @@ Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
     // The program's own backup folder is made when missing; a folder the user typed is not.
     if (QDir::cleanPath(folder) == QDir::cleanPath(backupFolder(dm)) && !QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    o.done = copyReplacing(dm.databasePath(), to, &o.error);
+    if (QFileInfo(to).isDir()) {
+        o.error = QStringLiteral("备份文件名是一个文件夹：%1").arg(to);
+    } else if (!QFileInfo(folder).isDir()) {
+        o.error = QStringLiteral("找不到文件夹：%1").arg(folder);
+    } else {
+        // The copy is written beside its target and checked before it takes the name.
+        const QString work = to + QStringLiteral(".tmp");
+        if (vacuumInto(dm.databasePath(), work, &o.error)) {
+            if (isKestreloDatabase(work, &o.error))
+                o.done = replaceFile(work, to, &o.error);
+            if (!o.done)
+                removeWorkFiles(work);
+        }
+    }
     if (doReconnect)
         reconnect(dm, o);
     return o;
+}
+
+QString keptBeforeRestorePath(const TDM1 &dm, const QDateTime &when)
+{
+    return QDir(backupFolder(dm))
+        .filePath(QStringLiteral("恢复前自动保留") + when.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                  QStringLiteral(".bak"));
 }
 
 Outcome restore(TDM1 &dm, const QString &source)
@@ -296,8 +379,22 @@ Outcome restore(TDM1 &dm, const QString &source)
     Outcome o;
     dm.ADOC1->disconnect();
     const QString from = QDir::fromNativeSeparators(source);
-    if (isKestreloDatabase(from, &o.error))
-        o.done = copyReplacing(from, dm.databasePath(), &o.error);
+    // The chosen file is copied beside the database and the copy is what gets checked and
+    // installed: what was checked is what goes in.
+    const QString work = dm.databasePath() + QStringLiteral(".restore");
+    removeWorkFiles(work);
+    if (isKestreloDatabase(from, &o.error) && copyReplacing(from, work, &o.error) &&
+        isKestreloDatabase(work, &o.error)) {
+        // The live file is kept first, so that a wrong choice can be undone.
+        QDir().mkpath(backupFolder(dm));
+        QString kept = keptBeforeRestorePath(dm, Clock::now());
+        for (int i = 2; QFileInfo::exists(kept); ++i)
+            kept = keptBeforeRestorePath(dm, Clock::now())
+                       .replace(QStringLiteral(".bak"), QStringLiteral("_%1.bak").arg(i));
+        if (copyReplacing(dm.databasePath(), kept, &o.error))
+            o.done = replaceFile(work, dm.databasePath(), &o.error);
+    }
+    removeWorkFiles(work);
     reconnect(dm, o);
     return o;
 }
@@ -312,35 +409,10 @@ Outcome compact(TDM1 &dm)
     Outcome o;
     dm.ADOC1->disconnect();
     const QString work = compactWorkFile(dm);
-    const QFileInfo workInfo(work);
-    if ((workInfo.exists() || workInfo.isSymLink()) && !QFile::remove(work)) {
-        o.error = QStringLiteral("无法删除临时文件：%1").arg(work);
-    } else {
-        {
-            SideConnection c(dm.databasePath(), true);
-            if (!c.isOpen()) {
-                o.error = c.error();
-            } else {
-                QSqlQuery q(c.database());
-                if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-                    o.error = q.lastError().text();
-                else {
-                    q.addBindValue(work);
-                    if (!q.exec())
-                        o.error = q.lastError().text();
-                }
-            }
-        }
-        // The engine does not flush the copy it writes; it must be whole on the disk before
-        // it takes the database's place.
-        if (o.error.isEmpty()) {
-            syncPath(work);
-            if (isKestreloDatabase(work, &o.error))
-                o.done = replaceFile(work, dm.databasePath(), &o.error);
-        }
-        if (!o.done && QFileInfo(work).isFile())
-            QFile::remove(work);
-    }
+    if (vacuumInto(dm.databasePath(), work, &o.error) && isKestreloDatabase(work, &o.error))
+        o.done = replaceFile(work, dm.databasePath(), &o.error);
+    if (!o.done)
+        removeWorkFiles(work);
     reconnect(dm, o);
     return o;
 }

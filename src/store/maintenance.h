@@ -3,6 +3,7 @@
 // restoring it from a copy and compacting it.
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,25 +51,30 @@ struct Outcome
     QString reconnectError;
 };
 
-// Whether `path` is a Kestrelo database this program can open: an SQLite file whose
-// layout version it knows and which holds every table. Opens the file read-only.
+// Whether `path` is a sound Kestrelo database this program can open: an SQLite file whose
+// layout version it knows (not newer than its own), which holds every table with every
+// column, passes the engine's integrity check and has the shop's row. Opens it read-only.
 bool isKestreloDatabase(const QString &path, QString *why = nullptr);
 
-// Closes the connection and copies the database file to `target`, replacing a file of
-// that name only once the new copy is complete. The backup folder itself is created when
-// missing; any other missing folder is a failure. Starts the data module again when
-// `reconnect`.
+// Closes the connection and writes a consistent copy of the database to `target` with the
+// engine's own copy; the copy is checked like a restore candidate and replaces a file of
+// that name only then. The backup folder itself is created when missing; any other missing
+// folder is a failure. Starts the data module again when `reconnect`.
 Outcome backup(TDM1 &dm, const QString &target, bool reconnect = true);
 
 // Closes the connection and puts a copy of `source` in place of the database file, after
-// checking that it is a Kestrelo database; the database file is replaced in one step, so a
+// checking the copy fully (see isKestreloDatabase). The live file is first kept in the backup
+// folder under keptBeforeRestorePath(); the database file is replaced in one step, so a
 // refused or failed restore leaves it as it was. Always starts the data module again.
 Outcome restore(TDM1 &dm, const QString &source);
+// "恢复前自动保留yyyyMMdd_HHmmss.bak" in the backup folder.
+QString keptBeforeRestorePath(const TDM1 &dm, const QDateTime &when);
 
 // The work file of a compaction: the database file's name followed by ".tmp".
 QString compactWorkFile(const TDM1 &dm);
 // Closes the connection, writes a compacted copy of the database to the work file and
-// puts it in place of the database file only when that succeeded. Starts the data module
+// puts it in place of the database file only when that succeeded and the copy checks out.
+// The work file and its journals are removed after any failure. Starts the data module
 // again afterwards.
 Outcome compact(TDM1 &dm);
 

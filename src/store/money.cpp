@@ -1,6 +1,8 @@
 // Money: exact fixed-point arithmetic and the text forms the screens show and store.
 #include "money.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -54,7 +56,14 @@ Money Money::fromDouble(double d)
 {
     if (!std::isfinite(d))
         return Money();
-    return fromRaw(std::llround(d * double(Scale)));
+    // Beyond what Money holds (only a damaged or foreign file has such numbers) it stops at
+    // the edge instead of wrapping.
+    const double raw = d * double(Scale);
+    if (raw >= 9.2e18)
+        return fromRaw(INT64_MAX);
+    if (raw <= -9.2e18)
+        return fromRaw(-INT64_MAX);
+    return fromRaw(std::llround(raw));
 }
 
 Money Money::fromVariant(const QVariant &v, bool *ok)
@@ -79,11 +88,76 @@ Money Money::fromVariant(const QVariant &v, bool *ok)
     }
 }
 
+namespace {
+
+// Full-width digits, point and signs in their plain forms.
+QString plainDigits(const QString &text)
+{
+    QString t = text;
+    for (QChar &c : t) {
+        const char16_t u = c.unicode();
+        if (u >= 0xFF10 && u <= 0xFF19)
+            c = QChar(char16_t(u'0' + (u - 0xFF10)));
+        else if (u == 0xFF0E || u == 0x3002)
+            c = QLatin1Char('.');
+        else if (u == 0xFF0D)
+            c = QLatin1Char('-');
+        else if (u == 0xFF0B)
+            c = QLatin1Char('+');
+    }
+    return t;
+}
+
+[[noreturn]] void overflow()
+{
+    throw std::overflow_error("数值超出有效范围！");
+}
+
+int64_t narrow(i128 v)
+{
+    if (v > i128(INT64_MAX) || v < -i128(INT64_MAX))
+        overflow();
+    return int64_t(v);
+}
+
+} // namespace
+
+Money::FieldCheck Money::checkField(const QString &text, Money *value)
+{
+    bool ok = true;
+    const Money m = parse(text, &ok);
+    if (value)
+        *value = ok ? m : Money();
+    if (!ok) {
+        // Digits that only overflow are a number too large, not text.
+        const QString t = plainDigits(text).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+        return digits.match(t).hasMatch() ? FieldCheck::OutOfRange : FieldCheck::NotANumber;
+    }
+    return m.inRange() ? FieldCheck::Valid : FieldCheck::OutOfRange;
+}
+
+Money Money::operator+(Money o) const
+{
+    int64_t r = 0;
+    if (__builtin_add_overflow(m_raw, o.m_raw, &r))
+        overflow();
+    return fromRaw(r);
+}
+
+Money Money::operator-(Money o) const
+{
+    int64_t r = 0;
+    if (__builtin_sub_overflow(m_raw, o.m_raw, &r))
+        overflow();
+    return fromRaw(r);
+}
+
 Money Money::parse(const QString &text, bool *ok)
 {
     if (ok)
         *ok = true;
-    const QString t = text.trimmed();
+    const QString t = plainDigits(text).trimmed();
     int i = 0;
     bool neg = false;
     if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
@@ -132,14 +206,15 @@ Money Money::parse(const QString &text, bool *ok)
 
 Money Money::operator*(Money o) const
 {
-    return fromRaw(int64_t(divRound(i128(m_raw) * o.m_raw, Scale, true)));
+    // Both factors fit in 63 bits, so their product fits in 127.
+    return fromRaw(narrow(divRound(i128(m_raw) * o.m_raw, Scale, true)));
 }
 
 Money Money::operator/(Money o) const
 {
     if (o.m_raw == 0)
         throw std::domain_error("division by zero");
-    return fromRaw(int64_t(divRound(i128(m_raw) * Scale, o.m_raw, true)));
+    return fromRaw(narrow(divRound(i128(m_raw) * Scale, o.m_raw, true)));
 }
 
 Money Money::roundedHalfEven(int decimals) const
@@ -160,8 +235,14 @@ QString Money::toFixed(int decimals) const
     return fixedText(roundedHalfEven(decimals).m_raw, decimals);
 }
 
-QString Money::toFixed2() const { return toFixed(2); }
-QString Money::toFixed1() const { return toFixed(1); }
+QString Money::toFixed2() const
+{
+    return toFixed(2);
+}
+QString Money::toFixed1() const
+{
+    return toFixed(1);
+}
 
 QString Money::toOneDecimalAwayFromZero() const
 {

@@ -4,8 +4,8 @@
 
 #include <QString>
 #include <QVariant>
-#include <cstdint>
 #include <compare>
+#include <cstdint>
 
 class Money
 {
@@ -27,18 +27,29 @@ public:
     static Money fromVariant(const QVariant &v, bool *ok = nullptr);
 
     // Parses what a number field accepts: optional blanks, an optional "-", digits and one ".".
-    // A lone "-" or "." (or nothing) is 0. More than four decimals round half to even.
+    // Full-width digits, point and signs (as a Chinese input method types them) count as
+    // their plain forms. A lone "-" or "." (or nothing) is 0. More than four decimals round
+    // half to even.
     static Money parse(const QString &text, bool *ok = nullptr);
+
+    // Every quantity, price, amount and point count a shop enters or the program stores lies
+    // strictly between -Limit and Limit; the file keeps such values exactly.
+    static constexpr int64_t LimitWhole = 10000000000LL; // 10^10
+    bool inRange() const { return m_raw > -LimitWhole * Scale && m_raw < LimitWhole * Scale; }
+    // What a number field holds: Valid, NotANumber (text that is no number) or OutOfRange.
+    enum class FieldCheck { Valid, NotANumber, OutOfRange };
+    static FieldCheck checkField(const QString &text, Money *value = nullptr);
 
     constexpr int64_t raw() const { return m_raw; }
     double toDouble() const { return double(m_raw) / double(Scale); }
     bool isZero() const { return m_raw == 0; }
 
-    Money operator+(Money o) const { return fromRaw(m_raw + o.m_raw); }
-    Money operator-(Money o) const { return fromRaw(m_raw - o.m_raw); }
+    // Arithmetic never wraps: a result outside what Money holds throws std::overflow_error.
+    Money operator+(Money o) const;
+    Money operator-(Money o) const;
     Money operator-() const { return fromRaw(-m_raw); }
-    Money &operator+=(Money o) { m_raw += o.m_raw; return *this; }
-    Money &operator-=(Money o) { m_raw -= o.m_raw; return *this; }
+    Money &operator+=(Money o) { return *this = *this + o; }
+    Money &operator-=(Money o) { return *this = *this - o; }
     // Products and quotients are exact, then rounded half to even to four places.
     Money operator*(Money o) const;
     Money operator/(Money o) const; // division by zero throws std::domain_error

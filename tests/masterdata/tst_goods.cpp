@@ -61,6 +61,8 @@ class TestGoods : public QObject
 private slots:
     void editorAddComputesValueAndRounds();
     void editorDuplicateTriple();
+    void editorRefusesNumbersOutOfRange_data();
+    void editorRefusesNumbersOutOfRange();
     void editorAfterAddAndCodeNeverBlank();
     void editorEditRewritesValueKeepsFlag();
     void listTreeFiltersByExactCategory();
@@ -134,6 +136,52 @@ void TestGoods::editorDuplicateTriple()
     blank.setText("Edit2", "y");
     blank.saveButton()->click();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("计量单位不可为空！"));
+}
+
+void TestGoods::editorRefusesNumbersOutOfRange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::newRow("price past the range") << "Edit5"
+                                          << "99999999999999.99"
+                                          << "采购单价超出有效范围！";
+    QTest::newRow("price past what a number holds") << "Edit6"
+                                                    << "922337203685478"
+                                                    << "销售单价超出有效范围！";
+    QTest::newRow("stock value of 1e8 × 1e8") << "Edit9"
+                                              << "100000000"
+                                              << "库存金额超出有效范围！";
+    QTest::newRow("not a number") << "Edit7"
+                                  << "NaN"
+                                  << "数量提成不是有效的数值！";
+    QTest::newRow("full-width digits") << "Edit6"
+                                       << "１２３"
+                                       << "";
+}
+
+void TestGoods::editorRefusesNumbersOutOfRange()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Fixture f;
+    DM1->AQsp1->open();
+    TFtjsp1 e("新增");
+    e.show();
+    e.setText("Edit1", "饮料");
+    e.setText("Edit2", "橙汁");
+    e.setText("Edit4", "瓶");
+    e.setText("Edit10", "100000000");
+    e.setText(field, value);
+    e.saveButton()->click();
+    if (message.isEmpty()) {
+        QVERIFY(f.msgs.shown().isEmpty());
+        QCOMPARE(Money::fromVariant(f.scalar("SELECT xj FROM sp")).toPlain(), QStringLiteral("123"));
+        return;
+    }
+    QCOMPARE(f.msgs.lastText(), message);
+    QCOMPARE(f.count("sp"), 0);
 }
 
 void TestGoods::editorAfterAddAndCodeNeverBlank()
@@ -307,10 +355,18 @@ void TestGoods::stockPickerWritesByTag_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("marker");
-    QTest::newRow("purchase takes jj") << "tjcg" << "2" << "sao";
-    QTest::newRow("stock-in takes kcjg") << "tjrk" << "2.5" << "xuan";
-    QTest::newRow("stock-out takes kcjg") << "tjck" << "2.5" << "xuan";
-    QTest::newRow("conversion takes no price") << "xgkc2" << "" << "sao";
+    QTest::newRow("purchase takes jj") << "tjcg"
+                                       << "2"
+                                       << "sao";
+    QTest::newRow("stock-in takes kcjg") << "tjrk"
+                                         << "2.5"
+                                         << "xuan";
+    QTest::newRow("stock-out takes kcjg") << "tjck"
+                                          << "2.5"
+                                          << "xuan";
+    QTest::newRow("conversion takes no price") << "xgkc2"
+                                               << ""
+                                               << "sao";
 }
 
 void TestGoods::stockPickerWritesByTag()
@@ -360,8 +416,9 @@ void TestGoods::salesPickerAddsPricedLines()
     // The walk-in customer earns no points.
     const LinePrice walkIn = priceLine(Money(3), "打折", Money::parse("0.1"), Money(2), {"x", Money(1), "无卡顾客"});
     QCOMPARE(walkIn.bcjf, Money());
-    QCOMPARE(priceLine(Money::parse("9.99"), "打折", Money(0), Money(0), {"x", Money::parse("0.85"), "金卡"}).jg.toPlain(),
-             QStringLiteral("8.49")); // 8.4915 to two decimals
+    QCOMPARE(
+        priceLine(Money::parse("9.99"), "打折", Money(0), Money(0), {"x", Money::parse("0.85"), "金卡"}).jg.toPlain(),
+        QStringLiteral("8.49")); // 8.4915 to two decimals
 }
 
 void TestGoods::pickerSearchNarrows()

@@ -18,6 +18,12 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "xlsxexport.h"
+
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <freexl.h>
 
 using namespace XlsImport;
@@ -89,6 +95,8 @@ private slots:
     void failuresAddNothing_data();
     void failuresAddNothing();
     void templatesHoldTheHeadings();
+    void exportedGoodsListImportsAgain();
+    void mutatedWorkbooksNeverHalfImport();
 
     void dialogLayoutAndShow();
     void dialogImportsOnEnterAndCloses();
@@ -210,6 +218,18 @@ void TestImport::failuresAddNothing_data()
                                             << "ghs.xls";
     QTest::newRow("unknown mode") << "dw"
                                   << "ghs.xls";
+    // Two bytes changed in a member sheet used to crash the workbook library inside the
+    // program itself.
+    QTest::newRow("workbook that crashes the reader") << "kh"
+                                                      << "kh_crash.xls";
+    QTest::newRow("xlsx with a row number past the sheet") << "ghs"
+                                                           << "ghs_bigrow.xlsx";
+    QTest::newRow("damaged xlsx") << "ghs"
+                                  << "DAMAGED_XLSX";
+    QTest::newRow("reader that hangs") << "ghs"
+                                       << "HANG";
+    QTest::newRow("reader that talks nonsense") << "ghs"
+                                                << "NONSENSE";
 }
 
 void TestImport::failuresAddNothing()
@@ -224,6 +244,27 @@ void TestImport::failuresAddNothing()
         QVERIFY(t.open(QIODevice::WriteOnly));
         t.write("类别,编码\n食品,001\n");
     }
+    QScopedPointer<QTemporaryDir> fake;
+    if (file == "DAMAGED_XLSX") {
+        // A good workbook cut short.
+        path = QDir(f.folder()).filePath("厂商.xlsx");
+        QVERIFY(XlsxExport::writeXlsx(path, {{"名称"}}, 1, [](int, int) { return QStringLiteral("甲"); }).ok());
+        QFile t(path);
+        QVERIFY(t.open(QIODevice::ReadWrite));
+        QVERIFY(t.resize(t.size() / 2));
+    } else if (file == "HANG" || file == "NONSENSE") {
+        // Stand-in readers: one that never ends, one whose output is no sheet.
+        fake.reset(new QTemporaryDir);
+        const QString script = fake->filePath("reader.sh");
+        QFile t(script);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        t.write(file == "HANG" ? "#!/bin/sh\nexec sleep 600\n" : "#!/bin/sh\necho '{\"rows\":[[1,{}]]}'\n");
+        t.close();
+        t.setPermissions(t.permissions() | QFileDevice::ExeOwner);
+        qputenv("KESTRELO_SHEET_READER", QFile::encodeName(script));
+        path = dataFile("ghs.xls");
+    }
+    auto restoreReader = qScopeGuard([] { qunsetenv("KESTRELO_SHEET_READER"); });
     const QString table = isMode(mode) ? mode : QStringLiteral("ghs");
     f.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
     const int before = f.count(table);
@@ -241,6 +282,64 @@ void TestImport::failuresAddNothing()
         QCOMPARE(ds->recordCount(), before);
         QCOMPARE(r.count, before);
     }
+}
+
+void TestImport::exportedGoodsListImportsAgain()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,ztbj,lb) VALUES "
+           "('0069012345678','可乐','瓶',2,3.5,10,2,20,'打折','饮料'),('002','毛巾','条',5,8,0,0,0,'不打折','日用')");
+    DM1->AQsp1->setSql({"select * from sp"});
+    DM1->AQsp1->open();
+    QList<XlsxExport::DatasetColumn> columns;
+    for (const Heading &h : headingsOf("sp"))
+        columns << XlsxExport::DatasetColumn{h.column, h.text};
+    const QString path = QDir(f.folder()).filePath("商品资料.xlsx");
+    QVERIFY(XlsxExport::exportDataset(DM1->AQsp1, columns, path, {}).ok());
+    f.exec("DELETE FROM sp");
+
+    const Result r = importSheet("sp", path);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.inserted, 2);
+    QCOMPARE(cell(f, "sp", "ppgg='可乐'", "txm").toString(), QStringLiteral("0069012345678"));
+    QCOMPARE(cell(f, "sp", "ppgg='可乐'", "xj").toDouble(), 3.5);
+    QCOMPARE(cell(f, "sp", "ppgg='毛巾'", "ztbj").toString(), QStringLiteral("不打折"));
+}
+
+void TestImport::mutatedWorkbooksNeverHalfImport()
+{
+    // A few hundred damaged copies of good sheets: each import succeeds whole or adds
+    // nothing, and the program lives through all of them.
+    Fixture f;
+    const QStringList sources = {"sp.xls", "ghs.xls", "kh.xls", "zp.xls"};
+    QRandomGenerator rng(20261213);
+    const QString path = QDir(f.folder()).filePath("变异.xls");
+    int failed = 0;
+    for (int i = 0; i < 240; ++i) {
+        const QString source = sources.at(i % sources.size());
+        const QString mode = source.section('.', 0, 0);
+        QFile in(dataFile(source));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QByteArray bytes = in.readAll();
+        const int changes = 1 + int(rng.bounded(4));
+        for (int c = 0; c < changes; ++c)
+            bytes[int(rng.bounded(quint32(bytes.size())))] = char(rng.bounded(256));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+
+        const int before = f.count(mode);
+        const Result r = importSheet(mode, path);
+        if (r.ok) {
+            QCOMPARE(f.count(mode), before + r.inserted);
+        } else {
+            ++failed;
+            QCOMPARE(f.count(mode), before);
+        }
+        QCOMPARE(DM1->ADOC1->transactionDepth(), 0);
+    }
+    QVERIFY(failed > 0);
 }
 
 void TestImport::templatesHoldTheHeadings()
@@ -352,7 +451,7 @@ void TestImport::dialogEnterOnBlankChoosesFile()
     });
     QTest::keyClick(d.Edit2, Qt::Key_Return);
     QCOMPARE(title, QStringLiteral("选择正确的源文件"));
-    QCOMPARE(filters, QStringList{"Excel文件(*.xls)"});
+    QCOMPARE(filters, QStringList{"Excel文件(*.xls *.xlsx)"});
     QCOMPARE(d.Edit2->text(), chosen);
     QVERIFY(f.msgs.shown().isEmpty());
     QCOMPARE(f.count("ghs"), 0); // choosing does not import

@@ -23,7 +23,8 @@ namespace {
 
 QString lineValue(Fixture &f, const QString &col, const QString &where)
 {
-    return Money::fromVariant(f.scalar("SELECT " + col + " FROM xsglc WHERE " + where + " ORDER BY id LIMIT 1")).toPlain();
+    return Money::fromVariant(f.scalar("SELECT " + col + " FROM xsglc WHERE " + where + " ORDER BY id LIMIT 1"))
+        .toPlain();
 }
 
 } // namespace
@@ -302,17 +303,33 @@ void TestSalesSlip::checkoutCases_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("receivable"); // "" when none, "-" when refused
     // 可乐 at the walk-in price 12.5; 矿泉水 2 each.
-    QTest::newRow("paid in full") << "6901" << 1 << "20" << 0 << "" << "";
-    QTest::newRow("paid short, No") << "6901" << 1 << "10" << 1 << "收款单据，顾客支付＜应收金额，是否重新支付？" << "2.5";
-    QTest::newRow("paid short, Yes") << "6901" << 1 << "10" << 0 << "收款单据，顾客支付＜应收金额，是否重新支付？" << "-";
-    QTest::newRow("negative payment") << "6901" << 1 << "-5" << 0 << "收款单据，顾客支付不可为负数！" << "-";
-    QTest::newRow("refund in full") << "6902" << -15 << "-30" << 0 << "" << "";
-    QTest::newRow("refund beyond due") << "6902" << -15 << "-40" << 0 << "" << "10";
-    QTest::newRow("refund short, No") << "6902" << -15 << "-20" << 1 << "退款单据，顾客支付＞应收金额，是否重新支付？" << "-10";
-    QTest::newRow("refund positive") << "6902" << -15 << "5" << 0 << "退款单据，顾客支付不可为正数！" << "-";
-    QTest::newRow("zero due, paid 5") << "6902" << 0 << "5" << 0 << "总金额为零，顾客支付只可为零！" << "-";
-    QTest::newRow("zero due, paid 0") << "6902" << 0 << "0" << 0 << "" << "";
-    QTest::newRow("paid lone minus") << "6902" << 0 << "-" << 0 << "" << "";
+    QTest::newRow("paid in full") << "6901" << 1 << "20" << 0 << ""
+                                  << "";
+    QTest::newRow("paid short, No") << "6901" << 1 << "10" << 1 << "收款单据，顾客支付＜应收金额，是否重新支付？"
+                                    << "2.5";
+    QTest::newRow("paid short, Yes") << "6901" << 1 << "10" << 0 << "收款单据，顾客支付＜应收金额，是否重新支付？"
+                                     << "-";
+    QTest::newRow("negative payment") << "6901" << 1 << "-5" << 0 << "收款单据，顾客支付不可为负数！"
+                                      << "-";
+    QTest::newRow("refund in full") << "6902" << -15 << "-30" << 0 << ""
+                                    << "";
+    QTest::newRow("refund beyond due") << "6902" << -15 << "-40" << 0 << ""
+                                       << "10";
+    QTest::newRow("refund short, No") << "6902" << -15 << "-20" << 1 << "退款单据，顾客支付＞应收金额，是否重新支付？"
+                                      << "-10";
+    QTest::newRow("refund positive") << "6902" << -15 << "5" << 0 << "退款单据，顾客支付不可为正数！"
+                                     << "-";
+    QTest::newRow("zero due, paid 5") << "6902" << 0 << "5" << 0 << "总金额为零，顾客支付只可为零！"
+                                      << "-";
+    QTest::newRow("zero due, paid 0") << "6902" << 0 << "0" << 0 << ""
+                                      << "";
+    QTest::newRow("paid lone minus") << "6902" << 0 << "-" << 0 << ""
+                                     << "";
+    // 21 digits used to be read as 0 and, with No, the whole amount became debt.
+    QTest::newRow("21-digit payment") << "6901" << 1 << "123456789012345678901" << 1 << "顾客支付超出有效范围！"
+                                      << "-";
+    QTest::newRow("full-width payment") << "6901" << 1 << "２０" << 0 << ""
+                                        << "";
 }
 
 void TestSalesSlip::checkoutCases()
@@ -355,8 +372,9 @@ void TestSalesSlip::checkoutCases()
     if (receivable.isEmpty()) {
         QCOMPARE(f.count("ysfx"), 0);
     } else {
-        QCOMPARE(Money::fromVariant(f.scalar("SELECT qk FROM ysfx WHERE dh='XS202612120001' AND bz='销售欠款'")).toPlain(),
-                 receivable);
+        QCOMPARE(
+            Money::fromVariant(f.scalar("SELECT qk FROM ysfx WHERE dh='XS202612120001' AND bz='销售欠款'")).toPlain(),
+            receivable);
     }
 }
 
@@ -372,7 +390,7 @@ void TestSalesSlip::checkoutPostsStockAndMember()
     f.exec("UPDATE sp SET ztbj='不打折'");
     scan(w, "6901"); // 12.36
     scan(w, "6903");
-    scan(w, "6903"); // twice: stock lowered twice
+    scan(w, "6903");                           // twice: stock lowered twice
     f.exec("DELETE FROM sp WHERE txm='6903'"); // gone before checkout: made again in 未知
     TFzhaoling1 d(&w);
     QCOMPARE(d.yse->text(), QStringLiteral("23.4")); // 23.36 to one decimal
@@ -384,7 +402,8 @@ void TestSalesSlip::checkoutPostsStockAndMember()
     QCOMPARE(f.count("xsfx", "dh='XS202612120001'"), 3);
     QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6901'").toDouble(), 9.0);
     QCOMPARE(f.scalar("SELECT kcje FROM sp WHERE txm='6901'").toDouble(), 72.0);
-    QCOMPARE(f.scalar("SELECT lb||','||kcsl||','||kcjg FROM sp WHERE txm='6903'").toString(), QStringLiteral("未知,-2.0,3.2"));
+    QCOMPARE(f.scalar("SELECT lb||','||kcsl||','||kcjg FROM sp WHERE txm='6903'").toString(),
+             QStringLiteral("未知,-2.0,3.2"));
     QCOMPARE(f.count("sp", "txm='6903'"), 1);
     QCOMPARE(Money::fromVariant(f.scalar("SELECT zxf FROM kh WHERE bm='8001'")).toPlain(), QStringLiteral("23.4"));
     QCOMPARE(f.count("xsglc", "bj='yz'"), 3);

@@ -227,8 +227,12 @@ void TestMaintenance::backupCopiesAndReplaces()
     QVERIFY(o.reconnected);
     QVERIFY(DM1->ADOC1->connected());
     QVERIFY(DM1->ATdanwei1->active());
-    QCOMPARE(bytesOf(target), bytesOf(f.dbPath()));
     QVERIFY(Maintenance::isKestreloDatabase(target));
+    Connection c("copy");
+    c.setDatabaseFile(target);
+    c.connect();
+    QCOMPARE(c.execute("SELECT mc FROM ghs").value(0, 0).toString(), QStringLiteral("华联"));
+    c.disconnect();
     // Nothing but the database and the copy is left in the folder.
     QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
 }
@@ -299,6 +303,16 @@ void TestMaintenance::restoreBringsRowsBack()
     QCOMPARE(f.count("yg"), 0);
     QVERIFY(DM1->ATdanwei1->active());
     QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
+    // The file that was replaced is kept in the backup folder, whole.
+    const QStringList kept = QDir(Maintenance::backupFolder(*DM1)).entryList({"恢复前自动保留*.bak"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    const QString keptPath = QDir(Maintenance::backupFolder(*DM1)).filePath(kept.first());
+    QVERIFY(Maintenance::isKestreloDatabase(keptPath));
+    Connection c("kept");
+    c.setDatabaseFile(keptPath);
+    c.connect();
+    QCOMPARE(c.execute("SELECT xm FROM yg").value(0, 0).toString(), QStringLiteral("小王"));
+    c.disconnect();
 }
 
 void TestMaintenance::restoreRefuses_data()
@@ -312,6 +326,8 @@ void TestMaintenance::restoreRefuses_data()
     QTest::newRow("no shop row") << "noshop";
     QTest::newRow("missing file") << "missing";
     QTest::newRow("a folder") << "folder";
+    QTest::newRow("one damaged block") << "damaged";
+    QTest::newRow("a column renamed") << "columns";
 }
 
 void TestMaintenance::restoreRefuses()
@@ -338,10 +354,22 @@ void TestMaintenance::restoreRefuses()
         sqlite({"CREATE TABLE t (a)", "INSERT INTO t VALUES (1)"});
     else if (kind == "bare")
         sqlite({"PRAGMA user_version=1", "CREATE TABLE ghs (id INTEGER PRIMARY KEY, mc TEXT)"});
-    else if (kind == "newer" || kind == "noshop") {
+    else if (kind == "newer" || kind == "noshop" || kind == "columns") {
         QVERIFY(Maintenance::backup(*DM1, source).done);
-        sqlite({kind == "newer" ? QString("PRAGMA user_version=%1").arg(Schema::Version + 1)
-                                : QString("DELETE FROM danwei")});
+        sqlite({kind == "newer"    ? QString("PRAGMA user_version=%1").arg(Schema::Version + 1)
+                : kind == "noshop" ? QString("DELETE FROM danwei")
+                                   : QString("ALTER TABLE ghs RENAME COLUMN lxr TO lxr2")});
+    } else if (kind == "damaged") {
+        QVERIFY(Maintenance::backup(*DM1, source).done);
+        // Page 3 of the copy (a table's first page) overwritten with noise.
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 4 * 4096);
+        QByteArray noise(4096, Qt::Uninitialized);
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) & 0xFF);
+        file.seek(2 * 4096);
+        file.write(noise);
     } else if (kind == "folder")
         QVERIFY(QDir().mkpath(source));
     const QByteArray before = bytesOf(f.dbPath());
@@ -354,6 +382,8 @@ void TestMaintenance::restoreRefuses()
     QVERIFY(o.reconnected);
     QVERIFY(DM1->ADOC1->connected());
     QCOMPARE(f.scalar("SELECT mc FROM ghs").toString(), QStringLiteral("华联"));
+    // Nothing was kept, since nothing was replaced.
+    QVERIFY(QDir(Maintenance::backupFolder(*DM1)).entryList({"恢复前*"}, QDir::Files).isEmpty());
 }
 
 void TestMaintenance::compactKeepsRowsAndVersion()
@@ -392,6 +422,8 @@ void TestMaintenance::compactFailureLeavesFileUntouched()
     const QString work = Maintenance::compactWorkFile(*DM1);
     QVERIFY(QDir().mkpath(work));
     writeFile(QDir(work).filePath("keep"), "x");
+    // The engine's journal of a work file is cleaned up after a failure too.
+    writeFile(work + "-journal", "left over");
     DM1->ADOC1->disconnect();
     const QByteArray before = bytesOf(f.dbPath());
 
@@ -399,6 +431,7 @@ void TestMaintenance::compactFailureLeavesFileUntouched()
     QVERIFY(!o.done);
     QVERIFY(!o.error.isEmpty());
     QCOMPARE(bytesOf(f.dbPath()), before);
+    QVERIFY(!QFileInfo::exists(work + "-journal"));
     QVERIFY(o.reconnected);
     QCOMPARE(f.count("ghs"), 1);
 }

@@ -17,6 +17,9 @@ private slots:
     void moneyArithmetic();
     void moneyParse_data();
     void moneyParse();
+    void numberFields_data();
+    void numberFields();
+    void outOfRangeNeverWrapsNorStores();
     void clockFixes();
 
     void freshDatabaseHasEveryTableAndColumn();
@@ -45,19 +48,71 @@ void TestStore::moneyText_data()
     QTest::addColumn<QString>("fixed1");
     QTest::addColumn<QString>("away1");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("2.345") << "2.345" << "2.34" << "2.3" << "2.3" << "2.345";
-    QTest::newRow("2.355") << "2.355" << "2.36" << "2.4" << "2.4" << "2.355";
-    QTest::newRow("10.625") << "10.625" << "10.62" << "10.6" << "10.6" << "10.625";
-    QTest::newRow("12.25 one decimal") << "12.25" << "12.25" << "12.2" << "12.3" << "12.25";
-    QTest::newRow("12.35 one decimal") << "12.35" << "12.35" << "12.4" << "12.4" << "12.35";
-    QTest::newRow("-12.25") << "-12.25" << "-12.25" << "-12.2" << "-12.3" << "-12.25";
-    QTest::newRow("-2.345") << "-2.345" << "-2.34" << "-2.3" << "-2.3" << "-2.345";
-    QTest::newRow("12.5") << "12.50" << "12.50" << "12.5" << "12.5" << "12.5";
-    QTest::newRow("1") << "1" << "1.00" << "1.0" << "1.0" << "1";
-    QTest::newRow("-35.5") << "-35.5" << "-35.50" << "-35.5" << "-35.5" << "-35.5";
-    QTest::newRow("zero") << "0" << "0.00" << "0.0" << "0.0" << "0";
-    QTest::newRow("-0.001 rounds to 0") << "-0.001" << "0.00" << "0.0" << "0.0" << "-0.001";
-    QTest::newRow("0.05 one decimal") << "0.05" << "0.05" << "0.0" << "0.1" << "0.05";
+    QTest::newRow("2.345") << "2.345"
+                           << "2.34"
+                           << "2.3"
+                           << "2.3"
+                           << "2.345";
+    QTest::newRow("2.355") << "2.355"
+                           << "2.36"
+                           << "2.4"
+                           << "2.4"
+                           << "2.355";
+    QTest::newRow("10.625") << "10.625"
+                            << "10.62"
+                            << "10.6"
+                            << "10.6"
+                            << "10.625";
+    QTest::newRow("12.25 one decimal") << "12.25"
+                                       << "12.25"
+                                       << "12.2"
+                                       << "12.3"
+                                       << "12.25";
+    QTest::newRow("12.35 one decimal") << "12.35"
+                                       << "12.35"
+                                       << "12.4"
+                                       << "12.4"
+                                       << "12.35";
+    QTest::newRow("-12.25") << "-12.25"
+                            << "-12.25"
+                            << "-12.2"
+                            << "-12.3"
+                            << "-12.25";
+    QTest::newRow("-2.345") << "-2.345"
+                            << "-2.34"
+                            << "-2.3"
+                            << "-2.3"
+                            << "-2.345";
+    QTest::newRow("12.5") << "12.50"
+                          << "12.50"
+                          << "12.5"
+                          << "12.5"
+                          << "12.5";
+    QTest::newRow("1") << "1"
+                       << "1.00"
+                       << "1.0"
+                       << "1.0"
+                       << "1";
+    QTest::newRow("-35.5") << "-35.5"
+                           << "-35.50"
+                           << "-35.5"
+                           << "-35.5"
+                           << "-35.5";
+    QTest::newRow("zero") << "0"
+                          << "0.00"
+                          << "0.0"
+                          << "0.0"
+                          << "0";
+    QTest::newRow("-0.001 rounds to 0") << "-0.001"
+                                        << "0.00"
+                                        << "0.0"
+                                        << "0.0"
+                                        << "-0.001";
+    QTest::newRow("0.05 one decimal") << "0.05"
+                                      << "0.05"
+                                      << "0.0"
+                                      << "0.1"
+                                      << "0.05";
 }
 
 void TestStore::moneyText()
@@ -107,6 +162,74 @@ void TestStore::moneyParse_data()
     QTest::newRow("six decimals up") << "1.000051" << true << "1.0001";
     QTest::newRow("letters") << "12a" << false << "0";
     QTest::newRow("two dots") << "1.2.3" << false << "0";
+    QTest::newRow("full-width digits") << "１２３" << true << "123";
+    QTest::newRow("full-width point and minus") << "－１２．５" << true << "-12.5";
+    QTest::newRow("not a number") << "NaN" << false << "0";
+}
+
+void TestStore::numberFields_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<int>("check"); // Money::FieldCheck
+    QTest::addColumn<QString>("plain");
+    const int valid = int(Money::FieldCheck::Valid);
+    const int nan = int(Money::FieldCheck::NotANumber);
+    const int range = int(Money::FieldCheck::OutOfRange);
+    QTest::newRow("largest") << "9999999999.9999" << valid << "9999999999.9999";
+    QTest::newRow("smallest") << "-9999999999.9999" << valid << "-9999999999.9999";
+    QTest::newRow("ten digits and more") << "10000000000" << range << "10000000000";
+    QTest::newRow("cents lost in a double") << "99999999999999.99" << range << "99999999999999.99";
+    QTest::newRow("past what Money holds") << "922337203685478" << range << "0";
+    QTest::newRow("21 digits") << "123456789012345678901" << range << "0";
+    QTest::newRow("full-width") << "１２３" << valid << "123";
+    QTest::newRow("NaN") << "NaN" << nan << "0";
+    QTest::newRow("letters after digits") << "12元" << nan << "0";
+}
+
+void TestStore::numberFields()
+{
+    QFETCH(QString, in);
+    QFETCH(int, check);
+    QFETCH(QString, plain);
+    Money m;
+    QCOMPARE(int(Money::checkField(in, &m)), check);
+    QCOMPARE(m.toPlain(), plain);
+}
+
+void TestStore::outOfRangeNeverWrapsNorStores()
+{
+    // 1e8 × 1e8 used to wrap to 776627963145224.2.
+    const Money big = Money::parse("100000000");
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, big * big * big);
+    const Money tooBig = big * Money(1000); // holds, but past the range a field allows
+    QVERIFY(!tooBig.inRange());
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromRaw(INT64_MAX) + Money(1));
+    QVERIFY_THROWS_EXCEPTION(std::overflow_error, Money::fromRaw(-INT64_MAX) - Money(1));
+
+    Fixture f;
+    const int before = f.count("sp");
+    QVERIFY_THROWS_EXCEPTION(DbError,
+                             f.exec("INSERT INTO sp (txm,kcje) VALUES ('1',:v)", {{"v", QVariant::fromValue(tooBig)}}));
+    QCOMPARE(f.count("sp"), before);
+    f.exec("INSERT INTO sp (txm,kcje) VALUES ('2',:v)", {{"v", QVariant::fromValue(Money::parse("9999999999.99"))}});
+    QCOMPARE(Money::fromVariant(f.scalar("SELECT kcje FROM sp WHERE txm='2'")).toPlain(),
+             QStringLiteral("9999999999.99"));
+    // Through a dataset the message names the column.
+    Dataset *q = DM1->AQsp1;
+    q->setSql({"select * from sp"});
+    q->open();
+    q->first();
+    q->edit();
+    try {
+        q->fieldByName("kcje").setAsMoney(tooBig);
+        q->post();
+        QFAIL("stored a value out of range");
+    } catch (const DbError &e) {
+        QVERIFY2(e.message().contains("kcje"), qPrintable(e.message()));
+    }
+    q->cancel();
+    QCOMPARE(Money::fromVariant(f.scalar("SELECT kcje FROM sp WHERE txm='2'")).toPlain(),
+             QStringLiteral("9999999999.99"));
 }
 
 void TestStore::moneyParse()
@@ -131,10 +254,10 @@ void TestStore::clockFixes()
 void TestStore::freshDatabaseHasEveryTableAndColumn()
 {
     Fixture f;
-    const QStringList expected = {
-        "sp", "lb", "dw", "ghs", "kh", "dj", "yg", "zp", "rklx", "cklx", "szxm", "danwei", "yhsz", "quanxian",
-        "cgfx", "rkfx", "ckfx", "xsglz", "xsglc", "xsfx", "duihuan", "yffx", "ysfx", "fkfx", "skfx", "szfx",
-        "cgtj1", "xstj1", "xstj2"};
+    const QStringList expected = {"sp",   "lb",    "dw",    "ghs",    "kh",      "dj",       "yg",   "zp",
+                                  "rklx", "cklx",  "szxm",  "danwei", "yhsz",    "quanxian", "cgfx", "rkfx",
+                                  "ckfx", "xsglz", "xsglc", "xsfx",   "duihuan", "yffx",     "ysfx", "fkfx",
+                                  "skfx", "szfx",  "cgtj1", "xstj1",  "xstj2"};
     QCOMPARE(expected.size(), 29);
     QCOMPARE(Schema::tableNames(), expected);
     // Columns as the tables list them, spot-checked against the layout of every table.
