@@ -17,15 +17,7 @@ public:
     using QRegularExpressionValidator::QRegularExpressionValidator;
     State validate(QString &input, int &pos) const override
     {
-        for (QChar &c : input) {
-            const char16_t u = c.unicode();
-            if (u >= 0xFF10 && u <= 0xFF19)
-                c = QChar(char16_t(u'0' + (u - 0xFF10)));
-            else if (u == 0xFF0E || u == 0x3002)
-                c = QLatin1Char('.');
-            else if (u == 0xFF0D)
-                c = QLatin1Char('-');
-        }
+        input = Money::plainDigits(input);
         return QRegularExpressionValidator::validate(input, pos);
     }
 };

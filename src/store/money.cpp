@@ -88,10 +88,7 @@ Money Money::fromVariant(const QVariant &v, bool *ok)
     }
 }
 
-namespace {
-
-// Full-width digits, point and signs in their plain forms.
-QString plainDigits(const QString &text)
+QString Money::plainDigits(const QString &text)
 {
     QString t = text;
     for (QChar &c : t) {
@@ -107,6 +104,8 @@ QString plainDigits(const QString &text)
     }
     return t;
 }
+
+namespace {
 
 [[noreturn]] void overflow()
 {

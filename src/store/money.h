@@ -31,6 +31,8 @@ public:
     // their plain forms. A lone "-" or "." (or nothing) is 0. More than four decimals round
     // half to even.
     static Money parse(const QString &text, bool *ok = nullptr);
+    // Full-width digits, point ("．" or "。") and signs in their plain forms.
+    static QString plainDigits(const QString &text);
 
     // Every quantity, price, amount and point count a shop enters or the program stores lies
     // strictly between -Limit and Limit; the file keeps such values exactly.
