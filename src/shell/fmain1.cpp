@@ -12,7 +12,11 @@
 #include "fcgtj1.h"
 #include "fxstj1.h"
 #include "fxstj2.h"
+#include "ffkfx1.h"
+#include "fskfx1.h"
 #include "fszfx1.h"
+#include "fyffx1.h"
+#include "fysfx1.h"
 #include "fduihuan1.h"
 #include "fzp1.h"
 #include "fckfx1.h"
@@ -166,10 +170,10 @@ void TFmain1::buildMenus()
     addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), [this] { openChild(Fkcfx1); });
 
     QMenu *n7 = menu("N7", QStringLiteral("财务"));
-    addCommand(n7, QStringLiteral("N701"), QStringLiteral("本店欠款（采购应付）"), later, finance);
-    addCommand(n7, QStringLiteral("N702"), QStringLiteral("顾客欠款（销售应收）"), later, finance);
-    addCommand(n7, QStringLiteral("N704"), QStringLiteral("本店还款（采购付款）"), later, finance);
-    addCommand(n7, QStringLiteral("N705"), QStringLiteral("顾客还款（销售收款）"), later, finance);
+    addCommand(n7, QStringLiteral("N701"), QStringLiteral("本店欠款（采购应付）"), [this] { openChild(Fyffx1); }, finance);
+    addCommand(n7, QStringLiteral("N702"), QStringLiteral("顾客欠款（销售应收）"), [this] { openChild(Fysfx1); }, finance);
+    addCommand(n7, QStringLiteral("N704"), QStringLiteral("本店还款（采购付款）"), [this] { openChild(Ffkfx1); }, finance);
+    addCommand(n7, QStringLiteral("N705"), QStringLiteral("顾客还款（销售收款）"), [this] { openChild(Fskfx1); }, finance);
     separator(n7, "N706");
     addCommand(n7, QStringLiteral("N707"), QStringLiteral("其他费用（收入支出）"), [this] { openChild(Fszfx1); }, finance);
 

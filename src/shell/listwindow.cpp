@@ -21,6 +21,7 @@
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -38,6 +39,24 @@ QPixmap legendSquare(const QColor &c)
     p.drawRect(0, 0, 11, 11);
     return pm;
 }
+
+// Paints one column on a fixed background (a row colour takes precedence).
+class TintDelegate : public QStyledItemDelegate
+{
+public:
+    TintDelegate(const QColor &c, QObject *parent) : QStyledItemDelegate(parent), m_colour(c) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(Qt::BackgroundRole).isValid())
+            option->backgroundBrush = m_colour;
+    }
+
+private:
+    QColor m_colour;
+};
 
 } // namespace
 
@@ -226,6 +245,15 @@ void ListWindow::setStatusVisible(bool on)
 void ListWindow::setRowRule(std::function<RowColours(Dataset &, int)> rule)
 {
     m_model->setRowRule(std::move(rule));
+}
+
+void ListWindow::setColumnTint(const QString &code, const QColor &colour)
+{
+    const auto &cols = m_model->columns();
+    for (int c = 0; c < cols.size(); ++c) {
+        if (cols.at(c).code == code)
+            m_grid->setItemDelegateForColumn(c, new TintDelegate(colour, m_grid));
+    }
 }
 
 void ListWindow::addPopup(const QString &caption, std::function<void()> action, const QString &name)

@@ -81,6 +81,8 @@ protected:
     void setToolbarVisible(bool on);
     void setStatusVisible(bool on);
     void setRowRule(std::function<RowColours(Dataset &, int)> rule);
+    // Paints a grid column's cells on `colour` where the row's own colour leaves them plain.
+    void setColumnTint(const QString &code, const QColor &colour);
     // Count style: "记录数：" and the row count.
     void setCountStatus();
     // Totals style: "总计", one panel per summed column lined up under it, and the note.

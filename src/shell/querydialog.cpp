@@ -180,6 +180,13 @@ void QueryDialog::appendMovementType(QStringList *lines, const QString &choice, 
         *lines << QStringLiteral("and sl<0");
 }
 
+void QueryDialog::setEnterOrder(const QList<QWidget *> &order)
+{
+    m_enterOrder = order;
+    for (QWidget *w : order)
+        w->installEventFilter(this);
+}
+
 void QueryDialog::query()
 {
     Params params;
@@ -200,9 +207,12 @@ bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            QList<QWidget *> order(m_inputs.begin(), m_inputs.end());
-            if (m_first)
-                order << m_first << m_last;
+            QList<QWidget *> order = m_enterOrder;
+            if (order.isEmpty()) {
+                order = QList<QWidget *>(m_inputs.begin(), m_inputs.end());
+                if (m_first)
+                    order << m_first << m_last;
+            }
             const int i = int(order.indexOf(qobject_cast<QWidget *>(watched)));
             if (i >= 0) {
                 if (i + 1 < order.size())

@@ -50,6 +50,9 @@ protected:
     void appendDateRange(QStringList *lines, Params *params) const;
     // Adds "sl>0" for `forwardWord` (a purchase or sale) and "sl<0" for "退货" (a return).
     static void appendMovementType(QStringList *lines, const QString &choice, const QString &forwardWord);
+    // The order Enter moves the focus in (the last one runs the query); by default the fields,
+    // then the two dates.
+    void setEnterOrder(const QList<QWidget *> &order);
 
     ListWindow *m_list;
     QVector<QueryField> m_fields;
@@ -60,4 +63,5 @@ protected:
     QDateEdit *m_last = nullptr;
     QPushButton *m_query;
     QPushButton *m_close;
+    QList<QWidget *> m_enterOrder;
 };

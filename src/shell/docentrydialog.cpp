@@ -1,0 +1,273 @@
+// Document entry dialog base.
+#include "docentrydialog.h"
+
+#include "clock.h"
+#include "dm1.h"
+#include "msg.h"
+#include "numberedit.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+DocEntryDialog::DocEntryDialog(const QString &title, const QString &mode, QWidget *parent)
+    : QDialog(parent), m_mode(mode)
+{
+    setWindowTitle(title);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    m_form = new QGridLayout;
+    m_form->setHorizontalSpacing(8);
+    m_form->setVerticalSpacing(6);
+    m_notes = new QVBoxLayout;
+    m_notes->setSpacing(2);
+    m_save = new QPushButton(QStringLiteral("保存"), this);
+    m_save->setObjectName(QStringLiteral("BitBtn1"));
+    m_save->setAccessibleName(QStringLiteral("保存"));
+    m_save->setAutoDefault(false);
+    m_close = new QPushButton(QStringLiteral("关闭"), this);
+    m_close->setObjectName(QStringLiteral("BitBtn2"));
+    m_close->setAccessibleName(QStringLiteral("关闭"));
+    m_close->setAutoDefault(false);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_close);
+    auto *v = new QVBoxLayout(this);
+    v->addLayout(m_form);
+    v->addSpacing(6);
+    v->addLayout(m_notes);
+    v->addSpacing(8);
+    v->addLayout(buttons);
+}
+
+void DocEntryDialog::setFields(const QVector<DocField> &fields)
+{
+    m_fields = fields;
+    int buttons = 0;
+    QHBoxLayout *cell = nullptr;
+    for (const DocField &f : fields) {
+        QWidget *input = nullptr;
+        switch (f.kind) {
+        case DocField::Date: {
+            auto *d = new QDateEdit(this);
+            d->setCalendarPopup(true);
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            d->setDate(Clock::today());
+            input = d;
+            break;
+        }
+        case DocField::Amount: {
+            auto *n = new NumberEdit(this, true);
+            n->setText(QStringLiteral("0"));
+            connect(n, &QLineEdit::textChanged, this, [n](const QString &t) {
+                if (t.isEmpty())
+                    n->setText(QStringLiteral("0.00"));
+            });
+            input = n;
+            break;
+        }
+        case DocField::Text:
+        case DocField::ReadOnly: {
+            auto *l = new QLineEdit(this);
+            l->setReadOnly(f.kind == DocField::ReadOnly);
+            input = l;
+            break;
+        }
+        }
+        input->setObjectName(f.name);
+        const QString caption = f.caption.trimmed();
+        input->setAccessibleName(caption.isEmpty() ? f.hint : caption);
+        input->setMinimumWidth(f.beside ? 100 : 160);
+        input->installEventFilter(this);
+        if (!f.beside || !cell) {
+            ++m_row;
+            auto *label = new QLabel(f.caption, this);
+            label->setBuddy(input);
+            m_form->addWidget(label, m_row, 0, Qt::AlignRight);
+            cell = new QHBoxLayout;
+            cell->setSpacing(2);
+            m_form->addLayout(cell, m_row, 1);
+        }
+        cell->addWidget(input, 1);
+        if (f.picker && !f.pickerButton.isEmpty()) {
+            auto *b = new QToolButton(this);
+            b->setObjectName(QStringLiteral("SpeedButton%1").arg(++buttons));
+            b->setText(f.pickerButton);
+            b->setAccessibleName(f.pickerButton);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QToolButton::clicked, this, [p = f.picker] { p(); });
+            cell->addWidget(b);
+        }
+        if (!f.note.isEmpty()) {
+            auto *n = new QLabel(f.note, this);
+            n->setStyleSheet(QStringLiteral("color: red;"));
+            cell->addWidget(n);
+        }
+        if (!m_inputs.isEmpty())
+            setTabOrder(m_inputs.last(), input);
+        m_inputs << input;
+    }
+    if (m_first.isEmpty() && !fields.isEmpty())
+        m_first = fields.first().name;
+}
+
+void DocEntryDialog::addNotes(const QStringList &lines)
+{
+    for (const QString &t : lines) {
+        auto *l = new QLabel(t, this);
+        l->setStyleSheet(QStringLiteral("color: #a00;"));
+        m_notes->addWidget(l);
+    }
+}
+
+QWidget *DocEntryDialog::field(const QString &name) const
+{
+    for (QWidget *w : m_inputs) {
+        if (w->objectName() == name)
+            return w;
+    }
+    return nullptr;
+}
+
+QLineEdit *DocEntryDialog::line(const QString &name) const
+{
+    return qobject_cast<QLineEdit *>(field(name));
+}
+
+QDateEdit *DocEntryDialog::date(const QString &name) const
+{
+    return qobject_cast<QDateEdit *>(field(name));
+}
+
+NumberEdit *DocEntryDialog::amount(const QString &name) const
+{
+    return qobject_cast<NumberEdit *>(field(name));
+}
+
+QString DocEntryDialog::text(const QString &name) const
+{
+    if (auto *l = line(name))
+        return l->text();
+    return dateText(name);
+}
+
+void DocEntryDialog::setText(const QString &name, const QString &text)
+{
+    if (auto *l = line(name))
+        l->setText(text);
+    else if (auto *d = date(name))
+        d->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+}
+
+QString DocEntryDialog::dateText(const QString &name) const
+{
+    auto *d = date(name);
+    return d ? d->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+bool DocEntryDialog::refuse(const QString &fieldName, const QString &text)
+{
+    Msg::info(QStringLiteral("提示"), text);
+    focusField(fieldName);
+    return false;
+}
+
+void DocEntryDialog::focusField(const QString &name)
+{
+    if (QWidget *w = field(name)) {
+        w->setFocus();
+        if (auto *l = qobject_cast<QLineEdit *>(w))
+            l->selectAll();
+    }
+}
+
+bool DocEntryDialog::save()
+{
+    for (QWidget *w : std::as_const(m_inputs)) {
+        if (auto *n = qobject_cast<NumberEdit *>(w))
+            n->normalizedForSave();
+    }
+    if (!check())
+        return false;
+    {
+        // The document and whatever its rule changes with it are written whole or not at all.
+        Transaction t(*DM1->ADOC1);
+        if (!write())
+            return false;
+        t.commit();
+    }
+    if (m_saved)
+        m_saved();
+    if (adding()) {
+        resetForNext();
+        focusField(m_first);
+    } else {
+        accept();
+    }
+    return true;
+}
+
+void DocEntryDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    focusField(m_first);
+}
+
+void DocEntryDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return; // no default button: Enter belongs to the fields
+    QDialog::keyPressEvent(e);
+}
+
+int DocEntryDialog::indexOf(const QObject *w) const
+{
+    for (int i = 0; i < m_inputs.size(); ++i) {
+        if (m_inputs.at(i) == w)
+            return i;
+    }
+    return -1;
+}
+
+void DocEntryDialog::enter(int i)
+{
+    const DocField &f = m_fields.at(i);
+    if (f.picker) {
+        const QString test = f.blankTest.isEmpty() ? f.name : f.blankTest;
+        if (text(test).trimmed().isEmpty()) {
+            f.picker();
+            return;
+        }
+    }
+    if (!f.enterTo.isEmpty())
+        focusField(f.enterTo);
+    else if (i + 1 < m_inputs.size())
+        focusField(m_inputs.at(i + 1)->objectName());
+    else
+        save();
+}
+
+bool DocEntryDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const int i = indexOf(watched);
+    if (i >= 0 && event->type() == QEvent::MouseButtonDblClick && m_fields.at(i).picker) {
+        m_fields.at(i).picker();
+        return true;
+    }
+    if (i >= 0 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enter(i);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
