@@ -269,7 +269,10 @@ void TestListFramework::exportFromListReadBack()
     w.show();
     w.grid()->setColumnHidden(2, true); // 数量
     QString opened;
-    ListWindow::setFileOpener([&](const QString &p) { opened = p; });
+    ListWindow::setFileOpener([&](const QString &p) {
+        opened = p;
+        return true;
+    });
     QVERIFY(w.exportGrid());
     XlsxReader x;
     QVERIFY(x.open(opened));
