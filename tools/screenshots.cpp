@@ -1,7 +1,9 @@
 // Takes the screenshots of the operating manual from the running program: a sample shop in
 // a temporary database, the administrator logged in, each window opened as its menu command
 // opens it and grabbed into a PNG file. scripts/make-screenshots.sh runs it.
-//   kestrelo-screenshots OUTPUT-FOLDER
+//   kestrelo-screenshots OUTPUT-FOLDER [WIDTHxHEIGHT]
+// The frame is 1366 x 768 unless a size is given (with QT_SCALE_FACTOR=1.5 and 1280x650,
+// how a 1920 x 1080 screen at 150 % shows the program).
 #include "application.h"
 #include "clock.h"
 #include "dm1.h"
@@ -113,7 +115,7 @@ int main(int argc, char **argv)
     KApplication app(argc, argv);
     KApplication::loadChinese();
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kestrelo-screenshots OUTPUT-FOLDER\n");
+        std::fprintf(stderr, "usage: kestrelo-screenshots OUTPUT-FOLDER [WIDTHxHEIGHT]\n");
         return 2;
     }
     QDir().mkpath(QString::fromLocal8Bit(argv[1]));
@@ -146,7 +148,13 @@ int main(int argc, char **argv)
     loginAdministrator();
     auto *main = new TFmain1;
     Fmain1 = main;
-    main->resize(1366, 768);
+    QSize frame(1366, 768);
+    if (argc > 2) {
+        const QStringList wh = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0)
+            frame = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
+    main->resize(frame);
     main->showMap();
     main->show();
     save(main, QStringLiteral("主窗口与导航图"));

@@ -1,17 +1,26 @@
 // Business navigation map: its captions and click areas run the menu's commands under the
 // operator's permissions, and the help menu's check mark follows the window.
 #include "fdaohang1.h"
+#include "fdl1.h"
 #include "fixture.h"
 #include "fmain1.h"
+#include "schema.h"
+#include "startup.h"
 #include "testmain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // Takes the files the help captions hand to the desktop.
 class MapUrlSink : public QObject
@@ -27,6 +36,7 @@ class TestNavMap : public QObject
 {
     Q_OBJECT
 private slots:
+    void openWhenTheFrameFirstShows();
     void mapLooksAsDrawn();
     void everyAreaRunsItsCommand_data();
     void everyAreaRunsItsCommand();
@@ -68,6 +78,37 @@ int framesOfKind(TFmain1 &w, const char *objectName)
 }
 
 } // namespace
+
+void TestNavMap::openWhenTheFrameFirstShows()
+{
+    QTemporaryDir dir;
+    QVERIFY(Schema::createDatabase(QDir(dir.path()).filePath(TDM1::databaseFileName())));
+    Msg::Recorder rec;
+    bool mapShown = false, marked = false;
+    // Logs in as the administrator, then looks at the frame once it shows and ends the run.
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<TFdl1 *>(w); d && d->isVisible()) {
+                d->ComboBox1->setCurrentText(QStringLiteral("系统管理员"));
+                d->Edit1->setText(QStringLiteral("888"));
+                d->ok();
+                return;
+            }
+        }
+        if (Fmain1 && Fmain1->isVisible()) {
+            driver.stop();
+            mapShown = Fdaohang1 && Fdaohang1->isVisible();
+            marked = Fmain1->command("N806")->isChecked();
+            Fmain1->endWithoutQuestions();
+        }
+    });
+    driver.start(10);
+    QCOMPARE(Startup::run(dir.path(), {0}), 0);
+    QVERIFY(mapShown);
+    QVERIFY(marked);
+    QVERIFY(!Fdaohang1);
+}
 
 void TestNavMap::mapLooksAsDrawn()
 {
