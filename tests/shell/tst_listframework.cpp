@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -273,6 +274,8 @@ void TestListFramework::exportFromListReadBack()
         opened = p;
         return true;
     });
+    // The opener refers to this test's variable: the desktop's comes back afterwards.
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
     QVERIFY(w.exportGrid());
     XlsxReader x;
     QVERIFY(x.open(opened));
