@@ -1,9 +1,14 @@
 // Print preview window and its page view.
 #include "fdypreview1.h"
 
+#include "clock.h"
 #include "msg.h"
 #include "report.h"
+#include "xlsxexport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +16,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -147,6 +153,9 @@ TFdyPreview1::TFdyPreview1(Report *report, QWidget *parent) : QDialog(parent), m
     setWindowState(windowState() | Qt::WindowMaximized);
     setSizeGripEnabled(false);
     resize(1000, 760);
+    // The window manager maximises it; without one it still never reaches past the screen.
+    if (QScreen *s = screen())
+        resize(size().boundedTo(s->availableGeometry().size()));
 
     auto *top = new QHBoxLayout;
     top->setContentsMargins(4, 2, 4, 2);
@@ -294,10 +303,67 @@ void TFdyPreview1::printSetup()
     Printers::runDialog(printer(), this);
 }
 
+namespace {
+QString askPdfPath(QWidget *parent, const QString &proposed)
+{
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("保存为PDF文件"), proposed,
+                                        QStringLiteral("PDF文件 (*.pdf)"));
+}
+std::function<QString(QWidget *, const QString &)> &pdfPathChooser()
+{
+    static std::function<QString(QWidget *, const QString &)> choose = askPdfPath;
+    return choose;
+}
+} // namespace
+
+void TFdyPreview1::setPdfPathChooser(std::function<QString(QWidget *, const QString &)> chooser)
+{
+    pdfPathChooser() = chooser ? std::move(chooser) : askPdfPath;
+}
+
+QString TFdyPreview1::proposedPdfPath() const
+{
+    // The title label names the shop and the report ("某某商店商品信息表").
+    QString what;
+    if (m_report)
+        if (const ReportItem *title = m_report->item(QStringLiteral("QRLdw")))
+            what = title->text;
+    if (what.trimmed().isEmpty() && m_report)
+        what = m_report->reportTitle();
+    return XlsxExport::exportPath(what, Clock::now(), XlsxExport::exportFolder(), QStringLiteral("pdf"));
+}
+
+bool TFdyPreview1::saveAsPdf(const QString &path)
+{
+    if (!m_report || path.isEmpty())
+        return false;
+    QPrinter pdf(QPrinter::HighResolution);
+    m_report->applyPageLayout(pdf);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(path);
+    finishLayout();
+    try {
+        m_report->print(pdf);
+    } catch (const PrintError &) {
+        QFile::remove(path);
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("PDF文件保存失败，请检查保存位置！"));
+        return false;
+    }
+    Msg::info(QStringLiteral("提示"), QStringLiteral("报表已保存为PDF文件：\n%1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
 void TFdyPreview1::printAll()
 {
     if (!Printers::installed()) {
         Msg::warn(QStringLiteral("警告"), QStringLiteral("找不到打印机，请安装打印机！"));
+        // Paper is not the only way out: the same pages can go into a PDF file.
+        if (m_report && Msg::yesNo(QStringLiteral("提示"), QStringLiteral("是否把报表保存为PDF文件？"))) {
+            QString path = pdfPathChooser()(this, proposedPdfPath());
+            if (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+                path += QStringLiteral(".pdf");
+            saveAsPdf(path);
+        }
         return;
     }
     if (!m_report || !Printers::runDialog(printer(), this))

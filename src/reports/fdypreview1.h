@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -72,8 +73,15 @@ public:
 
     // "设置": the print dialog on the preview's printer; a warning when no printer is installed.
     void printSetup();
-    // "打印": the print dialog, then every page on the chosen printer.
+    // "打印": the print dialog, then every page on the chosen printer. Without a printer, after
+    // the warning, it offers to save the report as a PDF file instead.
     void printAll();
+    // Writes every page into a PDF file at `path`; false (message shown) when it cannot.
+    bool saveAsPdf(const QString &path);
+    // The PDF file proposed for this report: in the export folder, named after the report.
+    QString proposedPdfPath() const;
+    // How the PDF file is chosen (a save dialog); tests replace it. An empty answer cancels.
+    static void setPdfPathChooser(std::function<QString(QWidget *, const QString &proposed)> chooser);
     // The printer the preview prints on, set up from the report on first use.
     QPrinter &printer();
 

@@ -3,13 +3,18 @@
 
 #include "connection.h"
 #include "msg.h"
+#include "pictures.h"
 #include "session.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-KApplication::KApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+KApplication::KApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Every window without an icon of its own shows the program's.
+    setWindowIcon(Pictures::programIcon());
+}
 
 bool KApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -4,6 +4,7 @@
 #include "clock.h"
 #include "dm1.h"
 #include "fbeifen1.h"
+#include "fdaohang1.h"
 #include "fdanwei1.h"
 #include "fhuifu1.h"
 #include "fqingkong1.h"
@@ -37,6 +38,7 @@
 #include "fyhsz1.h"
 #include "helpcommands.h"
 #include "msg.h"
+#include "pictures.h"
 #include "schema.h"
 #include "session.h"
 
@@ -54,6 +56,9 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setBackground(QColor(128, 128, 128));
+    // A window larger than the frame on a small screen can still be scrolled into view.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     auto hidden = [this](const char *name) {
@@ -183,7 +188,7 @@ void TFmain1::buildMenus()
     separator(n8, "N803");
     addCommand(n8, QStringLiteral("N804"), QStringLiteral("操作说明"), [] { HelpCommands::openManual(); });
     addCommand(n8, QStringLiteral("N805"), QStringLiteral("常见问题"), [] { HelpCommands::openFaq(); });
-    addCommand(n8, QStringLiteral("N806"), QStringLiteral("显示业务导航图"), later);
+    addCommand(n8, QStringLiteral("N806"), QStringLiteral("显示业务导航图"), [this] { showMap(); })->setCheckable(true);
     separator(n8, "N807");
     addCommand(n8, QStringLiteral("N810"), QStringLiteral("关于本软件"), [this] { TFgy1 d(this); d.exec(); });
 
@@ -235,6 +240,17 @@ QToolButton *TFmain1::toolButton(const QString &name) const
     return findChild<QToolButton *>(name);
 }
 
+QRect TFmain1::placeChild(const QSize &wanted, const QSize &minimum, const QSize &area)
+{
+    // On a small or scaled screen a window shrinks to the space there is, down to what its
+    // layout needs; only then may it reach past the frame, which scrolls.
+    QSize size = wanted;
+    if (area.isValid() && !area.isEmpty())
+        size = wanted.boundedTo(area).expandedTo(minimum);
+    const QPoint corner((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+    return QRect(QPoint(qMax(0, corner.x()), qMax(0, corner.y())), size);
+}
+
 void TFmain1::addChild(QWidget *w)
 {
     // A frame window lives until it is closed.
@@ -242,13 +258,43 @@ void TFmain1::addChild(QWidget *w)
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
-    sub->setWindowIcon(QIcon());
-    // Fixed single border, centred in the frame.
-    sub->resize(w->size().expandedTo(w->minimumSizeHint()) + QSize(8, 30));
-    const QPoint c = m_mdi->viewport()->rect().center() - sub->rect().center();
-    sub->move(qMax(0, c.x()), qMax(0, c.y()));
+    sub->setWindowIcon(Pictures::programIcon());
+    // Fixed single border, centred in the frame. Before the frame first shows its size means
+    // nothing yet, and the window keeps its own.
+    const QSize border(8, 30);
+    const QSize area = m_mdi->isVisible() ? m_mdi->viewport()->size() : QSize();
+    sub->setGeometry(placeChild(w->size().expandedTo(w->minimumSizeHint()) + border,
+                                w->minimumSizeHint().expandedTo(w->minimumSize()) + border, area));
     w->show();
     sub->show();
+}
+
+void TFmain1::runCommand(const QString &name)
+{
+    QAction *a = command(name);
+    if (a && a->isEnabled())
+        a->trigger();
+}
+
+void TFmain1::showMap()
+{
+    QAction *mark = command(QStringLiteral("N806"));
+    if (!Fdaohang1) {
+        auto *map = new TFdaohang1;
+        connect(map, &TFdaohang1::commandRequested, this, &TFmain1::runCommand);
+        // The check mark follows the map: gone with the window, back with the next one.
+        connect(map, &QObject::destroyed, mark, [mark] { mark->setChecked(false); });
+        Fdaohang1 = map;
+        addChild(map);
+        // Fixed single border with a close box only.
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(map->parentWidget()))
+            sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        map->parentWidget()->show();
+    } else {
+        bringForward(Fdaohang1);
+    }
+    mark->setChecked(true);
 }
 
 void TFmain1::bringForward(QWidget *w)

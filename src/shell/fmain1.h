@@ -53,10 +53,18 @@ public:
         return var;
     }
     void addChild(QWidget *w);
+    // Where a frame window of size `wanted` goes in a frame area of size `area`: centred,
+    // shrunk to fit down to `minimum`. An invalid area keeps the wanted size.
+    static QRect placeChild(const QSize &wanted, const QSize &minimum, const QSize &area);
     void bringForward(QWidget *w);
 
     // Set by the screen lock when the operator chose to end the program there.
     void endWithoutQuestions();
+
+    // Runs a menu command as the menu would: nothing when the operator may not use it.
+    void runCommand(const QString &name);
+    // "显示业务导航图": opens the navigation map (or brings it forward) and checks the command.
+    void showMap();
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -8,7 +8,10 @@
 
 namespace HelpCommands {
 
-inline const QString ManualFile = QStringLiteral("Kestrelo操作说明书.doc");
+// The manual is a web page (with its screenshots in a folder beside it) so that every desktop
+// opens it without an office suite.
+inline const QString ManualFile = QStringLiteral("Kestrelo操作说明书.html");
+inline const QString ManualPictures = QStringLiteral("操作说明书图片");
 inline const QString FaqFile = QStringLiteral("Kestrelo功能问答.txt");
 
 // The calculators tried, first choice first.

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -580,18 +581,16 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
 }
 
 namespace {
-std::function<void(const QString &)> &fileOpener()
+std::function<bool(const QString &)> &fileOpener()
 {
-    static std::function<void(const QString &)> open = [](const QString &path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
+    static std::function<bool(const QString &)> open = XlsxExport::openWithDesktop;
     return open;
 }
 } // namespace
 
-void ListWindow::setFileOpener(std::function<void(const QString &)> opener)
+void ListWindow::setFileOpener(std::function<bool(const QString &)> opener)
 {
-    fileOpener() = std::move(opener);
+    fileOpener() = opener ? std::move(opener) : XlsxExport::openWithDesktop;
 }
 
 bool ListWindow::exportGrid()
@@ -607,7 +606,9 @@ bool ListWindow::exportGrid()
     progress.setWindowTitle(QStringLiteral("导出"));
     progress.setMinimumDuration(500);
     progress.setWindowModality(Qt::WindowModal);
-    const XlsxExport::Result r = XlsxExport::exportDataset(m_ds, cols, QString(), [&progress](int done, int) {
+    // The file is kept where the operator finds it again, named after the list and the time.
+    const QString path = XlsxExport::exportPath(windowTitle(), Clock::now());
+    const XlsxExport::Result r = XlsxExport::exportDataset(m_ds, cols, path, [&progress](int done, int) {
         progress.setValue(done);
         QCoreApplication::processEvents();
         return !progress.wasCanceled();
@@ -620,6 +621,10 @@ bool ListWindow::exportGrid()
         return false;
     }
     emit exported(r.path);
-    fileOpener()(r.path);
+    if (!fileOpener()(r.path))
+        Msg::info(QStringLiteral("提示"),
+                  QStringLiteral("数据已导出到文件：\n%1\n\n这台电脑上没有可以打开表格文件的软件，"
+                                 "请把这个文件复制到装有表格软件的电脑上打开。")
+                      .arg(QDir::toNativeSeparators(r.path)));
     return true;
 }

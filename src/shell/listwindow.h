@@ -58,8 +58,9 @@ public:
     void closeWindow();
     // Writes the grid to a spreadsheet and opens it; false when it failed (message shown).
     bool exportGrid();
-    // How an exported workbook is opened (the desktop's spreadsheet program); tests replace it.
-    static void setFileOpener(std::function<void(const QString &)> opener);
+    // How an exported workbook is opened (the desktop's spreadsheet program); false when
+    // nothing could open it. Tests replace it; an empty function restores the desktop's.
+    static void setFileOpener(std::function<bool(const QString &)> opener);
 
 signals:
     void exported(const QString &path);

@@ -53,6 +53,8 @@ int run(const QString &folder, const Options &options)
         // The report forms live for the whole run.
         ListReports::createForms();
         ReceiptForms::createForms();
+        // The navigation map is a window of the frame, open when the frame first shows.
+        Fmain1->showMap();
     } catch (const DbLockedError &) {
         delete Fmain1.data();
         return fail(QStringLiteral("数据库文件正被另一个程序使用，软件无法运行！"));

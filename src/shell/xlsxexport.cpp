@@ -1,15 +1,21 @@
 // Spreadsheet export through libxlsxwriter.
 #include "xlsxexport.h"
 
+#include "clock.h"
 #include "dataset.h"
+#include "dm1.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <xlsxwriter.h>
 
@@ -25,16 +31,15 @@ QString lxwError(lxw_error e)
     return QString::fromUtf8(lxw_strerror(e));
 }
 
-// Column width in character units: Chinese titles take two units a character.
-double widthFor(const QString &title)
-{
-    double w = 2;
-    for (const QChar c : title)
-        w += c.unicode() < 0x2E80 ? 1 : 2;
-    return qBound(LXW_DEF_COL_WIDTH, w, 60.0);
-}
-
 } // namespace
+
+double columnWidth(const QString &text)
+{
+    double w = 2; // the cell's own margins
+    for (const QChar c : text)
+        w += c.unicode() < 0x2E80 ? 1 : 2;
+    return qBound(LXW_DEF_COL_WIDTH, w, 80.0);
+}
 
 Progress processEvents()
 {
@@ -44,18 +49,74 @@ Progress processEvents()
     };
 }
 
+QString exportFolder()
+{
+    // The database sits in the program's folder; tests keep theirs in a temporary one.
+    const QString program = DM1 ? DM1->folder() : QCoreApplication::applicationDirPath();
+    const QString dir = QDir(program).filePath(QStringLiteral("导出数据"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString exportPath(const QString &what, const QDateTime &when, const QString &folder, const QString &suffix)
+{
+    QString name = what.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("导出"));
+    const QString stem = name + QLatin1Char('_') + when.toString(QStringLiteral("yyyyMMdd_HHmm"));
+    const QDir dir(folder);
+    QString path = dir.filePath(QStringLiteral("%1.%2").arg(stem, suffix));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1_%2.%3").arg(stem).arg(n).arg(suffix));
+    return path;
+}
+
 QString freshExportPath()
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString dir = QDir(base).filePath(QStringLiteral("kestrelo-export"));
-    QDir().mkpath(dir);
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString path = QDir(dir).filePath(QStringLiteral("export-%1.xlsx").arg(stamp));
-    for (int n = 2; QFileInfo::exists(path); ++n)
-        path = QDir(dir).filePath(QStringLiteral("export-%1-%2.xlsx").arg(stamp).arg(n));
-    return path;
+    return exportPath(QStringLiteral("导出数据"), Clock::now());
+}
+
+QStringList spreadsheetPrograms()
+{
+    return {QStringLiteral("libreoffice"),
+            QStringLiteral("localc"),
+            QStringLiteral("soffice"),
+            QStringLiteral("gnumeric"),
+            QStringLiteral("calligrasheets"),
+            QStringLiteral("onlyoffice-desktopeditors"),
+            QStringLiteral("wps"),
+            QStringLiteral("et")};
+}
+
+namespace {
+// Whether the desktop has a program for .xlsx files: its association when it can be asked,
+// else one of the usual spreadsheet programs on PATH.
+bool spreadsheetProgramInstalled()
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!xdgMime.isEmpty()) {
+        QProcess p;
+        p.start(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
+                          QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
+        if (p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit &&
+            !p.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    for (const QString &name : spreadsheetPrograms())
+        if (!QStandardPaths::findExecutable(name).isEmpty())
+            return true;
+    return false;
+}
+} // namespace
+
+bool openWithDesktop(const QString &path)
+{
+    // Without a program the desktop would start and fail out of sight; say where the file is.
+    if (!spreadsheetProgramInstalled())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount, const CellText &cell,
@@ -99,11 +160,14 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
     if (!ws || !text)
         return fail(QStringLiteral("cannot create the worksheet"));
 
+    // Each column ends as wide as its longest text; the widths are set again once known.
+    QVector<double> widths(columns.size(), LXW_DEF_COL_WIDTH);
     for (int c = 0; c < columns.size(); ++c) {
         if (!columns.at(c).visible)
             continue;
         const lxw_col_t col = lxw_col_t(c);
-        lxw_error e = worksheet_set_column(ws, col, col, widthFor(columns.at(c).title), text);
+        widths[c] = columnWidth(columns.at(c).title);
+        lxw_error e = worksheet_set_column(ws, col, col, widths[c], text);
         if (e == LXW_NO_ERROR)
             e = worksheet_write_string(ws, 0, col, columns.at(c).title.left(MaxCellChars).toUtf8().constData(), text);
         if (e != LXW_NO_ERROR)
@@ -119,6 +183,7 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
                 const QString value = cell(row, c).trimmed().left(MaxCellChars);
                 if (value.isEmpty())
                     continue;
+                widths[c] = qMax(widths[c], columnWidth(value));
                 const lxw_error e =
                     worksheet_write_string(ws, lxw_row_t(row + 1), lxw_col_t(c), value.toUtf8().constData(), text);
                 if (e != LXW_NO_ERROR)
@@ -132,6 +197,14 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
         return fail(QString::fromUtf8(ex.what()));
     } catch (...) {
         return fail(QStringLiteral("unexpected error"));
+    }
+
+    for (int c = 0; c < columns.size(); ++c) {
+        if (!columns.at(c).visible)
+            continue;
+        const lxw_error e = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.at(c), text);
+        if (e != LXW_NO_ERROR)
+            return fail(lxwError(e));
     }
 
     const lxw_error e = workbook_close(wb);

@@ -2,8 +2,10 @@
 // Spreadsheet export: writes a grid's titles and values into an .xlsx workbook, every
 // exported column in the text format so that codes keep their leading zeros.
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Dataset;
@@ -35,6 +37,10 @@ struct Result
     bool ok() const { return status == Status::Done; }
 };
 
+// Width in the spreadsheet's character units that shows `text` whole (CJK characters count
+// twice), within the bounds a sheet allows.
+double columnWidth(const QString &text);
+
 // Value of a grid cell: (row from 0, grid column from 0).
 using CellText = std::function<QString(int row, int column)>;
 // Called after every `progressEvery` rows and after the last one with the rows written so
@@ -47,11 +53,27 @@ inline constexpr int DefaultProgressEvery = 50;
 // A progress callback that lets pending window messages run and never cancels.
 Progress processEvents();
 
-// A fresh, not yet existing file name in the export folder under the temporary location.
+// The folder exports go to: "导出数据" in the program's folder, where a shop owner finds
+// them again; created when missing.
+QString exportFolder();
+// A not yet existing file in `folder` whose name says what and when:
+// "商品资料_20261212_1030.xlsx", then "商品资料_20261212_1030_2.xlsx" and so on (`suffix`
+// gives the extension). Characters a file name cannot hold are replaced.
+QString exportPath(const QString &what, const QDateTime &when, const QString &folder = exportFolder(),
+                   const QString &suffix = QStringLiteral("xlsx"));
+// A fresh file in the export folder named "导出数据" and the current time.
 QString freshExportPath();
 
+// Opens a written workbook with the desktop's spreadsheet program. False when no program
+// on this computer opens spreadsheets, or the desktop refused: the caller tells the operator
+// where the file is.
+bool openWithDesktop(const QString &path);
+// The programs looked for when the desktop's associations cannot be asked.
+QStringList spreadsheetPrograms();
+
 // Writes the workbook to `path`: row 1 the titles of the visible columns, from row 2 the
-// values trimmed of leading and trailing blanks, all as text in columns formatted "@".
+// values trimmed of leading and trailing blanks, all as text in columns formatted "@", each
+// column wide enough for its longest value.
 Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount, const CellText &cell,
                  const Progress &progress = {}, int progressEvery = DefaultProgressEvery);
 

@@ -412,6 +412,12 @@ bool XlsxReader::readSheet(const QByteArray &xml)
         const auto name = x.name();
         if (name == QLatin1String("col")) {
             const auto a = x.attributes();
+            if (a.hasAttribute(QLatin1String("width"))) {
+                const int lo = a.value(QLatin1String("min")).toInt();
+                const int hi = qMin(a.value(QLatin1String("max")).toInt(), 16384);
+                for (int c = qMax(lo, 1); c <= hi; ++c)
+                    m_colWidths.insert(c, a.value(QLatin1String("width")).toDouble());
+            }
             if (a.hasAttribute(QLatin1String("style"))) {
                 const int lo = a.value(QLatin1String("min")).toInt();
                 const int hi = qMin(a.value(QLatin1String("max")).toInt(), 16384);

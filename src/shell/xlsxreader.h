@@ -27,6 +27,8 @@ public:
     QString cellFormat(int row, int col) const;
     // Number format code of the column's style, "General" when the column has none.
     QString columnFormat(int col) const;
+    // Width of the column in character units as the sheet sets it; 0 when it sets none.
+    double columnWidth(int col) const { return m_colWidths.value(col); }
 
     // "A" -> 1, "AB" -> 28; 0 when not letters.
     static int columnNumber(const QString &letters);
@@ -50,6 +52,7 @@ private:
     QHash<int, QString> m_numFmts; // custom format id -> code
     QList<int> m_xfFormats;        // cell style index -> format id
     QMap<int, int> m_colStyles;    // column -> style index
+    QMap<int, double> m_colWidths; // column -> width
     QHash<qint64, Cell> m_cells;
     int m_rows = 0;
     int m_cols = 0;

@@ -4,6 +4,7 @@
 #include "report.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -76,12 +77,14 @@ private slots:
     void previewClosesAndDestroysItself();
     void noPrinterWarnsAndStaysOpen();
     void printsEveryPageAsNamedJob();
+    void noPrinterOffersPdf();
 };
 
 void TestReportEngine::cleanup()
 {
     Printers::setProbe({});
     Printers::setDialog({});
+    TFdyPreview1::setPdfPathChooser({});
 }
 
 void TestReportEngine::laysOutBandsIntoPages()
@@ -301,11 +304,15 @@ void TestReportEngine::noPrinterWarnsAndStaysOpen()
     w->show();
     for (QToolButton *b : {w->SB6, w->SB7}) {
         f.msgs.clear();
+        if (b == w->SB7) { // "打印" then offers a PDF file: declined
+            f.msgs.answer(Msg::Answer::Ok);
+            f.msgs.answer(Msg::Answer::No);
+        }
         QTest::mouseClick(b, Qt::LeftButton);
-        QCOMPARE(f.msgs.shown().size(), 1);
-        QCOMPARE(f.msgs.last().icon, Msg::Icon::Warning);
-        QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
-        QCOMPARE(f.msgs.last().text, QStringLiteral("找不到打印机，请安装打印机！"));
+        QCOMPARE(f.msgs.shown().size(), b == w->SB7 ? 2 : 1);
+        QCOMPARE(f.msgs.shown().first().icon, Msg::Icon::Warning);
+        QCOMPARE(f.msgs.shown().first().title, QStringLiteral("警告"));
+        QCOMPARE(f.msgs.shown().first().text, QStringLiteral("找不到打印机，请安装打印机！"));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w.isNull() && w->isVisible());
     }
@@ -345,6 +352,41 @@ void TestReportEngine::printsEveryPageAsNamedJob()
     Printers::setDialog([&](QPrinter &, QWidget *) { return false; });
     w->PopupMenu1->actions().at(0)->trigger();
     QVERIFY(!QFile::exists(pdf));
+    delete w;
+}
+
+void TestReportEngine::noPrinterOffersPdf()
+{
+    Fixture f;
+    auto r = tallRowReport(goodsRows(f, {"苹果", "香蕉", "橙子"}));
+    Printers::setProbe([] { return false; });
+    QTemporaryDir dir;
+    QString proposed;
+    TFdyPreview1::setPdfPathChooser([&](QWidget *, const QString &p) {
+        proposed = p;
+        return dir.filePath("商品报表"); // typed without the extension
+    });
+    auto *w = new TFdyPreview1(r.get());
+    QTest::mouseClick(w->SB7, Qt::LeftButton);
+    // Proposed in the export folder, named after the report and the time.
+    QCOMPARE(proposed, QDir(f.folder()).filePath("导出数据/打印预览_20261212_1030.pdf"));
+    const QString pdf = dir.filePath("商品报表.pdf");
+    QCOMPARE(pdfPages(pdf), 2);
+    QCOMPARE(f.msgs.texts(), (QStringList{"找不到打印机，请安装打印机！", "是否把报表保存为PDF文件？",
+                                          "报表已保存为PDF文件：\n" + QDir::toNativeSeparators(pdf)}));
+    QCOMPARE(f.msgs.shown().at(1).buttons, Msg::Buttons::YesNo);
+
+    // Cancelling the file choice writes nothing and says nothing more.
+    f.msgs.clear();
+    TFdyPreview1::setPdfPathChooser([](QWidget *, const QString &) { return QString(); });
+    QTest::mouseClick(w->SB7, Qt::LeftButton);
+    QCOMPARE(f.msgs.shown().size(), 2);
+
+    // A folder that cannot take the file is reported, not passed over.
+    f.msgs.clear();
+    TFdyPreview1::setPdfPathChooser([&](QWidget *, const QString &) { return dir.filePath("无此目录/x.pdf"); });
+    QTest::mouseClick(w->SB7, Qt::LeftButton);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("PDF文件保存失败，请检查保存位置！"));
     delete w;
 }
 

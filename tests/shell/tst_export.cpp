@@ -2,13 +2,18 @@
 // cancelling, the dataset walk; read back through the workbook reader.
 #include "dm1.h"
 #include "fixture.h"
+#include "fsp1.h"
 #include "testmain.h"
 #include "xlsxexport.h"
 #include "xlsxreader.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace XlsxExport;
 
@@ -22,6 +27,20 @@ private slots:
     void freshPathsDoNotCollide();
     void datasetWalkInShownOrder();
     void datasetFailures();
+    void exportNames_data();
+    void exportNames();
+    void goodsListExportIsFoundAgain();
+    void noSpreadsheetProgramOpensNothing();
+};
+
+// Takes what the export hands to the desktop.
+class ExportUrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
 };
 
 void TestExport::gridGoesToSheetAsText()
@@ -99,6 +118,7 @@ void TestExport::unwritablePathFails()
 
 void TestExport::freshPathsDoNotCollide()
 {
+    Fixture f;
     const Result a = exportGrid({{"编码", true}}, 0, [](int, int) { return QString(); });
     const Result b = exportGrid({{"编码", true}}, 0, [](int, int) { return QString(); });
     QVERIFY(a.ok() && b.ok());
@@ -171,6 +191,97 @@ void TestExport::datasetFailures()
     QCOMPARE(int(r.status), int(Status::Failed));
     QVERIFY(!QFile::exists(path));
     QVERIFY2(!ds->controlsDisabled(), "controls are resumed after a failed export");
+}
+
+void TestExport::exportNames_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("list title") << "商品资料"
+                                << "商品资料_20261212_1030.xlsx";
+    QTest::newRow("brackets stay") << "本店欠款（采购应付）"
+                                   << "本店欠款（采购应付）_20261212_1030.xlsx";
+    QTest::newRow("separators go") << "a/b\\c:d*e?\"f<g>h|i"
+                                   << "a_b_c_d_e__f_g_h_i_20261212_1030.xlsx";
+    QTest::newRow("blank") << "  "
+                           << "导出_20261212_1030.xlsx";
+    QTest::newRow("no hidden file") << "..x"
+                                    << "导出..x_20261212_1030.xlsx";
+}
+
+void TestExport::exportNames()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QDateTime when(QDate(2026, 12, 12), QTime(10, 30, 59));
+    const QString first = exportPath(what, when, dir.path());
+    QCOMPARE(first, dir.filePath(expected));
+    // Two exports in the same minute keep both files.
+    QFile(first).open(QIODevice::WriteOnly);
+    QCOMPARE(exportPath(what, when, dir.path()), dir.filePath(QString(expected).replace(".xlsx", "_2.xlsx")));
+}
+
+void TestExport::goodsListExportIsFoundAgain()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,ztbj) VALUES ('饮料','6901234567892','可乐','瓶',3,'打折')");
+    TFsp1 w;
+    w.show();
+    QStringList opened;
+    bool desktopOpens = true;
+    ListWindow::setFileOpener([&](const QString &p) {
+        opened << p;
+        return desktopOpens;
+    });
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
+
+    QVERIFY(w.exportGrid());
+    const QDir folder(QDir(f.folder()).filePath("导出数据"));
+    const QString first = folder.filePath("商品资料_20261212_1030.xlsx");
+    QCOMPARE(opened, QStringList{first});
+    QVERIFY(f.msgs.shown().isEmpty());
+    XlsxReader x;
+    QVERIFY(x.open(first));
+    QCOMPARE(x.text(1, 1), QStringLiteral("编码"));
+    QCOMPARE(x.text(2, 1), QStringLiteral("6901234567892"));
+    QCOMPARE(x.columnFormat(1), QStringLiteral("@"));
+    // The barcode shows whole: 13 digits and the cell's margins.
+    QVERIFY2(x.columnWidth(1) >= 15, qPrintable(QString::number(x.columnWidth(1))));
+    // A short column keeps at least the width of its Chinese title.
+    QVERIFY(x.columnWidth(3) >= 6); // 单位
+
+    // No program to open it: the file is still there and the message says where.
+    desktopOpens = false;
+    QVERIFY(w.exportGrid());
+    const QString second = folder.filePath("商品资料_20261212_1030_2.xlsx");
+    QCOMPARE(opened.last(), second);
+    QVERIFY(QFile::exists(second));
+    QCOMPARE(f.msgs.shown().size(), 1);
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QVERIFY2(f.msgs.lastText().contains(QDir::toNativeSeparators(second)), qPrintable(f.msgs.lastText()));
+}
+
+void TestExport::noSpreadsheetProgramOpensNothing()
+{
+    QTemporaryDir empty;
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    qputenv("PATH", empty.path().toLocal8Bit());
+    ExportUrlSink sink;
+    QDesktopServices::setUrlHandler("file", &sink, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    QVERIFY(!openWithDesktop(empty.filePath("x.xlsx")));
+    QVERIFY(sink.urls.isEmpty());
+
+    // With a spreadsheet program on PATH the desktop is asked to open the file.
+    QFile fake(empty.filePath("localc"));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\nexit 0\n");
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(openWithDesktop(empty.filePath("x.xlsx")));
+    QCOMPARE(sink.urls.size(), 1);
 }
 
 KTEST_REGISTER(TestExport)

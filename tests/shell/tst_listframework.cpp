@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -269,7 +270,12 @@ void TestListFramework::exportFromListReadBack()
     w.show();
     w.grid()->setColumnHidden(2, true); // 数量
     QString opened;
-    ListWindow::setFileOpener([&](const QString &p) { opened = p; });
+    ListWindow::setFileOpener([&](const QString &p) {
+        opened = p;
+        return true;
+    });
+    // The opener refers to this test's variable: the desktop's comes back afterwards.
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
     QVERIFY(w.exportGrid());
     XlsxReader x;
     QVERIFY(x.open(opened));

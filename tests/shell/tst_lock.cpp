@@ -7,10 +7,13 @@
 #include "testmain.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +40,7 @@ private slots:
     void deletedOperatorStaysLocked();
     void aboutBox();
     void helpFiles();
+    void shippedHelpFilesOpen();
     void calculatorChoice();
 };
 
@@ -174,9 +178,73 @@ void TestLock::helpFiles()
     QVERIFY(HelpCommands::openManual(dir.path()));
     QVERIFY(HelpCommands::openFaq(dir.path()));
     QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls.at(0).toLocalFile(), dir.filePath("Kestrelo操作说明书.doc"));
+    QCOMPARE(catcher.urls.at(0).toLocalFile(), dir.filePath("Kestrelo操作说明书.html"));
     QCOMPARE(catcher.urls.at(1).toLocalFile(), dir.filePath("Kestrelo功能问答.txt"));
     QVERIFY(msgs.shown().isEmpty());
+}
+
+void TestLock::shippedHelpFilesOpen()
+{
+    // The build puts both documents, and the manual's pictures, into the program folder.
+    const QString folder = QStringLiteral(KESTRELO_PROGRAM_DIR);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    QVERIFY(HelpCommands::openManual(folder));
+    QVERIFY(HelpCommands::openFaq(folder));
+    QCOMPARE(catcher.urls.size(), 2);
+    QCOMPARE(catcher.urls.at(0).toLocalFile(), QDir(folder).filePath("Kestrelo操作说明书.html"));
+    QCOMPARE(catcher.urls.at(1).toLocalFile(), QDir(folder).filePath("Kestrelo功能问答.txt"));
+
+    QFile faq(catcher.urls.at(1).toLocalFile());
+    QVERIFY(faq.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(faq.readAll()).contains(QStringLiteral("常见问题")));
+    QFile manual(catcher.urls.at(0).toLocalFile());
+    QVERIFY(manual.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(manual.readAll());
+    // Every menu command is explained, and every picture it shows is there.
+    for (const char *caption : {"店铺信息",
+                                "操作员与权限",
+                                "清空数据库",
+                                "备份数据库",
+                                "恢复数据库",
+                                "压缩数据库",
+                                "暂时离开系统",
+                                "更改我的密码",
+                                "商品资料",
+                                "厂商资料",
+                                "会员资料",
+                                "员工资料",
+                                "赠品资料",
+                                "其他入库",
+                                "其他出库",
+                                "积分兑换赠品",
+                                "销售单据",
+                                "销售明细",
+                                "销售统计",
+                                "员工提成",
+                                "采购统计",
+                                "商品当前库存",
+                                "本店欠款（采购应付）",
+                                "顾客欠款（销售应收）",
+                                "本店还款（采购付款）",
+                                "顾客还款（销售收款）",
+                                "其他费用（收入支出）",
+                                "计算器",
+                                "金额大小写转换",
+                                "操作说明",
+                                "常见问题",
+                                "显示业务导航图",
+                                "关于本软件",
+                                "退出本软件"})
+        QVERIFY2(html.contains(QString::fromUtf8(caption)), caption);
+    static const QRegularExpression img(QStringLiteral("src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (auto it = img.globalMatch(html); it.hasNext(); ++pictures) {
+        const QString pic = it.next().captured(1);
+        QVERIFY2(QFileInfo(QDir(folder).filePath(pic)).size() > 0, qPrintable(pic));
+    }
+    QVERIFY(pictures >= 10);
 }
 
 void TestLock::calculatorChoice()

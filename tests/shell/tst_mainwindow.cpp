@@ -5,13 +5,17 @@
 #include "fixture.h"
 #include "fmain1.h"
 #include "ftixing1.h"
+#include "ftjxsd1.h"
 #include "session.h"
 #include "testmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -55,6 +59,10 @@ private slots:
     void acceptedQuitDisconnectsBeforeBackupQuestion();
     void backupAtQuitFindsConnectionClosed();
     void everyFrameCommandOpensItsWindowOnce();
+    void placeChild_data();
+    void placeChild();
+    void everyFrameWindowFitsSmallScreens_data();
+    void everyFrameWindowFitsSmallScreens();
 };
 
 void TestMainWindow::operatorWithoutPermissions()
@@ -302,6 +310,68 @@ void TestMainWindow::everyFrameCommandOpensItsWindowOnce()
     w.mdiArea()->closeAllSubWindows();
     QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
     QCOMPARE(f.count("xsglc", "bj='dz'"), 0);
+}
+
+void TestMainWindow::placeChild_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("fits: centred") << QSize(908, 590) << QSize(400, 300) << QSize(1366, 650)
+                                   << QRect(229, 30, 908, 590);
+    QTest::newRow("too tall: shrinks") << QSize(908, 630) << QSize(600, 400) << QSize(1280, 560)
+                                       << QRect(186, 0, 908, 560);
+    QTest::newRow("too wide: shrinks") << QSize(1068, 590) << QSize(600, 400) << QSize(1000, 600)
+                                       << QRect(0, 5, 1000, 590);
+    QTest::newRow("layout minimum wins") << QSize(700, 700) << QSize(700, 650) << QSize(1280, 560)
+                                         << QRect(290, 0, 700, 650);
+    QTest::newRow("frame not shown yet") << QSize(718, 498) << QSize(718, 498) << QSize() << QRect(0, 0, 718, 498);
+}
+
+void TestMainWindow::placeChild()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, minimum);
+    QFETCH(QSize, area);
+    QFETCH(QRect, expected);
+    QCOMPARE(TFmain1::placeChild(wanted, minimum, area), expected);
+}
+
+void TestMainWindow::everyFrameWindowFitsSmallScreens_data()
+{
+    // The frame's client area: a 1366 x 768 screen at 100 %, and 1920 x 1080 at 150 %
+    // (1280 x 720 logical), less the title bar and a task bar.
+    QTest::addColumn<QSize>("frame");
+    QTest::newRow("1366x768 at 100%") << QSize(1366, 768 - 70);
+    QTest::newRow("1920x1080 at 150%") << QSize(1280, 720 - 70);
+}
+
+void TestMainWindow::everyFrameWindowFitsSmallScreens()
+{
+    QFETCH(QSize, frame);
+    Fixture f;
+    loginAs("系统管理员");
+    TFmain1 w;
+    w.resize(frame);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area = w.mdiArea()->viewport()->rect();
+    const QStringList frames = {"N201", "N202", "N203", "N204", "N206", "N301", "N302", "N303", "N304", "N306",
+                                "N401", "N402", "N403", "N404", "N406", "N407", "N707", "N802", "N806"};
+    for (const QString &c : frames) {
+        w.command(c)->trigger();
+        QMdiSubWindow *sub = w.mdiArea()->subWindowList().last();
+        QVERIFY2(area.contains(sub->geometry()), qPrintable(c));
+        QVERIFY2(!sub->windowIcon().isNull(), qPrintable(c));
+    }
+    // The slip's totals stay above the frame's lower edge.
+    QVERIFY(Ftjxsd1);
+    QApplication::processEvents();
+    const QPoint totalsBottom = Ftjxsd1->E2->mapTo(w.mdiArea()->viewport(), QPoint(0, Ftjxsd1->E2->height()));
+    QVERIFY2(totalsBottom.y() <= area.height(), qPrintable(QString::number(totalsBottom.y())));
+    w.mdiArea()->closeAllSubWindows();
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
 }
 
 KTEST_REGISTER(TestMainWindow)

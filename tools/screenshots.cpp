@@ -1,0 +1,210 @@
+// Takes the screenshots of the operating manual from the running program: a sample shop in
+// a temporary database, the administrator logged in, each window opened as its menu command
+// opens it and grabbed into a PNG file. scripts/make-screenshots.sh runs it.
+//   kestrelo-screenshots OUTPUT-FOLDER [WIDTHxHEIGHT]
+// The frame is 1366 x 768 unless a size is given (with QT_SCALE_FACTOR=1.5 and 1280x650,
+// how a 1920 x 1080 screen at 150 % shows the program).
+#include "application.h"
+#include "clock.h"
+#include "dm1.h"
+#include "fbeifen1.h"
+#include "fdanwei1.h"
+#include "fdaohang1.h"
+#include "fdl1.h"
+#include "fdr1.h"
+#include "fmain1.h"
+#include "ftjsp1.h"
+#include "ftjxsd1.h"
+#include "fyhsz1.h"
+#include "listreport.h"
+#include "msg.h"
+#include "receiptforms.h"
+#include "schema.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QDir out;
+int failures = 0;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+void save(QWidget *w, const QString &name)
+{
+    settle();
+    const QString path = out.filePath(name + QStringLiteral(".png"));
+    if (!w || !w->grab().save(path)) {
+        std::fprintf(stderr, "could not grab %s\n", qPrintable(name));
+        ++failures;
+        return;
+    }
+    QTextStream(stdout) << path << '\n';
+}
+
+// The sample shop the manual shows.
+void sampleShop(Connection &db)
+{
+    const char *rows[] = {
+        "UPDATE danwei SET mczc='幸福便利店',mcdy='幸福便利店',lxr='王店长',dh='0571-88886666',dz='幸福路8号'",
+        "INSERT INTO dw (dw) VALUES ('瓶'),('袋'),('盒'),('箱')",
+        "INSERT INTO lb (lb) VALUES ('饮料'),('零食'),('日用品')",
+        "INSERT INTO yg (xm,xb,zw,dh) VALUES ('小王','男','收银员','13900001111'),('小李','女','店员','13900002222')",
+        "INSERT INTO ghs (mc,lxr,lxdh) VALUES ('城东饮料批发部','陈经理','0571-86001234')",
+        "INSERT INTO sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,jfjs,ztbj) VALUES "
+        "('饮料','6901234567892','可口可乐500ml','瓶',2.2,3,48,2.2,105.6,1,'打折'),"
+        "('饮料','6902538004045','农夫山泉550ml','瓶',1.1,2,120,1.1,132,1,'打折'),"
+        "('零食','6924743915763','乐事薯片原味70g','袋',4.5,6.5,30,4.5,135,1,'打折'),"
+        "('日用品','6903148091550','洗洁精500g','瓶',5.8,8.9,12,5.8,69.6,1,'不打折')",
+        "INSERT INTO kh (bm,mc,xb,dj,zk,zjf,zxf,ztbj,lxdh,kkrq) VALUES "
+        "('8001','张三','男','金卡',0.9,120,560,'可用','13800001234','2026-01-05'),"
+        "('8002','李四','女','银卡',0.95,35,180,'可用','13800005678','2026-03-18')",
+        "INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z001','保温杯','个',10,25,250,500),"
+        "('Z002','环保袋','个',50,2,100,100)",
+    };
+    for (const char *sql : rows) {
+        try {
+            db.exec(QString::fromUtf8(sql));
+        } catch (const DbError &e) {
+            std::fprintf(stderr, "sample row not added: %s\n", qPrintable(e.message()));
+        }
+    }
+}
+
+void loginAdministrator()
+{
+    Dataset *q = DM1->AQyhsz1;
+    q->sqlClear();
+    q->sqlAdd(QStringLiteral("select * from yhsz where yhmc=:n"),
+              {{QStringLiteral("n"), QStringLiteral("系统管理员")}});
+    q->open();
+}
+
+// Opens a frame window by its menu command and grabs the frame with it.
+void frameShot(TFmain1 &main, const QString &command, const QString &name)
+{
+    QAction *a = main.command(command);
+    if (!a) {
+        ++failures;
+        return;
+    }
+    a->trigger();
+    save(&main, name);
+    main.mdiArea()->closeAllSubWindows();
+    settle();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    KApplication app(argc, argv);
+    KApplication::loadChinese();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kestrelo-screenshots OUTPUT-FOLDER [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    QDir().mkpath(QString::fromLocal8Bit(argv[1]));
+    out = QDir(QString::fromLocal8Bit(argv[1]));
+    // Nothing here waits for an answer: every question is answered OK.
+    Msg::Recorder answers;
+
+    QTemporaryDir shop;
+    QString error;
+    if (!Schema::createDatabase(QDir(shop.path()).filePath(TDM1::databaseFileName()), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+    DM1 = new TDM1(shop.path());
+    DM1->start();
+    sampleShop(*DM1->ADOC1);
+    // The shop row was read at the start; read it again with the sample shop's name.
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
+    ListReports::createForms();
+    ReceiptForms::createForms();
+
+    {
+        TFdl1 login;
+        login.show();
+        save(&login, QStringLiteral("登录"));
+    }
+
+    loginAdministrator();
+    auto *main = new TFmain1;
+    Fmain1 = main;
+    QSize frame(1366, 768);
+    if (argc > 2) {
+        const QStringList wh = QString::fromLocal8Bit(argv[2]).split(QLatin1Char('x'));
+        if (wh.size() == 2 && wh.at(0).toInt() > 0 && wh.at(1).toInt() > 0)
+            frame = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
+    main->resize(frame);
+    main->showMap();
+    main->show();
+    save(main, QStringLiteral("主窗口与导航图"));
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+
+    const struct
+    {
+        const char *command;
+        const char *name;
+    } frames[] = {
+        {"N201", "商品资料"},       {"N202", "厂商资料"}, {"N203", "会员资料"},     {"N204", "员工资料"},
+        {"N206", "赠品资料"},       {"N301", "采购入库"}, {"N303", "其他入库"},     {"N304", "其他出库"},
+        {"N306", "积分兑换"},       {"N401", "销售单据"}, {"N402", "销售明细"},     {"N403", "销售统计"},
+        {"N404", "员工提成"},       {"N406", "采购统计"}, {"N407", "商品当前库存"}, {"N707", "其他收支"},
+        {"N802", "金额大小写转换"},
+    };
+    for (const auto &f : frames)
+        frameShot(*main, QString::fromUtf8(f.command), QString::fromUtf8(f.name));
+
+    // The sales slip with two lines scanned in.
+    main->command(QStringLiteral("N302"))->trigger();
+    if (Ftjxsd1) {
+        for (const char *code : {"6901234567892", "6924743915763"}) {
+            Ftjxsd1->txm->setFocus();
+            QTest::keyClicks(Ftjxsd1->txm, QString::fromLatin1(code));
+            QTest::keyClick(Ftjxsd1->txm, Qt::Key_Return);
+        }
+    }
+    save(main, QStringLiteral("销售"));
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+
+    // Dialogs, shown without waiting for them.
+    auto dialogShot = [](QWidget *d, const QString &name) {
+        d->show();
+        save(d, name);
+        d->close();
+        delete d;
+    };
+    dialogShot(new TFdanwei1(main), QStringLiteral("店铺信息"));
+    dialogShot(new TFyhsz1(main), QStringLiteral("操作员与权限"));
+    dialogShot(new TFbeifen1(TFbeifen1::FromMenu, main), QStringLiteral("备份数据库"));
+    dialogShot(new TFtjsp1(QStringLiteral("新增"), main), QStringLiteral("新增商品"));
+    dialogShot(new TFdr1(main), QStringLiteral("导入"));
+
+    // Closing would ask the quit questions; the shop is thrown away with its folder.
+    main->mdiArea()->closeAllSubWindows();
+    delete main;
+    delete DM1.data();
+    Clock::clearFixed();
+    return failures == 0 ? 0 : 1;
+}
