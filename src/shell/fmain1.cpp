@@ -44,7 +44,9 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -255,7 +257,16 @@ void TFmain1::addChild(QWidget *w)
 {
     // A frame window lives until it is closed.
     w->setAttribute(Qt::WA_DeleteOnClose);
+    // Closing a window returns to the one it was opened from (a picker to its slip), never
+    // to whichever window the frame would pick next: the next scan must land where it did.
+    const QPointer<QMdiSubWindow> opener = m_mdi->activeSubWindow();
     QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    connect(sub, &QObject::destroyed, this, [this, opener] {
+        QTimer::singleShot(0, this, [this, opener] {
+            if (opener && opener->isVisible())
+                m_mdi->setActiveSubWindow(opener);
+        });
+    });
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(w->windowTitle());
     sub->setWindowIcon(Pictures::programIcon());

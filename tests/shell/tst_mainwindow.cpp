@@ -49,6 +49,7 @@ private slots:
     void eachPermissionEnablesItsGroup();
     void menuCaptionsAndSeparators();
     void singleWindowRule();
+    void closingReturnsToTheOpener();
     void clockText();
     void birthdayDays_data();
     void birthdayDays();
@@ -148,6 +149,26 @@ void TestMainWindow::singleWindowRule()
     first->closeWindow();
     QTRY_VERIFY(!var);
     QVERIFY(!DM1->AQkh1->active());
+}
+
+void TestMainWindow::closingReturnsToTheOpener()
+{
+    Fixture f;
+    loginAs("系统管理员");
+    TFmain1 w;
+    w.show();
+    auto *list = new QWidget;
+    auto *slip = new QWidget;
+    w.addChild(list);
+    w.addChild(slip);
+    QTRY_COMPARE(w.mdiArea()->activeSubWindow(), slip->parentWidget());
+    // A picker opened from the slip, then closed: the slip is active again, not the list.
+    auto *picker = new QWidget;
+    w.addChild(picker);
+    QTRY_COMPARE(w.mdiArea()->activeSubWindow(), picker->parentWidget());
+    picker->parentWidget()->close();
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 2);
+    QTRY_COMPARE(w.mdiArea()->activeSubWindow(), slip->parentWidget());
 }
 
 void TestMainWindow::clockText()
