@@ -132,6 +132,22 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+// Brings a copy of an earlier version up to this one, so it can be checked whole.
+bool upgradeCopy(const QString &path, QString *error)
+{
+    try {
+        Connection c(QStringLiteral("maintenance-upgrade-") + QUuid::createUuid().toString(QUuid::Id128));
+        c.setDatabaseFile(path);
+        c.connect();
+        Schema::upgrade(c);
+        c.disconnect();
+        return true;
+    } catch (const DbError &e) {
+        *error = e.message();
+        return false;
+    }
+}
+
 // Removes a work file and whatever journal the engine left beside it.
 void removeWorkFiles(const QString &work)
 {
@@ -315,7 +331,9 @@ bool isKestreloDatabase(const QString &path, QString *why)
         if (!tables.contains(t.toLower()))
             return refuse(QStringLiteral("数据库文件缺少数据表：%1").arg(t));
     }
-    for (const QString &t : Schema::tableNames()) {
+    // A file of an earlier version gets its later columns from the upgrade; a restore
+    // upgrades its copy and checks it again at this version.
+    for (const QString &t : version == Schema::Version ? Schema::tableNames() : QStringList()) {
         if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t)))
             return refuse(q.lastError().text());
         QSet<QString> columns;
@@ -383,7 +401,7 @@ Outcome restore(TDM1 &dm, const QString &source)
     // installed: what was checked is what goes in.
     const QString work = dm.databasePath() + QStringLiteral(".restore");
     removeWorkFiles(work);
-    if (isKestreloDatabase(from, &o.error) && copyReplacing(from, work, &o.error) &&
+    if (isKestreloDatabase(from, &o.error) && copyReplacing(from, work, &o.error) && upgradeCopy(work, &o.error) &&
         isKestreloDatabase(work, &o.error)) {
         // The live file is kept first, so that a wrong choice can be undone.
         QDir().mkpath(backupFolder(dm));

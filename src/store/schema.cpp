@@ -4,6 +4,7 @@
 #include "connection.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -153,8 +154,14 @@ void upgrade(Connection &c)
     if (version < 2) {
         Transaction t(c);
         for (const TableDef &td : kTables) {
+            // Only the columns the file has now: columns added by later steps come after.
+            QSet<QString> present;
+            const RowSet info =
+                c.execute(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(td.name)));
+            for (int r = 0; r < info.size(); ++r)
+                present.insert(info.value(r, 0).toString().toLower());
             for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' '))) {
-                if (!col.endsWith(QLatin1String(":n")))
+                if (!col.endsWith(QLatin1String(":n")) && present.contains(col.toLower()))
                     c.exec(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2=''").arg(QLatin1String(td.name), col));
             }
         }

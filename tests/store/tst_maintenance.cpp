@@ -31,6 +31,7 @@ private slots:
     void backupWithoutReconnect();
 
     void restoreBringsRowsBack();
+    void restoreUpgradesAnEarlierVersion();
     void restoreRefuses_data();
     void restoreRefuses();
 
@@ -313,6 +314,27 @@ void TestMaintenance::restoreBringsRowsBack()
     c.connect();
     QCOMPARE(c.execute("SELECT xm FROM yg").value(0, 0).toString(), QStringLiteral("小王"));
     c.disconnect();
+}
+
+void TestMaintenance::restoreUpgradesAnEarlierVersion()
+{
+    Fixture f;
+    const QString copy = QDir(f.folder()).filePath("old.bak");
+    QVERIFY(Maintenance::backup(*DM1, copy).done);
+    {
+        // As a version-1 file kept it: blank text as ''.
+        Connection c("old");
+        c.setDatabaseFile(copy);
+        c.connect();
+        c.exec("INSERT INTO ghs (mc,bz) VALUES ('华联','')");
+        c.exec("UPDATE ghs SET bz='' WHERE mc='华联'");
+        c.exec("PRAGMA user_version=1");
+        c.disconnect();
+    }
+    const Maintenance::Outcome o = Maintenance::restore(*DM1, copy);
+    QVERIFY2(o.done, qPrintable(o.error));
+    QCOMPARE(f.scalar("PRAGMA user_version").toInt(), Schema::Version);
+    QCOMPARE(f.count("ghs", "mc='华联' AND bz IS NULL"), 1);
 }
 
 void TestMaintenance::restoreRefuses_data()
