@@ -77,6 +77,8 @@ void Connection::disconnect()
     if (!QSqlDatabase::contains(m_name))
         return;
     emit aboutToDisconnect();
+    // Prepared statements belong to the open file; they go before it closes.
+    clearStatements();
     QSqlDatabase db = database();
     if (db.isOpen()) {
         if (m_depth > 0)
@@ -155,14 +157,14 @@ void Connection::run(const QString &sql, const Params &params, RowSet *out, int 
     ensureConnected();
     QVariantList values;
     const QString text = bindPositional(sql, params, &values);
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    if (!q.prepare(text))
-        throw DbError(q.lastError().text());
-    for (const QVariant &v : std::as_const(values))
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(q.lastError().text());
+    QSqlQuery &q = statement(text);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        const QString why = q.lastError().text();
+        forgetStatement(text);
+        throw DbError(why);
+    }
     if (out) {
         const QSqlRecord rec = q.record();
         const int n = rec.count();
@@ -178,8 +180,11 @@ void Connection::run(const QString &sql, const Params &params, RowSet *out, int 
             }
             out->rows.append(std::move(row));
         }
-        if (q.lastError().isValid())
-            throw DbError(q.lastError().text());
+        if (q.lastError().isValid()) {
+            const QString why = q.lastError().text();
+            forgetStatement(text);
+            throw DbError(why);
+        }
     }
     if (affected)
         *affected = q.numRowsAffected();
@@ -187,6 +192,38 @@ void Connection::run(const QString &sql, const Params &params, RowSet *out, int 
     if (id.isValid())
         m_lastInsertId = id.toLongLong();
     q.finish();
+}
+
+QSqlQuery &Connection::statement(const QString &text)
+{
+    auto it = m_statements.find(text);
+    if (it == m_statements.end()) {
+        if (int(m_statements.size()) >= MaxStatements) {
+            auto oldest = m_statements.begin();
+            for (auto i = m_statements.begin(); i != m_statements.end(); ++i) {
+                if (i->second.used < oldest->second.used)
+                    oldest = i;
+            }
+            m_statements.erase(oldest);
+        }
+        auto q = std::make_unique<QSqlQuery>(database());
+        q->setForwardOnly(true);
+        if (!q->prepare(text))
+            throw DbError(q->lastError().text());
+        it = m_statements.emplace(text, Cached{std::move(q), 0}).first;
+    }
+    it->second.used = ++m_useCount;
+    return *it->second.query;
+}
+
+void Connection::forgetStatement(const QString &text)
+{
+    m_statements.erase(text);
+}
+
+void Connection::clearStatements()
+{
+    m_statements.clear();
 }
 
 RowSet Connection::execute(const QString &sql, const Params &params)

@@ -5,19 +5,20 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 #include <stdexcept>
+#include <unordered_map>
 
 // A database error carrying the engine's message; shown by the application's handler.
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
     QString message() const { return m_message; }
 
 private:
@@ -96,12 +97,25 @@ private:
     };
     const TableInfo &tableInfo(const QString &table);
     void run(const QString &sql, const Params &params, RowSet *out, int *affected);
+    // The prepared statement for a text, prepared once and reused with new bound values;
+    // the least recently used one goes when the cache is full.
+    QSqlQuery &statement(const QString &text);
+    void forgetStatement(const QString &text);
+    void clearStatements();
 
     QString m_name;
     QString m_file;
     int m_depth = 0;
     qint64 m_lastInsertId = 0;
     QHash<QString, TableInfo> m_tables;
+    static constexpr int MaxStatements = 200;
+    struct Cached
+    {
+        std::unique_ptr<QSqlQuery> query;
+        quint64 used = 0;
+    };
+    std::unordered_map<QString, Cached> m_statements;
+    quint64 m_useCount = 0;
 };
 
 // Rolls back on destruction unless commit() was called.
