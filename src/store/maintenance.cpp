@@ -321,7 +321,8 @@ bool isKestreloDatabase(const QString &path, QString *why)
         QSet<QString> columns;
         while (q.next())
             columns.insert(q.value(0).toString().toLower());
-        for (const QString &col : Schema::columnNames(t)) {
+        // An older backup lacks only what later layouts added; connecting upgrades it.
+        for (const QString &col : Schema::columnNames(t, version)) {
             if (!columns.contains(col.toLower()))
                 return refuse(QStringLiteral("数据表%1缺少字段：%2").arg(t, col));
         }
