@@ -5,14 +5,17 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,7 +25,11 @@ namespace ReceiptPrinter {
 namespace {
 
 // How long a printer may refuse more bytes (paper out, cover open) before the print fails.
-constexpr int kWriteTimeoutMs = 5000;
+int &writeTimeout()
+{
+    static int ms = 5000;
+    return ms;
+}
 
 // Bytes of one UTF-8 sequence starting with `lead`.
 int utf8Length(unsigned char lead)
@@ -68,6 +75,39 @@ public:
 
 private:
     int m_fd;
+};
+
+// Blocks SIGPIPE on this thread for its lifetime; a SIGPIPE raised meanwhile is taken off
+// again, so the write sees EPIPE instead.
+class SigpipeBlocked
+{
+public:
+    SigpipeBlocked()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_old);
+    }
+    ~SigpipeBlocked()
+    {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!m_wasPending && sigismember(&pending, SIGPIPE)) {
+            const timespec none{0, 0};
+            sigtimedwait(&m_set, nullptr, &none);
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    SigpipeBlocked(const SigpipeBlocked &) = delete;
+    SigpipeBlocked &operator=(const SigpipeBlocked &) = delete;
+
+private:
+    sigset_t m_set;
+    sigset_t m_old;
+    bool m_wasPending = false;
 };
 
 QString errnoText(int err)
@@ -134,25 +174,34 @@ void sendToDevice(const QByteArray &bytes, const QString &path, int baud)
         throw PrintError(QStringLiteral("无法打开小票打印机 %1：%2").arg(path, errnoText(errno)));
     if (isatty(fd.get()))
         setUpSerial(fd.get(), baud, path);
+    // A pipe whose reader goes away must fail this print, not end the program.
+    const SigpipeBlocked sigpipe;
     qsizetype done = 0;
+    QElapsedTimer idle; // since the printer last took a byte
+    idle.start();
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd.get(), bytes.constData() + done, size_t(bytes.size() - done));
         if (n > 0) {
             done += n;
+            idle.restart();
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             throw PrintError(QStringLiteral("小票打印机 %1 写入失败：%2").arg(path, errnoText(errno)));
-        pollfd p{fd.get(), POLLOUT, 0};
-        const int ready = ::poll(&p, 1, kWriteTimeoutMs);
-        if (ready == 0)
+        const qint64 left = writeTimeout() - idle.elapsed();
+        if (left <= 0)
             throw PrintError(QStringLiteral("小票打印机 %1 没有响应，请检查纸张和电源！").arg(path));
+        // Short waits: some printer drivers say "ready" while they are still busy.
+        pollfd p{fd.get(), POLLOUT, 0};
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left, 50)));
         if (ready < 0 && errno != EINTR)
             throw PrintError(QStringLiteral("小票打印机 %1 写入失败：%2").arg(path, errnoText(errno)));
         if (ready > 0 && (p.revents & (POLLERR | POLLHUP)) && !(p.revents & POLLOUT))
             throw PrintError(QStringLiteral("小票打印机 %1 已断开").arg(path));
+        if (ready > 0)
+            ::usleep(10000);
     }
 }
 
@@ -294,6 +343,11 @@ QStringList queues()
         out << QString::fromUtf8(dests[i].name);
     cupsFreeDests(n, dests);
     return out;
+}
+
+void setWriteTimeout(int ms)
+{
+    writeTimeout() = ms;
 }
 
 void send(const QByteArray &bytes, const Settings &s)

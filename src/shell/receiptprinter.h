@@ -68,6 +68,9 @@ QStringList queues();
 // opened, or does not take every byte in time.
 void send(const QByteArray &bytes, const Settings &s);
 
+// How long a printer may take no bytes before send() gives up (5 seconds; tests shorten it).
+void setWriteTimeout(int ms);
+
 // A short receipt that shows the width, the Chinese text and the cut.
 QByteArray testReceipt(const Settings &s, const QString &shopName, const QDateTime &now);
 

@@ -14,7 +14,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -417,6 +419,40 @@ void TestReceipts::portAndPrinterErrors()
         setReceiptPrinter(f, path);
         expectError(QStringLiteral("无法打开小票打印机 ") + path);
         QFile::remove(path);
+    }
+    // A printer that stops taking bytes (paper out) fails instead of holding the till.
+    {
+        FakePrinter stuck;
+        QVERIFY(stuck.ok());
+        setReceiptPrinter(f, stuck.path);
+        ReceiptPrinter::setWriteTimeout(200);
+        try {
+            ReceiptPrinter::send(QByteArray(1 << 20, 'x'), ReceiptPrinter::Settings::read());
+            QFAIL("no error");
+        } catch (const PrintError &e) {
+            QCOMPARE(e.message(), QStringLiteral("小票打印机 %1 没有响应，请检查纸张和电源！").arg(stuck.path));
+        }
+        ReceiptPrinter::setWriteTimeout(5000);
+    }
+    // A pipe whose reader goes away in the middle: the print fails, the program goes on.
+    {
+        FakePrinter gone;
+        QVERIFY(gone.ok());
+        setReceiptPrinter(f, gone.path);
+        std::thread reader([&] {
+            QThread::msleep(50);
+            gone.unplug();
+        });
+        try {
+            ReceiptPrinter::send(QByteArray(1 << 20, 'x'), ReceiptPrinter::Settings::read());
+            reader.join();
+            QFAIL("no error");
+        } catch (const PrintError &e) {
+            reader.join();
+            QVERIFY2(e.message().startsWith(QStringLiteral("小票打印机 ") + gone.path) &&
+                         !e.message().contains(QStringLiteral("没有响应")),
+                     qPrintable(e.message()));
+        }
     }
     // A device that takes no bytes.
     if (QFileInfo(QStringLiteral("/dev/full")).isWritable()) {
