@@ -6,7 +6,7 @@ PACKAGES=(
     g++ cmake ninja-build ccache pkg-config
     qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
     libxlsxwriter-dev libfreexl-dev zlib1g-dev libjpeg-dev libsqlite3-dev
-    libbenchmark-dev fonts-noto-cjk
+    libbenchmark-dev fonts-noto-cjk libcups2-dev
     xvfb xauth
 )
 

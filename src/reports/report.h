@@ -6,6 +6,7 @@
 // page onto a device rectangle. Bands have fixed heights; a field's text is clipped to its box.
 
 #include "dataset.h"
+#include "printerror.h"
 
 #include <QColor>
 #include <QFont>
@@ -111,17 +112,6 @@ struct ReportPage
     const PageItem *find(const QString &name) const;
     // All items with this name, top to bottom.
     QList<const PageItem *> findAll(const QString &name) const;
-};
-
-// Printing failed (no printer, the printer would not start).
-class PrintError : public std::runtime_error
-{
-public:
-    explicit PrintError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 // A report: page setup, options, bands, the dataset that drives the detail band, and the

@@ -11,6 +11,7 @@
 #include "fzhaoling1.h"
 #include "memberpick.h"
 #include "msg.h"
+#include "receipts.h"
 #include "session.h"
 
 #include <QCloseEvent>
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -205,6 +207,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         {&SBF10, "SBF10", "F10", "删明细", Qt::Key_F10, &TFtjxsd1::deleteLine},
         {&SBF11, "SBF11", "F11", "改数量", Qt::Key_F11, &TFtjxsd1::changeQuantity},
         {&SBF12, "SBF12", "F12", "改价格", Qt::Key_F12, &TFtjxsd1::changePrice},
+        {&SBF4, "SBF4", "开钱箱-F4", "不收款打开钱箱", Qt::Key_F4, &TFtjxsd1::openDrawer},
     };
     auto *buttons = new QHBoxLayout;
     for (const Key &k : keys) {
@@ -492,6 +495,7 @@ void TFtjxsd1::resetForNext(const QString &savedDh)
     clearGoodsFields();
     recomputeTotals();
     hybm->setFocus();
+    hybm->selectAll(); // focus may already be there: the next card scanned replaces the "0"
 }
 
 bool TFtjxsd1::validate()
@@ -605,6 +609,8 @@ void TFtjxsd1::addLine()
         return;
     if (ppgg->text().trimmed().isEmpty() || !m_goods) {
         Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
+        // The next scan starts afresh instead of being appended to the unknown code.
+        clearGoodsFields();
         txm->setFocus();
         return;
     }
@@ -703,6 +709,15 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
             return QWidget::eventFilter(watched, event);
         return true;
     }
+    if (event->type() == QEvent::FocusIn && (watched == txm || watched == hybm)) {
+        // A scan replaces what the field holds (the walk-in card "0", the last code) instead
+        // of being appended to it; after a click, once the click has placed the cursor.
+        auto *field = static_cast<QLineEdit *>(watched);
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        else
+            field->selectAll();
+    }
     if (event->type() == QEvent::FocusIn && watched == txm && !m_checkingMember) {
         // Entering the code field checks the member first (once: the message box hands the
         // focus back when it closes).
@@ -755,6 +770,15 @@ void TFtjxsd1::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void TFtjxsd1::openDrawer()
+{
+    try {
+        Receipts::openDrawer();
+    } catch (const PrintError &e) {
+        Msg::warn(QStringLiteral("警告"), e.message());
+    }
 }
 
 void TFtjxsd1::closeSlip()

@@ -32,7 +32,7 @@ public:
     QDateEdit *DateTimePicker1;
     QLabel *STbj; // mode marker "新增" / "修改"
     QTableView *DBGrid1;
-    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12;
+    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4;
 
     QString mode() const;
     SlipHeader header() const;
@@ -53,6 +53,7 @@ public:
     void changeQuantity(); // F11
     void changePrice();    // F12
     void closeSlip();      // 关闭-ESC
+    void openDrawer();     // 开钱箱-F4
 
     // Loads a held slip (the current row of AQxsz1) into the window in mode "修改".
     void loadHeld();
@@ -96,7 +97,7 @@ private:
     bool m_cleaned = false;
     bool m_checkingMember = false;
     bool m_started = false;
-    QHash<int, void (TFtjxsd1::*)()> m_keys; // F5–F12 and Esc
+    QHash<int, void (TFtjxsd1::*)()> m_keys; // F4–F12 and Esc
 };
 
 inline QPointer<TFtjxsd1> Ftjxsd1;

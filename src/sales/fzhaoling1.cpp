@@ -226,14 +226,31 @@ bool TFzhaoling1::confirm()
                  QStringLiteral("　　［否］：计入本店欠款")))
         return false;
 
-    // The receipt goes out before anything is written; a printer error stops here.
-    if (CheckBox1->isChecked() && printer())
-        printer()(receipt());
+    // The receipt goes out before anything is written; a printer that fails stops the
+    // checkout with the reason, and the operator may confirm again without printing.
+    const ReceiptData sale = receipt();
+    const bool printing = CheckBox1->isChecked() && printer();
+    if (printing) {
+        try {
+            printer()(sale);
+        } catch (const PrintError &e) {
+            Msg::warn(QStringLiteral("警告"),
+                      e.message() + QStringLiteral("\n\n本单没有保存。取消“收款后立即打印”可不打印收款。"));
+            zhifu->setFocus();
+            return false;
+        }
+    }
 
     SlipHeader slip = m_slip->header();
     SalesSlip::checkout(DM1, slip, dueAmount, paid, Session::STyhm, Clock::today());
     accept();
     m_slip->afterCheckout(slip);
+    // The sale stands; a drawer that does not open is only reported.
+    try {
+        Receipts::openDrawerAfterSale(sale, printing);
+    } catch (const PrintError &e) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("收款已保存，钱箱没有打开：") + e.message());
+    }
     return true;
 }
 

@@ -50,6 +50,7 @@ ShopPrint ShopPrint::read()
     s.dybz3 = dw->textAt(0, QStringLiteral("dybz3"));
     s.dybz4 = dw->textAt(0, QStringLiteral("dybz4"));
     s.dy = dw->textAt(0, QStringLiteral("dy"));
+    s.dyj = dw->textAt(0, QStringLiteral("dyj"));
     return s;
 }
 

@@ -17,7 +17,8 @@ struct ShopPrint
     QString dybz2;
     QString dybz3; // receipt footnotes, upper and lower line
     QString dybz4;
-    QString dy; // the print mode
+    QString dy;  // the print mode
+    QString dyj; // the printer the driver forms go to, once chosen
 
     // The first row of ATdanwei1, opened when it is closed.
     static ShopPrint read();

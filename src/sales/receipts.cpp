@@ -2,16 +2,14 @@
 #include "receipts.h"
 
 #include "clock.h"
+#include "dm1.h"
 
-#include <QFile>
-#include <cerrno>
-#include <iconv.h>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace Receipts {
 
 namespace {
-
-constexpr int kReceiptWidth = 32; // bytes a line of the receipt printer holds
 
 std::function<void(Report &)> &directPrint()
 {
@@ -19,34 +17,42 @@ std::function<void(Report &)> &directPrint()
     return f;
 }
 
-// Bytes of one UTF-8 sequence starting with `lead`.
-int utf8Length(unsigned char lead)
+// The printer the driver forms go to, remembered in the shop row once chosen.
+void rememberPrinter(const QString &name)
 {
-    if (lead >= 0xF0)
-        return 4;
-    if (lead >= 0xE0)
-        return 3;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
+    Dataset *dw = DM1->ATdanwei1;
+    if (!dw->active())
+        dw->open();
+    if (dw->recordCount() == 0)
+        return;
+    dw->first();
+    dw->edit();
+    dw->fieldByName(QStringLiteral("dyj")).setAsString(name);
+    dw->post();
 }
 
-class Iconv
+// The remembered printer while it is installed; otherwise the print dialog chooses one, and
+// it is remembered for the next sale.
+void printOnChosenPrinter(Report &r, const QString &remembered)
 {
-public:
-    Iconv() : m_cd(iconv_open("GBK", "UTF-8"))
-    {
-        if (m_cd == iconv_t(-1))
-            throw PrintError(QStringLiteral("系统缺少GBK编码转换，无法打印小票！"));
+    if (!Printers::installed())
+        throw PrintError(QStringLiteral("找不到打印机，请安装打印机！"));
+    QPrinter printer(QPrinter::HighResolution);
+    const bool known = !remembered.isEmpty() && QPrinterInfo::availablePrinterNames().contains(remembered);
+    if (known)
+        printer.setPrinterName(remembered);
+    r.applyPageLayout(printer);
+    if (!known) {
+        if (!Printers::runDialog(printer, nullptr))
+            throw PrintError(QStringLiteral("没有选择打印机，单据未打印。"));
+        if (!printer.printerName().isEmpty())
+            rememberPrinter(printer.printerName());
+        // The form keeps its own paper whatever the dialog left.
+        r.applyPageLayout(printer);
     }
-    ~Iconv() { iconv_close(m_cd); }
-    Iconv(const Iconv &) = delete;
-    Iconv &operator=(const Iconv &) = delete;
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
+    r.prepare();
+    r.print(printer);
+}
 
 } // namespace
 
@@ -63,55 +69,35 @@ Form formFor(const QString &dy)
     return Form::None;
 }
 
-QByteArray toGbk(const QString &text)
+QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDateTime &now, const TextLayout &layout)
 {
-    const QByteArray in = text.toUtf8();
-    // GBK never takes more than two bytes for what UTF-8 writes in at least one.
-    QByteArray out(in.size() * 2 + 4, '\0');
-    Iconv cd;
-    char *src = const_cast<char *>(in.constData());
-    size_t srcLeft = size_t(in.size());
-    char *dst = out.data();
-    size_t dstLeft = size_t(out.size());
-    while (srcLeft > 0) {
-        if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) != size_t(-1))
-            break;
-        if (errno != EILSEQ && errno != EINVAL)
-            throw PrintError(QStringLiteral("小票文字无法转换为GBK编码！"));
-        // A character GBK lacks: a question mark in its place.
-        const size_t skip = std::min(size_t(utf8Length(static_cast<unsigned char>(*src))), srcLeft);
-        src += skip;
-        srcLeft -= skip;
-        *dst++ = '?';
-        --dstLeft;
-    }
-    out.truncate(int(dst - out.data()));
-    return out;
-}
-
-QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDateTime &now)
-{
+    const int width = layout.columns;
+    // The 32-column layout spread over a wider line: the extra room goes to the gaps between
+    // the headings and to the indent of the figures.
+    const int extra = std::max(0, width - 32);
+    const int gapQty = 6 + extra * 6 / 16, gapPrice = 5 + extra * 5 / 16, gapAmount = 5 + extra * 5 / 16;
+    const int indent = 10 + extra * 6 / 16;
     QByteArray out;
     auto line = [&out](const QString &text) {
         out += toGbk(text);
         out += "\r\n";
     };
-    const QString rule(kReceiptWidth, QLatin1Char('-'));
+    const QString rule(width, QLatin1Char('-'));
+    auto spaces = [](int n) { return QString(n, QLatin1Char(' ')); };
 
-    const QByteArray name = toGbk(shop.mcdy);
-    out += QByteArray(std::max<qsizetype>(0, (kReceiptWidth - name.size()) / 2), ' ');
-    out += name;
+    out += ReceiptPrinter::centred(toGbk(shop.mcdy), width);
     out += "\r\n";
     line(QString());
     line(QStringLiteral("单号：") + sale.dh);
     line(QStringLiteral("日期：") + now.toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss")));
     line(QString());
-    line(QStringLiteral("品名      数量     单价     金额"));
+    line(QStringLiteral("品名") + spaces(gapQty) + QStringLiteral("数量") + spaces(gapPrice) + QStringLiteral("单价") +
+         spaces(gapAmount) + QStringLiteral("金额"));
     line(rule);
     if (Dataset *ds = sale.lines; ds && ds->active()) {
         for (int row = 0; row < ds->recordCount(); ++row) {
             line(ds->textAt(row, QStringLiteral("ppgg")));
-            line(QStringLiteral("          ") + ds->textAt(row, QStringLiteral("sl")) + QLatin1Char('x') +
+            line(spaces(indent) + ds->textAt(row, QStringLiteral("sl")) + QLatin1Char('x') +
                  ds->textAt(row, QStringLiteral("jg")) + QLatin1Char('=') + ds->textAt(row, QStringLiteral("je")));
         }
     }
@@ -127,29 +113,20 @@ QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDa
     line(shop.dybz4);
     for (int i = 0; i < 6; ++i)
         line(QString());
-    return out;
+    return ReceiptPrinter::frame(out, layout.escpos, layout.drawer);
 }
 
 QByteArray textReceipt(const ReceiptData &sale, const QDateTime &now)
 {
-    return textReceipt(sale, ShopPrint::read(), now);
+    return textReceipt(sale, ShopPrint::read(), now, layoutFor(ReceiptPrinter::Settings::read(), sale));
 }
 
-QString portName()
+TextLayout layoutFor(const ReceiptPrinter::Settings &printer, const ReceiptData &sale)
 {
-    const QString env = qEnvironmentVariable("KESTRELO_LPT");
-    return env.isEmpty() ? QStringLiteral("/dev/lp0") : env;
-}
-
-void writeToPort(const QByteArray &bytes)
-{
-    const QString port = portName();
-    QFile f(port);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw PrintError(QStringLiteral("无法打开小票打印机端口 %1：%2").arg(port, f.errorString()));
-    if (f.write(bytes) != bytes.size() || !f.flush())
-        throw PrintError(QStringLiteral("小票打印机端口 %1 写入失败：%2").arg(port, f.errorString()));
-    f.close();
+    // Cash changes hands when something is paid or paid back; a sale wholly on credit does
+    // not open the drawer.
+    const bool cash = sale.paid != Money(0);
+    return {printer.columns(), printer.escpos, printer.escpos && printer.drawer && cash};
 }
 
 Report *fill(Form form, const ReceiptData &sale, const ShopPrint &shop, const QDateTime &now)
@@ -184,14 +161,35 @@ void printAtCheckout(const ReceiptData &sale)
         return;
     const QDateTime now = Clock::now();
     if (form == Form::Text) {
-        writeToPort(textReceipt(sale, shop, now));
+        const ReceiptPrinter::Settings printer = ReceiptPrinter::Settings::read();
+        ReceiptPrinter::send(textReceipt(sale, shop, now, layoutFor(printer, sale)), printer);
         return;
     }
     Report *r = fill(form, sale, shop, now);
     if (directPrint())
         directPrint()(*r);
     else
-        r->printDirect();
+        printOnChosenPrinter(*r, shop.dyj);
+}
+
+void openDrawerAfterSale(const ReceiptData &sale, bool receiptPrinted)
+{
+    if (receiptPrinted || formFor(ShopPrint::read().dy) != Form::Text)
+        return;
+    const ReceiptPrinter::Settings printer = ReceiptPrinter::Settings::read();
+    if (layoutFor(printer, sale).drawer)
+        ReceiptPrinter::send(ReceiptPrinter::DrawerPulse, printer);
+}
+
+void openDrawer()
+{
+    // The drawer hangs off the receipt printer and opens on its ESC/POS pulse.
+    if (formFor(ShopPrint::read().dy) != Form::Text)
+        throw PrintError(QStringLiteral("钱箱接在小票打印机上，请先在店铺信息中选择“并口打印小票”并设置小票打印机！"));
+    const ReceiptPrinter::Settings printer = ReceiptPrinter::Settings::read();
+    if (!printer.escpos)
+        throw PrintError(QStringLiteral("开钱箱需要ESC/POS指令，请在店铺信息中勾选“ESC/POS指令”！"));
+    ReceiptPrinter::send(ReceiptPrinter::DrawerPulse, printer);
 }
 
 void preview241(const ReceiptData &sale, QWidget *parent)

@@ -2,8 +2,12 @@
 // Shop information dialog: the shop's name, print heading, contact data, footnotes of the
 // printed slips and receipts, and how checkout prints.
 
+#include "receiptprinter.h"
+
 #include <QDialog>
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,6 +35,23 @@ public:
     QRadioButton *RB3;    // "不打印"
     QPushButton *BitBtn1; // "保存"
     QPushButton *BitBtn2; // "关闭"
+    // The receipt printer of "并口小票".
+    QGroupBox *GroupBox2; // "小票打印机"
+    QComboBox *ComboBox1; // device present, typed path, or "打印队列：" + queue
+    QPushButton *BitBtn4; // "刷新": devices plugged in since
+    QComboBox *ComboBox2; // baud rate of a serial device
+    QComboBox *ComboBox3; // paper width
+    QCheckBox *CheckBox1; // ESC/POS
+    QCheckBox *CheckBox2; // open the cash drawer after a cash sale
+    QPushButton *BitBtn3; // "测试打印"
+    // The printer the driver forms go to, chosen at the first print.
+    QLabel *Label14;
+    QPushButton *BitBtn5; // "重新选择"
+
+    // The receipt printer as the dialog shows it now.
+    ReceiptPrinter::Settings receiptPrinter() const;
+    // "测试打印": a short receipt to the printer shown; the result in a message.
+    void printTest();
 
 public slots:
     // Writes the twelve fields and the print mode to the shop's row, says so and closes.
@@ -44,4 +65,7 @@ private:
     void fill();
     QList<QLineEdit *> edits() const;
     QRadioButton *radioFor(const QString &dy) const;
+    void listDevices(const QString &keep);
+    void updatePrinterControls();
+    QString m_driverPrinter; // danwei.dyj
 };

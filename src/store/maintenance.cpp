@@ -331,15 +331,16 @@ bool isKestreloDatabase(const QString &path, QString *why)
         if (!tables.contains(t.toLower()))
             return refuse(QStringLiteral("数据库文件缺少数据表：%1").arg(t));
     }
-    // A file of an earlier version gets its later columns from the upgrade; a restore
-    // upgrades its copy and checks it again at this version.
-    for (const QString &t : version == Schema::Version ? Schema::tableNames() : QStringList()) {
+    // Every column its own version had; a restore upgrades its copy and checks it again at
+    // this version.
+    for (const QString &t : Schema::tableNames()) {
         if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t)))
             return refuse(q.lastError().text());
         QSet<QString> columns;
         while (q.next())
             columns.insert(q.value(0).toString().toLower());
-        for (const QString &col : Schema::columnNames(t)) {
+        // An older backup lacks only what later layouts added; connecting upgrades it.
+        for (const QString &col : Schema::columnNames(t, version)) {
             if (!columns.contains(col.toLower()))
                 return refuse(QStringLiteral("数据表%1缺少字段：%2").arg(t, col));
         }

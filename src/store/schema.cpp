@@ -29,7 +29,7 @@ const TableDef kTables[] = {
     {"rklx", "lx"},
     {"cklx", "lx"},
     {"szxm", "lb xm"},
-    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy"},
+    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
@@ -48,6 +48,23 @@ const TableDef kTables[] = {
     {"xstj1", "fenzu txm ppgg dw zsl:n zje:n zcb:n zmaoli:n"},
     {"xstj2", "yuangong sltc:n jetc:n ztc:n"},
 };
+
+// Columns a later layout added to a table, with the layout that added them; an older file
+// lacks them until it is upgraded.
+struct AddedColumn
+{
+    int version;
+    const char *table;
+    const char *column;
+};
+const AddedColumn kAdded[] = {
+    {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"}, {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
+    {3, "danwei", "escpos"}, {3, "danwei", "qxbj"}, {3, "danwei", "dyj"},
+};
+
+// The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
+// 58 mm paper of the text receipt, ESC/POS on, the drawer left shut.
+const QString kReceiptDefaults = QStringLiteral("xpkd=58, escpos='是', qxbj='不开钱箱'");
 
 // Columns that rows are looked up, filtered or numbered by.
 const char *const kIndexes[][2] = {
@@ -84,6 +101,18 @@ QStringList tableNames()
     QStringList out;
     for (const TableDef &t : kTables)
         out << QString::fromLatin1(t.name);
+    return out;
+}
+
+QStringList columnNames(const QString &table, int version)
+{
+    QStringList out = columnNames(table);
+    for (const AddedColumn &a : kAdded) {
+        if (a.version > version && table == QLatin1String(a.table)) {
+            QString col = QLatin1String(a.column);
+            out.removeAll(col.endsWith(QLatin1String(":n")) ? col.chopped(2) : col);
+        }
+    }
     return out;
 }
 
@@ -137,8 +166,10 @@ void ensureBuiltInRows(Connection &c)
         if (c.execute(QStringLiteral("SELECT id FROM quanxian WHERE yh=:yh AND qx=:qx"), p).isEmpty())
             c.exec(QStringLiteral("INSERT INTO quanxian (yh,qx) VALUES (:yh,:qx)"), p);
     }
-    if (c.execute(QStringLiteral("SELECT id FROM danwei")).isEmpty())
+    if (c.execute(QStringLiteral("SELECT id FROM danwei")).isEmpty()) {
         c.exec(QStringLiteral("INSERT INTO danwei (dy) VALUES ('不打印')"));
+        c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kReceiptDefaults));
+    }
     t.commit();
 }
 
@@ -154,18 +185,25 @@ void upgrade(Connection &c)
     if (version < 2) {
         Transaction t(c);
         for (const TableDef &td : kTables) {
-            // Only the columns the file has now: columns added by later steps come after.
-            QSet<QString> present;
-            const RowSet info =
-                c.execute(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(QLatin1String(td.name)));
-            for (int r = 0; r < info.size(); ++r)
-                present.insert(info.value(r, 0).toString().toLower());
+            const QString table = QLatin1String(td.name);
             for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' '))) {
-                if (!col.endsWith(QLatin1String(":n")) && present.contains(col.toLower()))
-                    c.exec(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2=''").arg(QLatin1String(td.name), col));
+                // Text columns of that layout; later ones are added after.
+                if (!col.endsWith(QLatin1String(":n")) && columnNames(table, 2).contains(col))
+                    c.exec(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2=''").arg(table, col));
             }
         }
         c.exec(QStringLiteral("PRAGMA user_version=2"));
+        t.commit();
+    }
+    if (version < 3) {
+        Transaction t(c);
+        for (const AddedColumn &a : kAdded) {
+            if (a.version == 3)
+                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                           .arg(QLatin1String(a.table), columnDdl(QLatin1String(a.column))));
+        }
+        c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kReceiptDefaults));
+        c.exec(QStringLiteral("PRAGMA user_version=3"));
         t.commit();
     }
 }

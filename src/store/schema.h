@@ -11,7 +11,9 @@ namespace Schema {
 
 // The layout version written to PRAGMA user_version.
 // 2: blank text is stored as no value (NULL) in every text column.
-constexpr int Version = 2;
+// 3: the shop row holds the receipt printer: device or print queue, baud rate, paper width,
+//    ESC/POS, cash drawer, and the printer the driver forms go to.
+constexpr int Version = 3;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");
@@ -25,6 +27,8 @@ QStringList permissionNames();
 QStringList tableNames();
 // Column codes of a table, in table order (id first).
 QStringList columnNames(const QString &table);
+// The columns a file at an older layout `version` has (before its upgrade).
+QStringList columnNames(const QString &table, int version);
 
 // Creates a new database file at `path` with every table and the built-in rows.
 // Refuses (returns false, with a reason) when a file already stands there.

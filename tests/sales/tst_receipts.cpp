@@ -1,5 +1,7 @@
-// Sales receipts: the text receipt's bytes, the print mode dispatch, the port's errors, the
-// 241 mm slip and the 57 mm receipt forms, and the slip preview.
+// Sales receipts: the text receipt's bytes at both widths with and without ESC/POS, the print
+// mode dispatch, the receipt printer's errors, the cash drawer, the 241 mm slip and the 57 mm
+// receipt forms, and the slip preview.
+#include "fakedevice.h"
 #include "fdypreview1.h"
 #include "fixture.h"
 #include "receiptforms.h"
@@ -12,7 +14,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -106,11 +110,23 @@ void setShop(Fixture &f, const QString &mcdy, const QString &dy)
     DM1->ATdanwei1->close();
 }
 
-QByteArray portBytes()
+// The receipt printer as the shop information leaves it.
+void setReceiptPrinter(Fixture &f, const QString &device, int paperMm = 58, bool escpos = true, bool drawer = false,
+                       int baud = 0)
 {
-    QFile f(Receipts::portName());
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no port file>");
+    f.exec(QStringLiteral("UPDATE danwei SET xpdk=:d, xpdl=NULL, xpbtl=:b, xpkd=:w, escpos=:e, qxbj=:q"),
+           {{"d", device},
+            {"b", baud},
+            {"w", paperMm},
+            {"e", escpos ? "是" : "否"},
+            {"q", drawer ? "开钱箱" : "不开钱箱"}});
+    DM1->ATdanwei1->close();
 }
+
+// The ESC/POS commands as a printer's manual spells them.
+const QByteArray kInit("\x1B\x40", 2);
+const QByteArray kCut("\x1D\x56\x01", 3);
+const QByteArray kPulse("\x1B\x70\x00\x19\xFA", 5);
 
 // Every text of a laid-out report, all pages.
 QStringList allTexts(const Report &r)
@@ -150,6 +166,7 @@ class TestReceipts : public QObject
     Q_OBJECT
 private slots:
     void cleanup();
+    void textReceiptBytes_data();
     void textReceiptBytes();
     void shopNameCentred_data();
     void shopNameCentred();
@@ -159,6 +176,9 @@ private slots:
     void dispatchByPrintMode_data();
     void dispatchByPrintMode();
     void portAndPrinterErrors();
+    void serialPrinter();
+    void cashDrawer();
+    void driverFormsAskForAPrinter();
     void slipForm();
     void slipFormRefund();
     void receiptForms_data();
@@ -169,15 +189,54 @@ private slots:
 void TestReceipts::cleanup()
 {
     Receipts::setDirectPrint({});
+    Printers::setDialog({});
     Printers::setProbe({});
+}
+
+void TestReceipts::textReceiptBytes_data()
+{
+    QTest::addColumn<int>("paperMm");
+    QTest::addColumn<bool>("escpos");
+    QTest::addColumn<bool>("drawer");  // the shop's drawer choice
+    QTest::addColumn<QString>("paid"); // the sale is paid 20 against 19.4, or on credit
+    QTest::addColumn<QString>("file"); // the text between the commands
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("58 mm, plain") << 58 << false << false << "20"
+                                  << "receipt_member.bin" << QByteArray() << QByteArray();
+    QTest::newRow("58 mm, ESC/POS") << 58 << true << false << "20"
+                                    << "receipt_member.bin" << kInit << kCut;
+    QTest::newRow("58 mm, ESC/POS, drawer, cash") << 58 << true << true << "20"
+                                                  << "receipt_member.bin" << kInit << kCut + kPulse;
+    QTest::newRow("80 mm, plain") << 80 << false << false << "20"
+                                  << "receipt_member_48.bin" << QByteArray() << QByteArray();
+    QTest::newRow("80 mm, ESC/POS, drawer, cash") << 80 << true << true << "20"
+                                                  << "receipt_member_48.bin" << kInit << kCut + kPulse;
+    // Nothing is paid: no cash changes hands, the drawer stays shut.
+    QTest::newRow("80 mm, ESC/POS, drawer, on credit") << 80 << true << true << "0"
+                                                       << "receipt_member_48_credit.bin" << kInit << kCut;
+    // Without ESC/POS the printer would print the pulse as text: none is sent.
+    QTest::newRow("58 mm, plain, drawer chosen") << 58 << false << true << "20"
+                                                 << "receipt_member.bin" << QByteArray() << QByteArray();
 }
 
 void TestReceipts::textReceiptBytes()
 {
+    QFETCH(int, paperMm);
+    QFETCH(bool, escpos);
+    QFETCH(bool, drawer);
+    QFETCH(QString, paid);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, head);
+    QFETCH(QByteArray, tail);
     Fixture f;
     setShop(f, QStringLiteral("星河便利南京路店"), QStringLiteral("并口小票"));
-    const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
-    QCOMPARE(Receipts::textReceipt(sale, Fixture::fixedNow()), expectedFile("receipt_member.bin"));
+    setReceiptPrinter(f, QString(), paperMm, escpos, drawer);
+    ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    sale.paid = Money::parse(paid);
+    sale.change = sale.paid - sale.due;
+    const QByteArray bytes = Receipts::textReceipt(sale, Fixture::fixedNow());
+    QCOMPARE(bytes, head + expectedFile(file.toLatin1().constData()) + tail);
     // Reading the lines leaves the slip window's current row alone.
     QCOMPARE(sale.lines->recNo(), 0);
 }
@@ -276,8 +335,10 @@ void TestReceipts::dispatchByPrintMode()
     QFETCH(QString, form);
     Fixture f;
     setShop(f, QStringLiteral("星河便利南京路店"), dy);
+    FakePrinter printer;
+    QVERIFY(printer.ok());
+    setReceiptPrinter(f, printer.path, 58, false);
     const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
-    QFile::remove(Receipts::portName());
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
@@ -296,12 +357,12 @@ void TestReceipts::dispatchByPrintMode()
 
     if (form == QLatin1String("port")) {
         QVERIFY(printed.isEmpty());
-        QCOMPARE(portBytes(), expectedFile("receipt_member.bin"));
+        QCOMPARE(printer.read(), expectedFile("receipt_member.bin"));
     } else if (form.isEmpty()) {
         QVERIFY(printed.isEmpty());
-        QVERIFY(!QFile::exists(Receipts::portName()));
+        QCOMPARE(printer.read(), QByteArray());
     } else {
-        QVERIFY(!QFile::exists(Receipts::portName()));
+        QCOMPARE(printer.read(), QByteArray());
         QCOMPARE(printed, QStringList{form});
         QCOMPARE(job, form == QLatin1String("Fdyxsd1") ? QStringLiteral("销售单") : QStringLiteral("销售小票"));
         QVERIFY(QFileInfo(pdf).size() > 1000);
@@ -323,25 +384,179 @@ void TestReceipts::portAndPrinterErrors()
         }
         QFAIL("no error");
     };
-
-    // A port that cannot be opened, and one that takes no bytes.
     setShop(f, QStringLiteral("店"), QStringLiteral("并口小票"));
-    {
-        const QByteArray missing = dir.filePath(QStringLiteral("no/such/lp0")).toLocal8Bit();
-        EnvScope env("KESTRELO_LPT", missing);
-        expectError(QStringLiteral("无法打开小票打印机端口 ") + QString::fromLocal8Bit(missing));
-    }
-    if (QFileInfo(QStringLiteral("/dev/full")).isWritable()) {
-        EnvScope env("KESTRELO_LPT", "/dev/full");
-        expectError(QStringLiteral("小票打印机端口 /dev/full 写入失败"));
-    }
 
-    // The driver forms go to the default printer, and there is none.
+    // A device that is not there is reported, never created.
+    const QString missing = dir.filePath(QStringLiteral("usb/lp0"));
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("usb"))));
+    setReceiptPrinter(f, missing);
+    expectError(QStringLiteral("找不到小票打印机 ") + missing);
+    QVERIFY(!QFileInfo::exists(missing));
+    // The same through the environment's device when none is chosen.
+    {
+        EnvScope env("KESTRELO_LPT", missing.toLocal8Bit());
+        setReceiptPrinter(f, QString());
+        expectError(QStringLiteral("找不到小票打印机 ") + missing);
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+    // A plain file where the device was (left by an older version) takes no receipt.
+    const QString plain = dir.filePath(QStringLiteral("lp0"));
+    {
+        QFile file(plain);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    setReceiptPrinter(f, plain);
+    expectError(QStringLiteral("不是打印机设备"));
+    QCOMPARE(QFileInfo(plain).size(), 3);
+    // A printer that is switched off (nobody reads the pipe) cannot be opened.
+    {
+        FakePrinter off;
+        QVERIFY(off.ok());
+        const QString path = off.path;
+        off.unplug();
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        setReceiptPrinter(f, path);
+        expectError(QStringLiteral("无法打开小票打印机 ") + path);
+        QFile::remove(path);
+    }
+    // A printer that stops taking bytes (paper out) fails instead of holding the till.
+    {
+        FakePrinter stuck;
+        QVERIFY(stuck.ok());
+        setReceiptPrinter(f, stuck.path);
+        ReceiptPrinter::setWriteTimeout(200);
+        try {
+            ReceiptPrinter::send(QByteArray(1 << 20, 'x'), ReceiptPrinter::Settings::read());
+            QFAIL("no error");
+        } catch (const PrintError &e) {
+            QCOMPARE(e.message(), QStringLiteral("小票打印机 %1 没有响应，请检查纸张和电源！").arg(stuck.path));
+        }
+        ReceiptPrinter::setWriteTimeout(5000);
+    }
+    // A pipe whose reader goes away in the middle: the print fails, the program goes on.
+    {
+        FakePrinter gone;
+        QVERIFY(gone.ok());
+        setReceiptPrinter(f, gone.path);
+        std::thread reader([&] {
+            QThread::msleep(50);
+            gone.unplug();
+        });
+        try {
+            ReceiptPrinter::send(QByteArray(1 << 20, 'x'), ReceiptPrinter::Settings::read());
+            reader.join();
+            QFAIL("no error");
+        } catch (const PrintError &e) {
+            reader.join();
+            QVERIFY2(e.message().startsWith(QStringLiteral("小票打印机 ") + gone.path) &&
+                         !e.message().contains(QStringLiteral("没有响应")),
+                     qPrintable(e.message()));
+        }
+    }
+    // A device that takes no bytes.
+    if (QFileInfo(QStringLiteral("/dev/full")).isWritable()) {
+        setReceiptPrinter(f, QStringLiteral("/dev/full"));
+        expectError(QStringLiteral("小票打印机 /dev/full 写入失败"));
+    }
+    // A print queue that the printing service does not have.
+    f.exec("UPDATE danwei SET xpdl='KestreloNoSuchQueue'");
+    DM1->ATdanwei1->close();
+    expectError(QStringLiteral("找不到打印队列 KestreloNoSuchQueue"));
+
+    // The driver forms need a printer, and there is none.
     Printers::setProbe([] { return false; });
     for (const char *dy : {"USB口小票1", "USB口小票2", "普通单据"}) {
         setShop(f, QStringLiteral("店"), QString::fromUtf8(dy));
         expectError(QStringLiteral("找不到打印机，请安装打印机！"));
     }
+}
+
+void TestReceipts::serialPrinter()
+{
+    Fixture f;
+    FakeSerialPrinter printer;
+    QVERIFY(printer.ok());
+    setShop(f, QStringLiteral("星河便利南京路店"), QStringLiteral("并口小票"));
+    setReceiptPrinter(f, printer.path, 58, true, false, 19200);
+    const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    Receipts::printAtCheckout(sale);
+    // The line is raw at the chosen speed: CR LF arrive as they were sent.
+    QCOMPARE(printer.read(), kInit + expectedFile("receipt_member.bin") + kCut);
+    const termios line = printer.line();
+    QCOMPARE(cfgetospeed(&line), speed_t(B19200));
+}
+
+void TestReceipts::cashDrawer()
+{
+    Fixture f;
+    FakePrinter printer;
+    QVERIFY(printer.ok());
+    setShop(f, QStringLiteral("店"), QStringLiteral("并口小票"));
+    setReceiptPrinter(f, printer.path, 80, true, true);
+    ReceiptData sale = walkInSale(slipLines(f, kThreeLines));
+
+    // The drawer at the till: the pulse alone.
+    Receipts::openDrawer();
+    QCOMPARE(printer.read(), kPulse);
+    // After a cash sale whose receipt was not printed; a printed one carried the pulse.
+    Receipts::openDrawerAfterSale(sale, false);
+    QCOMPARE(printer.read(), kPulse);
+    Receipts::openDrawerAfterSale(sale, true);
+    QCOMPARE(printer.read(), QByteArray());
+    sale.paid = Money();
+    Receipts::openDrawerAfterSale(sale, false);
+    QCOMPARE(printer.read(), QByteArray());
+
+    // Without ESC/POS, or with the receipts on a driver printer, the till cannot open it.
+    auto refused = [&](const QString &contains) {
+        try {
+            Receipts::openDrawer();
+        } catch (const PrintError &e) {
+            QVERIFY2(e.message().contains(contains), qPrintable(e.message()));
+            return;
+        }
+        QFAIL("no error");
+    };
+    setReceiptPrinter(f, printer.path, 80, false, true);
+    refused(QStringLiteral("开钱箱需要ESC/POS指令"));
+    setShop(f, QStringLiteral("店"), QStringLiteral("USB口小票1"));
+    refused(QStringLiteral("钱箱接在小票打印机上"));
+    QCOMPARE(printer.read(), QByteArray());
+    // The drawer unplugged with the printer.
+    setShop(f, QStringLiteral("店"), QStringLiteral("并口小票"));
+    setReceiptPrinter(f, printer.path, 80, true, true);
+    printer.unplug();
+    refused(QStringLiteral("找不到小票打印机"));
+    QVERIFY(!QFileInfo::exists(printer.path));
+}
+
+void TestReceipts::driverFormsAskForAPrinter()
+{
+    Fixture f;
+    setShop(f, QStringLiteral("店"), QStringLiteral("USB口小票1"));
+    const ReceiptData sale = walkInSale(slipLines(f, kThreeLines));
+    Printers::setProbe([] { return true; });
+    // No printer remembered (or the remembered one is gone): the print dialog asks each time
+    // until one is chosen; cancelling it prints nothing and says so.
+    f.exec("UPDATE danwei SET dyj='已拆走的打印机'");
+    DM1->ATdanwei1->close();
+    int asked = 0;
+    Printers::setDialog([&](QPrinter &, QWidget *) {
+        ++asked;
+        return false;
+    });
+    for (int i = 0; i < 2; ++i) {
+        try {
+            Receipts::printAtCheckout(sale);
+            QFAIL("printed without a printer");
+        } catch (const PrintError &e) {
+            QCOMPARE(e.message(), QStringLiteral("没有选择打印机，单据未打印。"));
+        }
+    }
+    QCOMPARE(asked, 2);
+    QCOMPARE(f.scalar("SELECT dyj FROM danwei").toString(), QStringLiteral("已拆走的打印机"));
+    Printers::setDialog({});
 }
 
 void TestReceipts::slipForm()

@@ -1,5 +1,6 @@
 // Sales slip: numbering, pricing, lookups, lines, hold and reopen, checkout posting.
 #include "clock.h"
+#include "fakedevice.h"
 #include "fixture.h"
 #include "fkh1.h"
 #include "ftjxsd1.h"
@@ -7,6 +8,7 @@
 #include "fxzxs1.h"
 #include "fzhaoling1.h"
 #include "numberedit.h"
+#include "receipts.h"
 #include "salesslip.h"
 #include "slipshop.h"
 #include "testmain.h"
@@ -48,6 +50,8 @@ private slots:
     void printErrorStopsBeforeSaving();
     void heldPickerFilters();
     void functionKeys();
+    void scansReplaceWhatTheFieldHolds();
+    void tillWithReceiptPrinter();
     void memberPickerFillsCard();
 };
 
@@ -497,6 +501,105 @@ void TestSalesSlip::functionKeys()
     QCOMPARE(f.msgs.lastText(), QStringLiteral("商品不可为空！"));
     QTest::keyClick(w.hybm, Qt::Key_F8);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("业务员不可为空！"));
+}
+
+void TestSalesSlip::scansReplaceWhatTheFieldHolds()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.jsr->setText("小王");
+    QTest::keyClick(w.jsr, Qt::Key_Return); // on to the card field, which holds the walk-in "0"
+    QCOMPARE(QApplication::focusWidget(), w.hybm);
+    QCOMPARE(w.hybm->text(), QStringLiteral("0"));
+    QTest::keyClicks(w.hybm, "8001");
+    QCOMPARE(w.hybm->text(), QStringLiteral("8001"));
+    QCOMPARE(w.hymc->text(), QStringLiteral("张三"));
+
+    // An unknown code: after the message the field is empty, so the next scan stands alone.
+    QTest::keyClick(w.hybm, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.txm);
+    QTest::keyClicks(w.txm, "4711");
+    QTest::keyClick(w.txm, Qt::Key_Return);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("商品不可为空！"));
+    QCOMPARE(w.txm->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), w.txm);
+    QTest::keyClicks(w.txm, "6902");
+    QTest::keyClick(w.txm, Qt::Key_Return);
+    QCOMPARE(f.count("xsglc", "txm='6902'"), 1);
+
+    // Coming back to a field with text in it: a scan replaces the text.
+    w.txm->setText("6901");
+    w.hybm->setFocus();
+    QCOMPARE(w.hybm->selectedText(), QStringLiteral("8001"));
+    QTest::keyClicks(w.hybm, "0");
+    QCOMPARE(w.hybm->text(), QStringLiteral("0"));
+    w.txm->setFocus();
+    QTest::keyClicks(w.txm, "6903");
+    QCOMPARE(w.txm->text(), QStringLiteral("6903"));
+    QCOMPARE(w.ppgg->text(), QStringLiteral("薯片"));
+}
+
+void TestSalesSlip::tillWithReceiptPrinter()
+{
+    Fixture f;
+    shop(f);
+    FakePrinter printer(QStringLiteral("usb-lp0"));
+    QVERIFY(printer.ok());
+    // The shop's USB receipt printer: 80 mm, ESC/POS, the drawer after cash sales.
+    f.exec("UPDATE danwei SET dy='并口小票', mcdy='星河便利', xpdk=:d, xpkd=80, escpos='是', qxbj='开钱箱'",
+           {{"d", printer.path}});
+    DM1->ATdanwei1->close();
+    TFzhaoling1::setPrinter([](const ReceiptData &r) { Receipts::printAtCheckout(r); });
+    TFtjxsd1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.jsr->setText("小王");
+    scan(w, "6902");
+    {
+        TFzhaoling1 d(&w);
+        d.zhifu->setText("5");
+        QVERIFY(d.confirm());
+    }
+    const QByteArray receipt = printer.read();
+    QVERIFY(receipt.startsWith(QByteArray("\x1B\x40", 2) + QByteArray(20, ' ') +
+                               Receipts::toGbk(QStringLiteral("星河便利")) + "\r\n"));
+    QVERIFY(receipt.contains(QByteArray(48, '-')));
+    QVERIFY(receipt.endsWith(QByteArray("\r\n\r\n\x1D\x56\x01\x1B\x70\x00\x19\xFA", 12)));
+    QCOMPARE(f.count("xsglz"), 1);
+
+    // The drawer without a sale.
+    QTest::keyClick(w.txm, Qt::Key_F4);
+    QCOMPARE(printer.read(), QByteArray("\x1B\x70\x00\x19\xFA", 5));
+    QVERIFY(f.msgs.shown().isEmpty());
+
+    // Unplugged: the checkout says why and saves nothing; no file takes the device's place.
+    printer.unplug();
+    w.jsr->setText("小王");
+    scan(w, "6902");
+    {
+        TFzhaoling1 d(&w);
+        d.zhifu->setText("5");
+        QVERIFY(!d.confirm());
+        QCOMPARE(f.msgs.last().icon, Msg::Icon::Warning);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("找不到小票打印机 %1，请检查打印机是否连接并打开电源！\n\n"
+                                                   "本单没有保存。取消“收款后立即打印”可不打印收款。")
+                                        .arg(printer.path));
+        QVERIFY(!QFileInfo::exists(printer.path));
+        QCOMPARE(f.count("xsglz"), 1);
+        QCOMPARE(f.count("xsfx"), 1);
+        // Without printing it posts; the drawer cannot open and that is only reported.
+        d.CheckBox1->setChecked(false);
+        QVERIFY(d.confirm());
+        QCOMPARE(f.count("xsglz"), 2);
+        QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("收款已保存，钱箱没有打开：找不到小票打印机")));
+        QVERIFY(!QFileInfo::exists(printer.path));
+    }
+    QTest::keyClick(w.txm, Qt::Key_F4);
+    QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("找不到小票打印机")));
+    TFzhaoling1::setPrinter(nullptr);
 }
 
 void TestSalesSlip::memberPickerFillsCard()

@@ -1,9 +1,12 @@
 // Shop information dialog: filled from the shop row on show, saved back to it, print mode
-// radio buttons, keys.
+// radio buttons, the receipt printer and its test receipt, keys.
+#include "fakedevice.h"
 #include "fdanwei1.h"
 #include "fixture.h"
 #include "testmain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +67,7 @@ private slots:
     void radioRoundTrip_data();
     void radioRoundTrip();
     void saveWritesTheRow();
+    void receiptPrinterTestAndSave();
     void keys();
 };
 
@@ -187,6 +191,85 @@ void TestShopInfo::saveWritesTheRow()
     d2.BitBtn1->click();
     QCOMPARE(shopRow(f).at(7), QString());
     QCOMPARE(shopRow(f).at(0), QStringLiteral("新1"));
+}
+
+void TestShopInfo::receiptPrinterTestAndSave()
+{
+    Fixture f;
+    setShopRow(f, QStringLiteral("不打印"));
+    f.exec("UPDATE danwei SET dyj='前台针式打印机'");
+    DM1->ATdanwei1->close();
+    FakePrinter printer(QStringLiteral("usb-lp0"));
+    QVERIFY(printer.ok());
+    TFdanwei1 d;
+    d.show();
+    // Defaults of a new or upgraded shop row.
+    QCOMPARE(d.ComboBox1->currentText(), QString());
+    QCOMPARE(d.ComboBox3->currentData().toInt(), 58);
+    QVERIFY(d.CheckBox1->isChecked());
+    QVERIFY(!d.CheckBox2->isChecked());
+    QVERIFY(!d.BitBtn3->isEnabled()); // the receipt printer belongs to "并口小票"
+    QCOMPARE(d.Label14->text(), QStringLiteral("单据打印机：前台针式打印机"));
+
+    QTest::mouseClick(d.RB1, Qt::LeftButton, {}, QPoint(5, d.RB1->height() / 2));
+    QVERIFY(d.BitBtn3->isEnabled());
+    d.ComboBox1->setEditText(printer.path);
+    QVERIFY(!d.ComboBox2->isEnabled()); // a baud rate only for a serial port
+    d.ComboBox3->setCurrentIndex(d.ComboBox3->findData(80));
+    d.CheckBox2->setChecked(true);
+
+    // The test receipt: initialised, 48 columns, the Chinese text, cut; the drawer stays shut.
+    d.BitBtn3->click();
+    const QByteArray bytes = printer.read();
+    QVERIFY(bytes.startsWith(QByteArray("\x1B\x40", 2)));
+    QVERIFY(bytes.endsWith(QByteArray("\r\n\r\n\x1D\x56\x01", 7)));
+    QVERIFY(bytes.contains("\r\n123456789012345678901234567890123456789012345678\r\n"));
+    QVERIFY(bytes.contains(ReceiptPrinter::toGbk(QStringLiteral("中文：欢迎光临，谢谢惠顾"))));
+    QVERIFY(!bytes.contains(QByteArray("\x1B\x70", 2)));
+    QCOMPARE(f.msgs.lastText(),
+             QStringLiteral("测试小票已发送到 %1，请查看是否打印清楚、是否切纸。").arg(printer.path));
+
+    // Unplugged: the test says why, and nothing is created where the device was.
+    printer.unplug();
+    d.BitBtn3->click();
+    QCOMPARE(f.msgs.last().icon, Msg::Icon::Warning);
+    QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("测试打印失败：找不到小票打印机 ") + printer.path));
+    QVERIFY(!QFileInfo::exists(printer.path));
+
+    // Saved with the shop row; the driver forms' printer is asked again after "重新选择".
+    d.BitBtn5->click();
+    QCOMPARE(d.Label14->text(), QStringLiteral("单据打印机：（首次打印时选择）"));
+    d.BitBtn1->click();
+    const RowSet row = f.db().execute("SELECT dy, xpdk, xpdl, xpbtl, xpkd, escpos, qxbj, dyj FROM danwei");
+    QCOMPARE(row.value(0, 0).toString(), QStringLiteral("并口小票"));
+    QCOMPARE(row.value(0, 1).toString(), printer.path);
+    QVERIFY(row.value(0, 2).isNull());
+    QCOMPARE(row.value(0, 3).toInt(), 0);
+    QCOMPARE(row.value(0, 4).toInt(), 80);
+    QCOMPARE(row.value(0, 5).toString(), QStringLiteral("是"));
+    QCOMPARE(row.value(0, 6).toString(), QStringLiteral("开钱箱"));
+    QVERIFY(row.value(0, 7).isNull());
+
+    // Shown again as saved (the unplugged device stays chosen); a serial port takes a baud
+    // rate, a print queue replaces the device.
+    TFdanwei1 again;
+    again.show();
+    QCOMPARE(again.ComboBox1->currentText(), printer.path);
+    QCOMPARE(again.ComboBox3->currentData().toInt(), 80);
+    QVERIFY(again.CheckBox2->isChecked());
+    again.ComboBox1->setEditText(QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(again.ComboBox2->isEnabled());
+    again.ComboBox2->setCurrentIndex(again.ComboBox2->findData(19200));
+    QCOMPARE(again.receiptPrinter().baud, 19200);
+    again.ComboBox1->setEditText(QStringLiteral("打印队列：POS80"));
+    again.CheckBox1->setChecked(false); // no ESC/POS: no drawer either
+    again.BitBtn1->click();
+    const RowSet q = f.db().execute("SELECT xpdk, xpdl, xpbtl, escpos, qxbj FROM danwei");
+    QVERIFY(q.value(0, 0).isNull());
+    QCOMPARE(q.value(0, 1).toString(), QStringLiteral("POS80"));
+    QCOMPARE(q.value(0, 2).toInt(), 0);
+    QCOMPARE(q.value(0, 3).toString(), QStringLiteral("否"));
+    QCOMPARE(q.value(0, 4).toString(), QStringLiteral("不开钱箱"));
 }
 
 void TestShopInfo::keys()

@@ -46,6 +46,9 @@ void TestBlankText::previousLayoutIsConverted()
             "INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z1','茶叶','',3,2,6,10),('Z2','水杯','个',1,1,1,5)");
         c.exec("INSERT INTO kh (bm,mc,lxdh,lxdz) VALUES ('8001','张三','','东街')");
         c.exec("INSERT INTO xsfx (dh,txm,ppgg,dw,sl,je) VALUES ('XS1','Z1','茶叶','',1,2)");
+        // Without the shop row's receipt printer columns, which came later.
+        for (const char *col : {"xpdk", "xpdl", "xpbtl", "xpkd", "escpos", "qxbj", "dyj"})
+            c.exec(QStringLiteral("ALTER TABLE danwei DROP COLUMN %1").arg(QLatin1String(col)));
         c.exec("PRAGMA user_version=1");
         c.disconnect();
     }

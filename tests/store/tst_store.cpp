@@ -2,6 +2,7 @@
 #include "clock.h"
 #include "datasetmodel.h"
 #include "fixture.h"
+#include "maintenance.h"
 #include "money.h"
 #include "schema.h"
 #include "testmain.h"
@@ -26,6 +27,7 @@ private slots:
     void freshDatabaseHasExactlyTheBuiltInRows();
     void createNeverOverwrites();
     void upgradeRefusesForeignFile();
+    void upgradeFromVersion2KeepsRows();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -267,7 +269,7 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"ghs", "id mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs"},
-        {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy"},
+        {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
@@ -346,6 +348,74 @@ void TestStore::upgradeRefusesForeignFile()
     TDM1 dm(dir.path());
     QVERIFY_THROWS_EXCEPTION(DbError, dm.start());
     QVERIFY(!dm.ADOC1->connected());
+}
+
+void TestStore::upgradeFromVersion2KeepsRows()
+{
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
+    QVERIFY(Schema::createDatabase(db));
+    const QStringList added = {"xpdk", "xpdl", "xpbtl", "xpkd", "escpos", "qxbj", "dyj"};
+    QHash<QString, int> before;
+    {
+        // The file as version 2 wrote it: the shop row without the receipt printer.
+        Connection c(QStringLiteral("v2"));
+        c.setDatabaseFile(db);
+        c.connect();
+        for (const QString &col : added)
+            c.exec(QStringLiteral("ALTER TABLE danwei DROP COLUMN %1").arg(col));
+        c.exec("UPDATE danwei SET mczc='星河便利', mcdy='星河便利南京路店', dybz3='谢谢惠顾', dy='并口小票'");
+        c.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl) VALUES ('饮料','6901','可乐','瓶',3.5,10),"
+               "('饮料','6902','矿泉水','瓶',2,NULL)");
+        c.exec("INSERT INTO xsglz (shbj,dh,rq,hybm,hymc,hjje) VALUES ('已审核','XS202612120001','2026-12-12','0',"
+               "'无卡顾客',7)");
+        c.exec(
+            "INSERT INTO xsfx (dh,rq,txm,ppgg,dw,sl,je) VALUES ('XS202612120001','2026-12-12','6901','可乐','瓶',2,7)");
+        c.exec("INSERT INTO ysfx (dh,qk) VALUES ('XS202612120001',2.4)");
+        c.exec("PRAGMA user_version=2");
+        for (const QString &t : Schema::tableNames())
+            before.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+        c.disconnect();
+    }
+    // A backup of that age is still a database of ours, so it can be restored.
+    QString why;
+    QVERIFY2(Maintenance::isKestreloDatabase(db, &why), qPrintable(why));
+
+    Msg::Recorder rec;
+    TDM1 dm(dir.path());
+    dm.start();
+    Connection &c = *dm.ADOC1;
+    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), 3);
+    for (const QString &t : Schema::tableNames())
+        QCOMPARE(c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt(), before.value(t));
+    const RowSet shop =
+        c.execute("SELECT mczc, mcdy, dybz3, dy, xpdk, xpdl, xpbtl, xpkd, escpos, qxbj, dyj FROM danwei");
+    QCOMPARE(shop.value(0, 0).toString(), QStringLiteral("星河便利"));
+    QCOMPARE(shop.value(0, 1).toString(), QStringLiteral("星河便利南京路店"));
+    QCOMPARE(shop.value(0, 2).toString(), QStringLiteral("谢谢惠顾"));
+    QCOMPARE(shop.value(0, 3).toString(), QStringLiteral("并口小票"));
+    // No device chosen yet (the default one), 58 mm, ESC/POS on, the drawer shut.
+    QVERIFY(shop.value(0, 4).isNull());
+    QVERIFY(shop.value(0, 5).isNull());
+    QCOMPARE(shop.value(0, 6).toInt(), 0);
+    QCOMPARE(shop.value(0, 7).toInt(), 58);
+    QCOMPARE(shop.value(0, 8).toString(), QStringLiteral("是"));
+    QCOMPARE(shop.value(0, 9).toString(), QStringLiteral("不开钱箱"));
+    QVERIFY(shop.value(0, 10).isNull());
+    QCOMPARE(c.execute("SELECT kcsl FROM sp WHERE txm='6901'").value(0, 0).toInt(), 10);
+    QVERIFY(c.execute("SELECT kcsl FROM sp WHERE txm='6902'").value(0, 0).isNull());
+    QCOMPARE(c.execute("SELECT qk FROM ysfx").value(0, 0).toDouble(), 2.4);
+    // A new database starts with the same settings.
+    const QString fresh = QDir(dir.path()).filePath(QStringLiteral("new.mdb"));
+    QVERIFY(Schema::createDatabase(fresh));
+    Connection n(QStringLiteral("fresh"));
+    n.setDatabaseFile(fresh);
+    n.connect();
+    const RowSet d = n.execute("SELECT xpkd, escpos, qxbj, xpdk FROM danwei");
+    QCOMPARE(d.value(0, 0).toInt(), 58);
+    QCOMPARE(d.value(0, 1).toString(), QStringLiteral("是"));
+    QCOMPARE(d.value(0, 2).toString(), QStringLiteral("不开钱箱"));
+    QVERIFY(d.value(0, 3).isNull());
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()
