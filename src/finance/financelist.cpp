@@ -40,7 +40,7 @@ void FinanceList::declare(const QVector<GridColumn> &columns, const QString &leg
 {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     setColumns(columns);
-    setColumnTint(amountColumn(), QColor(222, 253, 254));
+    setCyanColumns({amountColumn()});
     addLegend(Qt::red, legend);
     if (m_repayments)
         addButton(
@@ -116,8 +116,7 @@ void FinanceList::openDialog(const QString &mode, const QString &dh)
 void FinanceList::addRecord()
 {
     if (m_repayments) {
-        if (!guardOpen())
-            return;
+        openForAdding();
         openDialog(QStringLiteral("新增"));
         return;
     }
@@ -245,9 +244,6 @@ TFcxfkfx1::TFcxfkfx1(FinanceList *list, const QString &tag)
       m_payments(list), m_tag(tag)
 {
     setObjectName(QStringLiteral("Fcxfkfx1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
-    lastDate()->setAccessibleName(QStringLiteral("至"));
     setEnterOrder({rangeBox(), firstDate(), lastDate(), field(QStringLiteral("ComboBox1")),
                    field(QStringLiteral("Edit1")), field(QStringLiteral("Edit2"))});
 }

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,21 +26,6 @@ namespace {
 
 const QString kIncome = QStringLiteral("收入");
 const QString kExpense = QStringLiteral("支出");
-
-// Paints the amount columns on light cyan.
-class CyanColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(Qt::BackgroundRole).isValid())
-            option->backgroundBrush = QColor(222, 253, 254);
-    }
-};
 
 QToolButton *pickButton(QWidget *parent, const QString &name, const QString &hint)
 {
@@ -71,9 +55,7 @@ TFszfx1::TFszfx1(QWidget *parent) : ListWindow(parent)
                 {QStringLiteral("ze"), QStringLiteral("支出额"), 90, true, right},
                 {QStringLiteral("jsr"), QStringLiteral("经办人"), 80},
                 {QStringLiteral("bz"), QStringLiteral("备注"), 200}});
-    auto *cyan = new CyanColumnDelegate(grid());
-    grid()->setItemDelegateForColumn(3, cyan);
-    grid()->setItemDelegateForColumn(4, cyan);
+    setCyanColumns({QStringLiteral("se"), QStringLiteral("ze")});
     addLegend(Qt::red, QStringLiteral("其他支出费用"));
     addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addRecord(); });
     addButton(QStringLiteral("SB55"), QStringLiteral("修改"), [this] { editRecord(); });
@@ -134,8 +116,7 @@ void TFszfx1::showWalkedTotals()
 
 void TFszfx1::addRecord()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjszfx1 d(dataset(), QStringLiteral("新增"), this);
     d.setSavedHandler([this] { showWalkedTotals(); });
     d.exec();
@@ -410,9 +391,6 @@ TFcxszfx1::TFcxszfx1(TFszfx1 *list)
       m_records(list)
 {
     setObjectName(QStringLiteral("Fcxszfx1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
-    lastDate()->setAccessibleName(QStringLiteral("至"));
 }
 
 // Item and employee lines are always there: an empty text matches any value present.

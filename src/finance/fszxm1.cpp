@@ -39,8 +39,7 @@ void TFszxm1::choose()
 
 void TFszxm1::addItem()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjszxm1 e(this);
     e.exec();
     refreshStatus();

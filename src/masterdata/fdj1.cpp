@@ -3,9 +3,7 @@
 
 #include "dm1.h"
 #include "msg.h"
-
-#include <QEvent>
-#include <QLineEdit>
+#include "numberedit.h"
 
 namespace {
 
@@ -43,8 +41,7 @@ void TFdj1::choose()
 
 void TFdj1::addLevel()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjdj1 e(this);
     e.exec();
     refreshStatus();
@@ -69,23 +66,6 @@ TFtjdj1::TFtjdj1(QWidget *parent)
                  parent)
 {
     setObjectName(QStringLiteral("Ftjdj1"));
-}
-
-bool TFtjdj1::check()
-{
     // A blank discount means full price.
-    if (text(QStringLiteral("Edit2")).trimmed().isEmpty())
-        setText(QStringLiteral("Edit2"), QStringLiteral("1"));
-    return true;
-}
-
-bool TFtjdj1::eventFilter(QObject *watched, QEvent *event)
-{
-    // Runs before the number field's own focus-out, which would make a blank "0".
-    if (event->type() == QEvent::FocusOut && watched == field(QStringLiteral("Edit2"))) {
-        auto *zk = static_cast<QLineEdit *>(watched);
-        if (zk->text().trimmed().isEmpty())
-            zk->setText(QStringLiteral("1"));
-    }
-    return EditDialog::eventFilter(watched, event);
+    qobject_cast<NumberEdit *>(field(QStringLiteral("Edit2")))->setBlankValue(QStringLiteral("1"));
 }

@@ -27,8 +27,4 @@ class TFtjdj1 : public EditDialog
     Q_OBJECT
 public:
     explicit TFtjdj1(QWidget *parent = nullptr);
-
-protected:
-    bool check() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -41,8 +41,7 @@ TFghs1::TFghs1(QWidget *parent) : ListWindow(parent)
 
 void TFghs1::addSupplier()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjghs1 e(QStringLiteral("新增"), this);
     e.exec();
     refreshStatus();

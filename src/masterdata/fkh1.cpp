@@ -125,8 +125,7 @@ TFkh1::TFkh1(QWidget *parent) : ListWindow(parent)
 
 void TFkh1::addMember()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjkh1 e(QStringLiteral("新增"), this);
     e.exec();
     refreshStatus();

@@ -55,8 +55,7 @@ void TFsp1::showCategory(const QString &category, bool all)
 
 void TFsp1::addGoods()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjsp1 e(QStringLiteral("新增"), this);
     e.exec();
     refreshStatus();

@@ -33,8 +33,7 @@ TFyg1::TFyg1(QWidget *parent) : ListWindow(parent)
 
 void TFyg1::addEmployee()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjyg1 e(QStringLiteral("新增"), this);
     e.exec();
     refreshStatus();

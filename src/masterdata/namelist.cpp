@@ -10,14 +10,19 @@ TNameList::TNameList(const NameListSpec &spec, QWidget *parent) : ListWindow(par
     setDataset(spec.dataset, spec.table);
     setColumns({{spec.column, spec.columnTitle, 220}});
     setSortable(spec.sortable);
-    addButton(QStringLiteral("SB33"), QStringLiteral("选择"), [this] { choose(); });
+    auto addChoose = [this] { addButton(QStringLiteral("SB33"), QStringLiteral("选择"), [this] { choose(); }); };
+    if (spec.chooseFirst)
+        addChoose();
     addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addName(); });
     addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteName(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    // Lists without a change editor (the stock-in and stock-out types) offer no "修改".
-    if (!spec.editTitle.isEmpty())
-        addPopup(QStringLiteral("修改"), [this] { editName(); });
-    addPopup(QStringLiteral("删除"), [this] { deleteName(); });
+    if (!spec.chooseFirst)
+        addChoose();
+    if (spec.contextMenu) {
+        if (!spec.editTitle.isEmpty())
+            addPopup(QStringLiteral("修改"), [this] { editName(); });
+        addPopup(QStringLiteral("删除"), [this] { deleteName(); });
+    }
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
     setWindowSize(360, 420);
@@ -39,8 +44,7 @@ void TNameList::choose()
 
 void TNameList::addName()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TNameEditor e(m_spec, QStringLiteral("新增"), this);
     e.exec();
     refreshStatus();

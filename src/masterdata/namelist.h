@@ -21,6 +21,9 @@ struct NameListSpec
     QString addTitle;    // "新增商品类别"
     QString editTitle;   // "修改商品类别"
     bool sortable;
+    // The stock-in and stock-out type lists put "选择" last and have no context menu.
+    bool chooseFirst = true;
+    bool contextMenu = true;
 };
 
 class TNameList : public ListWindow

@@ -130,8 +130,7 @@ void TFduihuan1::cancelAudit()
 
 void TFduihuan1::addRedemption()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjdui1 d(dataset(), QStringLiteral("新增"), this);
     d.setSavedHandler([this] { showWalkedTotals(); });
     d.exec();
@@ -163,8 +162,6 @@ void TFduihuan1::deleteRedemption()
 
 void TFduihuan1::queryRedemptions()
 {
-    if (!guardOpen())
-        return;
     TFcxdui1 q(this);
     q.exec();
 }
@@ -518,9 +515,9 @@ TFcxdui1::TFcxdui1(TFduihuan1 *list)
       m_list(list)
 {
     setObjectName(QStringLiteral("Fcxdui1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
-    lastDate()->setAccessibleName(QStringLiteral("至"));
+    // Enter walks code, name, audit, member and handler; Enter in the handler runs the query.
+    setEnterOrder({field(QStringLiteral("Edit1")), field(QStringLiteral("Edit2")), field(QStringLiteral("ComboBox1")),
+                   field(QStringLiteral("Edit4")), field(QStringLiteral("Edit3"))});
 }
 
 QStringList TFcxdui1::conditions(Params *params) const

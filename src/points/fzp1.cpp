@@ -90,9 +90,9 @@ void TFzp1::importGifts()
 
 void TFzp1::addGift()
 {
+    openForAdding();
     TFtjzp1 e(QStringLiteral("新增"), this);
     e.exec();
-    showWalkedTotals();
 }
 
 void TFzp1::editGift()
@@ -101,7 +101,6 @@ void TFzp1::editGift()
         return;
     TFtjzp1 e(QStringLiteral("修改"), this);
     e.exec();
-    showWalkedTotals();
 }
 
 void TFzp1::deleteGift()
@@ -165,12 +164,6 @@ void TFtjzp1::pickUnit()
 
 bool TFtjzp1::check()
 {
-    for (const char *name : {"Edit4", "Edit5", "Edit6"}) {
-        auto *n = qobject_cast<NumberEdit *>(field(QString::fromLatin1(name)));
-        if (n->text().isEmpty())
-            n->setText(QStringLiteral("0"));
-        n->normalizedForSave();
-    }
     if (number(QStringLiteral("Edit4")).isZero()) {
         refuse(QStringLiteral("Edit4"), QStringLiteral("提示"), QStringLiteral("数量不可为0！"), false);
         return false;
@@ -202,6 +195,16 @@ void TFtjzp1::write(Dataset *ds)
     ds->fieldByName(QStringLiteral("jg")).setAsMoney(jg);
     ds->fieldByName(QStringLiteral("jfjs")).setAsMoney(number(QStringLiteral("Edit6")));
     ds->fieldByName(QStringLiteral("je")).setAsMoney(Redemption::stockValue(jg, sl));
+}
+
+// The gift list's totals follow every gift written, also while the editor stays open.
+void TFtjzp1::saved()
+{
+    TFzp1 *list = qobject_cast<TFzp1 *>(parentWidget());
+    if (!list)
+        list = Fzp1;
+    if (list)
+        list->showWalkedTotals();
 }
 
 // The next gift keeps name, unit and numbers; only the code starts again.
@@ -271,8 +274,6 @@ TFzp2::TFzp2(const QString &callerTag, std::function<void(const PickedGift &)> s
     setAddAction([this] {
         TFtjzp1 e(QStringLiteral("新增"), this);
         e.exec();
-        if (Fzp1)
-            Fzp1->showWalkedTotals();
         search();
     });
     setWindowSize(700, 460);

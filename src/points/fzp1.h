@@ -42,6 +42,7 @@ public:
 protected:
     bool check() override;
     void write(Dataset *ds) override;
+    void saved() override;
     void resetForNext() override;
 };
 

@@ -451,7 +451,7 @@ void TFtjxsd1::newSlip()
     z->sqlAdd(QStringLiteral("order by dh"));
     z->open();
     QString number;
-    if (SalesSlip::firstFreeNumber(DM1, Clock::today(), &number) == SalesSlip::NextNumber::LimitReached) {
+    if (SalesSlip::proposedNumber(DM1, Clock::today(), dh->text(), &number) == SalesSlip::NextNumber::LimitReached) {
         Msg::warn(QStringLiteral("警告"), QStringLiteral("每天录入不可超过9999单！"));
         closeWindow();
         return;

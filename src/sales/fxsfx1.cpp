@@ -105,8 +105,6 @@ TFcxxs1::TFcxxs1(TFxsfx1 *list)
       m_details(list)
 {
     setObjectName(QStringLiteral("Fcxxs1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
 }
 
 // Every pattern adds its line, empty or not: an empty one matches any value present.

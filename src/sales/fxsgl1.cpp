@@ -197,8 +197,6 @@ TFcxxsd1::TFcxxsd1(TFxsgl1 *list)
       m_slips(list)
 {
     setObjectName(QStringLiteral("Fcxxsd1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
 }
 
 // Every text field adds its line, empty or not: an empty one matches any value present.

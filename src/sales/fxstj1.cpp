@@ -195,17 +195,8 @@ void TFxstj1::drillDown()
         params.insert(QStringLiteral("d1"), m_from);
         params.insert(QStringLiteral("d2"), m_to);
     }
-    TFxsfx1 *details = Fxsfx1;
-    if (!details) {
-        if (Fmain1) {
-            details = Fmain1->openChild(Fxsfx1);
-        } else {
-            details = new TFxsfx1;
-            details->setAttribute(Qt::WA_DeleteOnClose);
-            Fxsfx1 = details;
-            details->show();
-        }
-    }
+    // An open list comes to the front with the rows behind the statistics row.
+    TFxsfx1 *details = showSingleWindow(Fxsfx1);
     details->runQuery(lines, params);
 }
 

@@ -20,15 +20,16 @@ QString dayText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// Moves a new slip to a free number when its number was taken meanwhile.
+// Moves a new slip to a free number when its number was taken meanwhile (or is blank).
 void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
 {
-    if (!SalesSlip::numberTaken(dm, slip.dh))
+    // A blank number is no number: such a slip takes a free one too.
+    if (!slip.dh.trimmed().isEmpty() && !SalesSlip::numberTaken(dm, slip.dh))
         return;
     QString fresh;
     if (SalesSlip::firstFreeNumber(dm, today, &fresh) != SalesSlip::NextNumber::Ok)
         throw DbError(QStringLiteral("每天录入不可超过9999单！"));
-    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh=:old and bj='dz' "
+    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh IS :old and bj='dz' "
                                    "and id in (select value from json_each(:ids))"),
                     {{QStringLiteral("new"), fresh},
                      {QStringLiteral("old"), slip.dh},
@@ -137,21 +138,58 @@ NextNumber nextNumber(int n, const QDate &today, QString *out)
     return NextNumber::Ok;
 }
 
-NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
+namespace {
+
+// The last slip number created on `today` in number order; empty when there is none.
+QString lastNumber(TDM1 *dm, const QDate &today)
 {
     const RowSet rs = dm->ADOC1->execute(QStringLiteral("select max(dh) from xsglz where kdrq=:d"),
                                          {{QStringLiteral("d"), dayText(today)}});
-    const QString last = rs.isEmpty() ? QString() : rs.value(0, 0).toString();
+    return rs.isEmpty() ? QString() : rs.value(0, 0).toString();
+}
+
+// The highest sequence among the well-formed numbers created on `today` (0 when none).
+int highestWellFormedSequence(TDM1 *dm, const QDate &today)
+{
+    const RowSet rs =
+        dm->ADOC1->execute(QStringLiteral("select max(cast(substr(dh,11,4) as integer)) from xsglz where kdrq=:d "
+                                          "and length(dh)=14 and substr(dh,11,4) glob '[0-9][0-9][0-9][0-9]'"),
+                           {{QStringLiteral("d"), dayText(today)}});
+    return rs.isEmpty() ? 0 : rs.value(0, 0).toInt();
+}
+
+} // namespace
+
+NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
+{
+    int n = sequenceOf(lastNumber(dm, today));
+    // A malformed last number gives no sequence; the well-formed ones still count.
+    if (n <= 0)
+        n = highestWellFormedSequence(dm, today);
+    for (;; ++n) {
+        if (n >= 9999)
+            return NextNumber::LimitReached;
+        *out = number(today, n + 1);
+        if (!numberTaken(dm, *out))
+            return NextNumber::Ok;
+    }
+}
+
+NextNumber proposedNumber(TDM1 *dm, const QDate &today, const QString &shown, QString *out)
+{
+    const QString last = lastNumber(dm, today);
     if (last.isEmpty()) {
         *out = number(today, 1);
         return NextNumber::Ok;
     }
     const NextNumber r = nextNumber(sequenceOf(last), today, out);
-    if (r == NextNumber::KeepOld) {
-        *out = number(today, 1);
-        return NextNumber::Ok;
-    }
-    return r;
+    if (r != NextNumber::KeepOld)
+        return r;
+    // A slip is never without a number: a blank field takes the first free one.
+    if (shown.trimmed().isEmpty())
+        return firstFreeNumber(dm, today, out);
+    *out = shown;
+    return NextNumber::KeepOld;
 }
 
 bool numberTaken(TDM1 *dm, const QString &dh)

@@ -36,9 +36,16 @@ enum class NextNumber { Ok, KeepOld, LimitReached };
 // old number; n ≥ 9999 reaches the daily limit.
 NextNumber nextNumber(int n, const QDate &today, QString *out);
 
-// The number a new slip starts with today: one past the highest number created today
-// (by creation day), or the first of the day. LimitReached when the day is full.
+// The number a new slip is saved under: one past the last number created today (by creation
+// day), or past the highest well-formed one when the last reads as no sequence, skipping any
+// number a header already carries; the first of the day when there is none. LimitReached
+// when the day is full.
 NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out);
+// The number the slip window proposes for a new slip: one past the last number created today,
+// or the first of the day. When the last number reads as no sequence (0 or less), the window
+// keeps the number it shows (`shown`, KeepOld); with none shown, the first free number.
+// LimitReached when the day is full. Saving still moves a slip off a taken number.
+NextNumber proposedNumber(TDM1 *dm, const QDate &today, const QString &shown, QString *out);
 
 // True when a header row already carries `dh`.
 bool numberTaken(TDM1 *dm, const QString &dh);

@@ -78,6 +78,13 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+void DatasetModel::setColumnTint(const QString &code, const QColor &colour)
+{
+    beginResetModel();
+    m_tints.insert(code, colour);
+    endResetModel();
+}
+
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !m_ds || index.row() >= m_ds->recordCount())
@@ -97,13 +104,14 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     }
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
-        if (!m_rule)
-            return QVariant();
-        const RowColours rc = m_rule(*m_ds, index.row());
+        const RowColours rc = m_rule ? m_rule(*m_ds, index.row()) : RowColours();
         if (role == Qt::ForegroundRole && rc.red)
             return QColor(Qt::red);
         if (role == Qt::BackgroundRole && rc.lightGreen)
             return lightGreen();
+        // The row's own colour comes first; then the column's.
+        if (role == Qt::BackgroundRole && m_tints.contains(c.code))
+            return m_tints.value(c.code);
         return QVariant();
     }
     default:

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -55,11 +56,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Paints a column's cells on `colour` where the row's own colour leaves them plain.
+    void setColumnTint(const QString &code, const QColor &colour);
+    QColor columnTint(const QString &code) const { return m_tints.value(code); }
+
     static QColor lightGreen() { return QColor(225, 255, 225); }
+    // The background of the quantity and amount columns of many lists.
+    static QColor lightCyan() { return QColor(222, 253, 254); }
 
 private:
     QPointer<Dataset> m_ds;
     QVector<GridColumn> m_columns;
     std::function<RowColours(Dataset &, int)> m_rule;
+    QHash<QString, QColor> m_tints;
     int m_bold = -1;
 };

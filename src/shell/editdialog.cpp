@@ -207,6 +207,12 @@ void EditDialog::refuse(const QString &fieldName, const QString &title, const QS
 
 bool EditDialog::save()
 {
+    // Values with more than two decimals are rounded first, so the checks below judge what
+    // will be stored.
+    for (QWidget *w : std::as_const(m_inputs)) {
+        if (auto *n = qobject_cast<NumberEdit *>(w))
+            n->normalizedForSave();
+    }
     // Required fields in field order.
     for (const EditField &f : std::as_const(m_fields)) {
         if (!f.required.isEmpty() && text(f.name).trimmed().isEmpty()) {
@@ -242,10 +248,6 @@ bool EditDialog::save()
     }
     if (!check())
         return false;
-    for (QWidget *w : std::as_const(m_inputs)) {
-        if (auto *n = qobject_cast<NumberEdit *>(w))
-            n->normalizedForSave();
-    }
     if (adding()) {
         m_ds->append();
         try {
@@ -255,6 +257,7 @@ bool EditDialog::save()
             m_ds->cancel();
             throw;
         }
+        saved();
         resetForNext();
     } else {
         m_ds->edit();
@@ -265,6 +268,7 @@ bool EditDialog::save()
             m_ds->cancel();
             throw;
         }
+        saved();
         accept();
     }
     return true;

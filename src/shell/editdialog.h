@@ -62,6 +62,9 @@ protected:
     virtual bool check() { return true; }
     // Writes the fields into the dataset's current (appended or edited) row.
     virtual void write(Dataset *ds);
+    // After each row written, in either mode (an add-mode dialog stays open): the opener's
+    // totals can follow.
+    virtual void saved() {}
     // After an add: fields back to their proposed values, focus on the first.
     virtual void resetForNext();
     // Fills the fields from the dataset's current row (edit mode).

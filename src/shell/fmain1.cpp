@@ -373,17 +373,7 @@ QStringList TFmain1::birthdayDays(const QDate &today)
 
 void TFmain1::checkBirthdays()
 {
-    const QStringList days = birthdayDays(Clock::today());
-    Dataset *kh = DM1->AQkh1;
-    kh->sqlClear();
-    kh->sqlAdd(QStringLiteral("SELECT * FROM kh"));
-    for (int i = 0; i < days.size(); ++i) {
-        const QString p = QStringLiteral("d%1").arg(i);
-        kh->sqlAdd(QStringLiteral("%1 csrq like :%2").arg(i == 0 ? QStringLiteral("where") : QStringLiteral("or"), p),
-                   {{p, QStringLiteral("%") + days.at(i)}});
-    }
-    kh->open();
-    if (kh->recordCount() > 0)
+    if (TFtixing1::birthdayCount(Clock::today()) > 0)
         openChild(Ftixing1);
 }
 

@@ -88,3 +88,20 @@ private:
 };
 
 inline QPointer<TFmain1> Fmain1;
+
+// Single-window opening from another screen (a drill-down): in the frame as the menu opens it,
+// or, with no frame (a screen used on its own), as its own window. Either way an open window
+// of the kind comes to the front.
+template <typename T> T *showSingleWindow(QPointer<T> &var)
+{
+    if (Fmain1)
+        return Fmain1->openChild(var);
+    if (!var) {
+        var = new T;
+        var->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    var->show();
+    var->raise();
+    var->activateWindow();
+    return var;
+}

@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "dm1.h"
+#include "fmain1.h"
 #include "listreport.h"
 
 #include <QLabel>
@@ -51,7 +52,8 @@ TFtixing1::TFtixing1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
     setPanels({{QStringLiteral("记录数："), 80, {}, Qt::AlignRight | Qt::AlignVCenter},
                {QStringLiteral("0"), 80},
-               {QStringLiteral("默认显示后天生日的会员"), 0}});
+               {QStringLiteral("默认显示后天生日的会员"), 0},
+               {QString(), 0}});
     setWindowSize(900, 480);
 }
 
@@ -59,6 +61,20 @@ void TFtixing1::defaultQuery()
 {
     Label1->setText(QStringLiteral("后天生日的会员"));
     showDay(2);
+    setPanelText(FiveDayPanel, QStringLiteral("5天内过生日的会员共%1人").arg(birthdayCount(Clock::today())));
+}
+
+int TFtixing1::birthdayCount(const QDate &today)
+{
+    const QStringList days = TFmain1::birthdayDays(today);
+    QStringList lines{QStringLiteral("SELECT count(*) FROM kh")};
+    Params params;
+    for (int i = 0; i < days.size(); ++i) {
+        const QString p = QStringLiteral("d%1").arg(i);
+        lines << QStringLiteral("%1 csrq like :%2").arg(i == 0 ? QStringLiteral("where") : QStringLiteral("or"), p);
+        params.insert(p, QStringLiteral("%") + days.at(i));
+    }
+    return DM1->ADOC1->execute(lines.join(QLatin1Char(' ')), params).value(0, 0).toInt();
 }
 
 void TFtixing1::showDay(int days)

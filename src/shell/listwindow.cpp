@@ -22,7 +22,6 @@
 #include <QProgressDialog>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QUrl>
@@ -40,24 +39,6 @@ QPixmap legendSquare(const QColor &c)
     p.drawRect(0, 0, 11, 11);
     return pm;
 }
-
-// Paints one column on a fixed background (a row colour takes precedence).
-class TintDelegate : public QStyledItemDelegate
-{
-public:
-    TintDelegate(const QColor &c, QObject *parent) : QStyledItemDelegate(parent), m_colour(c) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(Qt::BackgroundRole).isValid())
-            option->backgroundBrush = m_colour;
-    }
-
-private:
-    QColor m_colour;
-};
 
 } // namespace
 
@@ -250,11 +231,13 @@ void ListWindow::setRowRule(std::function<RowColours(Dataset &, int)> rule)
 
 void ListWindow::setColumnTint(const QString &code, const QColor &colour)
 {
-    const auto &cols = m_model->columns();
-    for (int c = 0; c < cols.size(); ++c) {
-        if (cols.at(c).code == code)
-            m_grid->setItemDelegateForColumn(c, new TintDelegate(colour, m_grid));
-    }
+    m_model->setColumnTint(code, colour);
+}
+
+void ListWindow::setCyanColumns(const QStringList &codes)
+{
+    for (const QString &code : codes)
+        m_model->setColumnTint(code, DatasetModel::lightCyan());
 }
 
 void ListWindow::addPopup(const QString &caption, std::function<void()> action, const QString &name)
@@ -461,6 +444,12 @@ bool ListWindow::guardRows(const QString &emptyText)
         return false;
     }
     return true;
+}
+
+void ListWindow::openForAdding()
+{
+    if (m_ds && !m_ds->active())
+        defaultQuery();
 }
 
 void ListWindow::deleteCurrent(const QString &emptyText, const QString &confirmText, std::function<bool()> refuse)

@@ -44,6 +44,9 @@ public:
     // Guards before a command on the listed rows; false (message shown) stops it.
     bool guardOpen();
     bool guardRows(const QString &emptyText);
+    // Before "新增", which is never refused: a dataset found closed (another window closed it)
+    // runs the list's default query again, so the rows added have a list to go into.
+    void openForAdding();
     // Re-queries with "SELECT * FROM table", the condition lines and the order line; in
     // totals style the sum query with the same conditions runs first.
     void requery(const QStringList &conditions, const Params &params = {});
@@ -84,6 +87,8 @@ protected:
     void setRowRule(std::function<RowColours(Dataset &, int)> rule);
     // Paints a grid column's cells on `colour` where the row's own colour leaves them plain.
     void setColumnTint(const QString &code, const QColor &colour);
+    // The light cyan background of quantity and amount columns.
+    void setCyanColumns(const QStringList &codes);
     // Count style: "记录数：" and the row count.
     void setCountStatus();
     // Totals style: "总计", one panel per summed column lined up under it, and the note.

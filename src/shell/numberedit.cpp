@@ -5,6 +5,7 @@
 
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -28,6 +29,14 @@ NumberEdit::NumberEdit(QWidget *parent, bool allowNegative) : QLineEdit(parent)
 {
     setAllowNegative(allowNegative);
     setText(QStringLiteral("0"));
+    // Emptied by the operator, the field reads its blank value at once, selected so that the
+    // next digit typed replaces it.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t.trimmed().isEmpty()) {
+            setText(m_blank);
+            selectAll();
+        }
+    });
 }
 
 void NumberEdit::setAllowNegative(bool on)
@@ -46,11 +55,25 @@ bool NumberEdit::isLoneDot() const
 
 QString NumberEdit::normalizedForSave()
 {
-    const QString t = text().trimmed();
-    const int dot = t.indexOf(QLatin1Char('.'));
-    if (dot >= 0 && t.size() - dot - 1 > 2)
-        setText(value().toFixed2());
-    else if (t.isEmpty() || t == QLatin1String("-"))
+    const QString t = Money::plainDigits(text()).trimmed();
+    const int dot = int(t.indexOf(QLatin1Char('.')));
+    // Money keeps four places; digits beyond them are cut, a non-zero one remembered in the
+    // fourth place, so the cents round once and right (2.00500001 is above half a cent).
+    QString four = t;
+    if (dot >= 0 && t.size() - dot - 1 > 4) {
+        const bool rest = std::any_of(t.begin() + dot + 5, t.end(), [](QChar c) { return c != QLatin1Char('0'); });
+        four = t.left(dot + 5);
+        if (rest && four.endsWith(QLatin1Char('0')))
+            four[four.size() - 1] = QLatin1Char('1');
+    }
+    bool ok = false;
+    const Money m = Money::parse(four, &ok);
+    // Text that is no number is left as typed, for the save's check to name it.
+    if (dot >= 0 && t.size() - dot - 1 > 2 && ok)
+        setText(m.toFixed2());
+    else if (t.isEmpty())
+        setText(m_blank);
+    else if (t == QLatin1String("-"))
         setText(QStringLiteral("0"));
     return text();
 }
@@ -58,7 +81,7 @@ QString NumberEdit::normalizedForSave()
 void NumberEdit::focusOutEvent(QFocusEvent *e)
 {
     if (text().isEmpty())
-        setText(QStringLiteral("0"));
+        setText(m_blank);
     QLineEdit::focusOutEvent(e);
 }
 

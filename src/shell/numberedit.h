@@ -1,6 +1,6 @@
 #pragma once
 // Number field: accepts digits, one "." and, where allowed, one leading "-" (full-width forms
-// typed by a Chinese input method become plain ones); an emptied field becomes "0"; values
+// typed by a Chinese input method become plain ones); an emptied field becomes "0" at once; values
 // with more than two decimals are rewritten as "0.00" on save.
 
 #include "money.h"
@@ -17,13 +17,18 @@ public:
 
     void setAllowNegative(bool on);
     bool allowNegative() const { return m_negative; }
+    // What an emptied field reads ("0", or "1" for a discount where blank means full price).
+    void setBlankValue(const QString &text) { m_blank = text; }
+    QString blankValue() const { return m_blank; }
 
     // The value; a lone "-" or "." counts as 0.
     Money value() const { return Money::parse(text()); }
     void setValue(Money m) { setText(m.toPlain()); }
     // A lone "." (or "-.") is no number at all; screens refuse it on save.
     bool isLoneDot() const;
-    // Rewrites a value with more than two decimals with the pattern "0.00"; returns the text.
+    // Rewrites a value with more than two decimals with the pattern "0.00" (an empty field
+    // reads its blank value, a lone "-" "0"); text that is no number stays as it is. Returns
+    // the text.
     QString normalizedForSave();
 
     // Why the field cannot be saved, in words naming it by `caption`: "单价不是有效的数值！"
@@ -54,4 +59,5 @@ protected:
 
 private:
     bool m_negative = false;
+    QString m_blank = QStringLiteral("0");
 };

@@ -46,15 +46,15 @@ QueryDialog::QueryDialog(ListWindow *list, const QVector<QueryField> &fields, co
     }
     if (!dateColumn.isEmpty()) {
         const int row = int(fields.size());
-        m_range = new QCheckBox(QStringLiteral("日期范围"), this);
+        m_range = new QCheckBox(QStringLiteral("日期从"), this);
         m_range->setObjectName(QStringLiteral("CheckBox1"));
-        m_range->setAccessibleName(QStringLiteral("日期范围"));
+        m_range->setAccessibleName(QStringLiteral("日期从"));
         m_first = new QDateEdit(this);
         m_first->setObjectName(QStringLiteral("DateTimePicker1"));
         m_first->setAccessibleName(QStringLiteral("起始日期"));
         m_last = new QDateEdit(this);
         m_last->setObjectName(QStringLiteral("DateTimePicker2"));
-        m_last->setAccessibleName(QStringLiteral("截止日期"));
+        m_last->setAccessibleName(QStringLiteral("　　至"));
         for (QDateEdit *d : {m_first, m_last}) {
             d->setCalendarPopup(true);
             d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -69,10 +69,14 @@ QueryDialog::QueryDialog(ListWindow *list, const QVector<QueryField> &fields, co
             if (d < m_first->date())
                 m_first->setDate(d);
         });
+        // "日期从" with the first date, and below it "　　至" with the last, the two captions
+        // lined up as the other fields' are.
+        auto *to = new QLabel(QStringLiteral("　　至"), this);
+        to->setBuddy(m_last);
         form->addWidget(m_range, row, 0, Qt::AlignRight);
-        form->addWidget(m_first, row, 1);
-        form->addWidget(new QLabel(QStringLiteral("至"), this), row, 2);
-        form->addWidget(m_last, row, 3);
+        form->addWidget(m_first, row, 1, 1, 3);
+        form->addWidget(to, row + 1, 0, Qt::AlignRight);
+        form->addWidget(m_last, row + 1, 1, 1, 3);
     }
     m_query = new QPushButton(QStringLiteral("查询"), this);
     m_query->setObjectName(QStringLiteral("BitBtn1"));

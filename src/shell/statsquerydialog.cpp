@@ -16,8 +16,6 @@ StatsQueryDialog::StatsQueryDialog(ListWindow *list, const QVector<QueryField> &
     : QueryDialog(list, fields, QStringLiteral("rq"), QStringLiteral("按条件统计")), m_spec(spec),
       m_setGrouping(std::move(setGrouping)), m_setDates(std::move(setDates)), m_run(std::move(run))
 {
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
     queryButton()->setText(QStringLiteral("统计"));
     queryButton()->setAccessibleName(QStringLiteral("统计"));
     auto *row = new QHBoxLayout;

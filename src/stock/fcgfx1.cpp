@@ -12,25 +12,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
-
-// Paints the quantity and amount columns on light cyan (a row colour takes precedence).
-class CyanColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(Qt::BackgroundRole).isValid())
-            option->backgroundBrush = QColor(222, 253, 254);
-    }
-};
 
 const QString kWarn = QStringLiteral("警告");
 
@@ -53,9 +37,7 @@ TFcgfx1::TFcgfx1(QWidget *parent) : ListWindow(parent)
                 {"ghs", "厂商", 120},
                 {"jsr", "经办人", 70},
                 {"bz", "备注", 120}});
-    auto *cyan = new CyanColumnDelegate(grid());
-    grid()->setItemDelegateForColumn(5, cyan);
-    grid()->setItemDelegateForColumn(7, cyan);
+    setCyanColumns({QStringLiteral("sl"), QStringLiteral("je")});
     addLegend(Qt::red, QStringLiteral("数量＜0：采购退货"));
     addButton(
         QStringLiteral("SB33"), QStringLiteral("反审"), [this] { cancelAudit(); }, QStringLiteral("取消审核"));
@@ -134,8 +116,7 @@ void TFcgfx1::cancelAudit()
 
 void TFcgfx1::addPurchase()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjcg1 d(dataset(), QStringLiteral("新增"), this);
     d.setLookupMarker(QStringLiteral("sao"));
     d.setSavedHandler([this] { showWalkedTotals(); });
@@ -168,8 +149,6 @@ void TFcgfx1::deletePurchase()
 
 void TFcgfx1::queryPurchases()
 {
-    if (!guardOpen())
-        return;
     TFcxcg1 q(this);
     q.exec();
 }
@@ -194,9 +173,6 @@ TFcxcg1::TFcxcg1(TFcgfx1 *list)
       m_purchases(list)
 {
     setObjectName(QStringLiteral("Fcxcg1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
-    lastDate()->setAccessibleName(QStringLiteral("至"));
     rangeBox()->installEventFilter(this);
 }
 

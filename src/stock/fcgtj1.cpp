@@ -28,6 +28,7 @@ TFcgtj1::TFcgtj1(QWidget *parent) : ListWindow(parent)
     setDataset(DM1->AQcgtj1, QStringLiteral("cgtj1"));
     setOpenGuardText(QStringLiteral("数据表未打开，请先统计！"));
     applyColumns();
+    setCyanColumns({QStringLiteral("zsl"), QStringLiteral("zje")});
     addLegend(Qt::red, QStringLiteral("数量＜0：采购退货"));
     addButton(QStringLiteral("SB66"), QStringLiteral("统计"), [this] { statistics(); });
     addButton(QStringLiteral("SB77"), QStringLiteral("明细"), [this] { drillDown(); });
@@ -178,17 +179,8 @@ void TFcgtj1::drillDown()
         params.insert(QStringLiteral("d1"), m_from);
         params.insert(QStringLiteral("d2"), m_to);
     }
-    TFcgfx1 *records = Fcgfx1;
-    if (!records) {
-        if (Fmain1) {
-            records = Fmain1->openChild(Fcgfx1);
-        } else {
-            records = new TFcgfx1;
-            records->setAttribute(Qt::WA_DeleteOnClose);
-            Fcgfx1 = records;
-            records->show();
-        }
-    }
+    // An open list comes to the front with the rows behind the statistics row.
+    TFcgfx1 *records = showSingleWindow(Fcgfx1);
     records->runQuery(lines, params);
 }
 

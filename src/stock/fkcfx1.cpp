@@ -13,26 +13,10 @@
 #include "session.h"
 
 #include <QMenu>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 
 namespace {
-
-// Paints the stock quantity and value columns on light cyan.
-class CyanColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(Qt::BackgroundRole).isValid())
-            option->backgroundBrush = QColor(222, 253, 254);
-    }
-};
 
 const QString kOpenText = QStringLiteral("数据表未打开，请先查询！");
 
@@ -55,9 +39,7 @@ TFkcfx1::TFkcfx1(QWidget *parent) : ListWindow(parent)
                 {"bz", "备注", 120},
                 {"ztbj", "打折标记", 70},
                 {"lb", "类别", 80}});
-    auto *cyan = new CyanColumnDelegate(grid());
-    grid()->setItemDelegateForColumn(3, cyan);
-    grid()->setItemDelegateForColumn(5, cyan);
+    setCyanColumns({QStringLiteral("kcsl"), QStringLiteral("kcje")});
     setPanels({{QStringLiteral("总计"), 60},
                {QString()},
                {QStringLiteral("0"), 0, QStringLiteral("kcsl")},

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,21 +28,6 @@ using OtherStock::Kind;
 namespace {
 
 const QString kWarn = QStringLiteral("警告");
-
-// Paints the quantity and amount columns on light cyan (a row colour takes precedence).
-class CyanColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!index.data(Qt::BackgroundRole).isValid())
-            option->backgroundBrush = QColor(222, 253, 254);
-    }
-};
 
 QToolButton *pickButton(QWidget *parent, const QString &name, const QString &hint)
 {
@@ -80,9 +64,7 @@ OtherStockList::OtherStockList(Kind kind, QWidget *parent) : ListWindow(parent),
                 {"lx", "类型", 100},
                 {"jsr", "经办人", 70},
                 {"bz", "备注", 120}});
-    auto *cyan = new CyanColumnDelegate(grid());
-    grid()->setItemDelegateForColumn(5, cyan);
-    grid()->setItemDelegateForColumn(7, cyan);
+    setCyanColumns({QStringLiteral("sl"), QStringLiteral("je")});
     addLegend(DatasetModel::lightGreen(), QStringLiteral("未审核数据"));
     addButton(
         QStringLiteral("SB33"), QStringLiteral("反审"), [this] { cancelAudit(); }, QStringLiteral("取消审核"));
@@ -154,8 +136,7 @@ void OtherStockList::cancelAudit()
 
 void OtherStockList::addRecord()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     openEntry(QStringLiteral("新增"));
 }
 
@@ -183,8 +164,6 @@ void OtherStockList::deleteRecord()
 
 void OtherStockList::queryRecords()
 {
-    if (!guardOpen())
-        return;
     TFcxrk1 q(this, OtherStock::table(m_kind));
     q.exec();
 }
@@ -519,7 +498,9 @@ NameListSpec OtherStockTypes::spec(Kind kind)
             QStringLiteral("Ftjcklx1"),
             QStringLiteral("新增") + w + QStringLiteral("类型"),
             QString(),
-            true};
+            true,
+            false,
+            false};
 }
 
 OtherStockTypes::OtherStockTypes(Kind kind, std::function<void(const QString &)> chooser, QWidget *parent)
@@ -530,8 +511,7 @@ OtherStockTypes::OtherStockTypes(Kind kind, std::function<void(const QString &)>
 
 void OtherStockTypes::addName()
 {
-    if (!guardOpen())
-        return;
+    openForAdding();
     TFtjcklx1 e(m_kind, this);
     e.exec();
     refreshStatus();
@@ -560,9 +540,6 @@ TFcxrk1::TFcxrk1(OtherStockList *list, const QString &tag)
       m_records(list), m_tag(tag)
 {
     setObjectName(QStringLiteral("Fcxrk1"));
-    rangeBox()->setText(QStringLiteral("日期从"));
-    rangeBox()->setAccessibleName(QStringLiteral("日期从"));
-    lastDate()->setAccessibleName(QStringLiteral("至"));
     rangeBox()->installEventFilter(this);
 }
 

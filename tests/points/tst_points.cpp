@@ -185,7 +185,7 @@ void TestPoints::giftEditorSavesAndTotals()
     list.show();
     QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("14"));
     QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("37"));
-    whenShown<TFtjzp1>([](TFtjzp1 *e) {
+    whenShown<TFtjzp1>([&list](TFtjzp1 *e) {
         QCOMPARE(e->windowTitle(), QStringLiteral("新增赠品资料"));
         QCOMPARE(e->text("Edit2"), QStringLiteral("无"));
         e->setText("Edit1", "茶叶");
@@ -198,6 +198,15 @@ void TestPoints::giftEditorSavesAndTotals()
         QVERIFY(e->isVisible());
         QCOMPARE(e->text("Edit2"), QStringLiteral("无"));
         QCOMPARE(e->text("Edit1"), QStringLiteral("茶叶"));
+        // The totals follow each gift while the editor stays open for the next.
+        QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("17"));
+        QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("74.02"));
+        e->setText("Edit1", "茶壶");
+        e->setText("Edit4", "1");
+        e->setText("Edit5", "5");
+        QVERIFY(e->save());
+        QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("18"));
+        QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("79.02"));
         e->reject();
     });
     QTest::mouseClick(list.button("SB44"), Qt::LeftButton);
@@ -206,8 +215,8 @@ void TestPoints::giftEditorSavesAndTotals()
     QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("无"));
     QCOMPARE(Money::fromVariant(rs.value(0, 1)), m("12.34")); // half to even
     QCOMPARE(Money::fromVariant(rs.value(0, 2)), m("37.02"));
-    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("17"));
-    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("74.02"));
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("18"));
+    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("79.02"));
 
     // Changing the pen into the cup's triple is allowed.
     list.dataset()->setRecNo(1);
@@ -220,15 +229,14 @@ void TestPoints::giftEditorSavesAndTotals()
     e.setText("Edit4", "2");
     QVERIFY(e.save());
     QCOMPARE(f.count("zp", "txm='Z01' AND ppgg='水杯' AND dw='个'"), 2);
-    list.showWalkedTotals();
-    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("15"));
-    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("68.02"));
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("16"));
+    QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("73.02"));
 
     // Delete walks the totals again.
     list.dataset()->setRecNo(0);
     QTest::mouseClick(list.button("SB66"), Qt::LeftButton);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("确定要删除此赠品么？"));
-    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("5"));
+    QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("6"));
 }
 
 void TestPoints::giftQuery()
@@ -471,10 +479,18 @@ void TestPoints::redemptionQuery()
     list.show();
     QCOMPARE(list.dataset()->recordCount(), 1); // today's only
     QCOMPARE(list.panelText(TFduihuan1::PointsPanel), QStringLiteral("50"));
+    // Enter walks code, name, audit, member, handler; Enter in the handler runs the query.
     TFcxdui1 q(&list);
     q.show();
     q.rangeBox()->setChecked(true);
-    q.query();
+    QStringList walked{q.focusWidget()->objectName()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(q.focusWidget(), Qt::Key_Return);
+        walked << q.focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"Edit1", "Edit2", "ComboBox1", "Edit4", "Edit3"}));
+    QTest::keyClick(q.focusWidget(), Qt::Key_Return);
+    QCOMPARE(q.result(), int(QDialog::Accepted));
     QCOMPARE(list.dataset()->recordCount(), 2); // the last month
     QCOMPARE(list.panelText(TFduihuan1::QuantityPanel), QStringLiteral("2"));
     QCOMPARE(list.model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(225, 255, 225));

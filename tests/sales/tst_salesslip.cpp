@@ -37,6 +37,8 @@ class TestSalesSlip : public QObject
 private slots:
     void numbering_data();
     void numbering();
+    void dayNumbering_data();
+    void dayNumbering();
     void firstNumberAndLimitClosesWindow();
     void scanPricesLinesByMember();
     void unknownAndBlockedCards();
@@ -79,6 +81,62 @@ void TestSalesSlip::numbering()
     else
         QCOMPARE(out, next);
     QCOMPARE(SalesSlip::sequenceOf("XS201002080007"), 7);
+}
+
+// The proposal of a new slip and the number a slip is saved under, over the day's numbers
+// ("dh" or "dh@kdrq" for one created another day). A last number that reads as no sequence
+// keeps what the field shows; the saving number still passes every well-formed and taken one.
+void TestSalesSlip::dayNumbering_data()
+{
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("free");
+    QTest::newRow("first of the day") << QStringList{} << ""
+                                      << "XS202612120001"
+                                      << "XS202612120001";
+    QTest::newRow("after the last") << QStringList{"XS202612120007"} << "XS202612120007"
+                                    << "XS202612120008"
+                                    << "XS202612120008";
+    QTest::newRow("malformed last keeps the field")
+        << QStringList{"XS202612120003", "XS20261212ABCD"} << "XS202612120003"
+        << "XS202612120003"
+        << "XS202612120004";
+    QTest::newRow("negative sequence keeps the field") << QStringList{"XS20261212-002"} << "XS202612120009"
+                                                       << "XS202612120009"
+                                                       << "XS202612120001";
+    QTest::newRow("malformed last, blank field") << QStringList{"XS20261212ABCD"} << ""
+                                                 << "XS202612120001"
+                                                 << "XS202612120001";
+    QTest::newRow("taken by another day's slip")
+        << QStringList{"XS202612120002", "XS20261212X", "XS202612120003@2026-12-11"} << ""
+        << "XS202612120004"
+        << "XS202612120004";
+}
+
+void TestSalesSlip::dayNumbering()
+{
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, shown);
+    QFETCH(QString, proposed);
+    QFETCH(QString, free);
+    Fixture f;
+    for (const QString &n : numbers)
+        f.exec("INSERT INTO xsglz (dh,kdrq,shbj) VALUES (:dh,:d,'已审核')",
+               {{"dh", n.section('@', 0, 0)}, {"d", n.contains('@') ? n.section('@', 1) : "2026-12-12"}});
+    const QDate today(2026, 12, 12);
+    QString out;
+    const auto r = SalesSlip::proposedNumber(DM1, today, shown, &out);
+    QCOMPARE(out, proposed);
+    QCOMPARE(r == SalesSlip::NextNumber::KeepOld, !shown.isEmpty() && proposed == shown);
+    QCOMPARE(int(SalesSlip::firstFreeNumber(DM1, today, &out)), int(SalesSlip::NextNumber::Ok));
+    QCOMPARE(out, free);
+    if (shown.isEmpty()) {
+        // The window opening on such a day shows a number, never a blank one.
+        TFtjxsd1 w;
+        w.show();
+        QCOMPARE(w.dh->text(), proposed);
+    }
 }
 
 void TestSalesSlip::firstNumberAndLimitClosesWindow()

@@ -1,20 +1,41 @@
 // List framework: query and edit dialog bases, number field, totals status, double-click.
 #include "editdialog.h"
+#include "fcgfx1.h"
+#include "fcgtj1.h"
+#include "fckfx1.h"
+#include "fdj1.h"
+#include "fduihuan1.h"
+#include "ffkfx1.h"
+#include "fghs1.h"
 #include "fixture.h"
+#include "fkh1.h"
+#include "frkfx1.h"
+#include "fskfx1.h"
+#include "fsp1.h"
+#include "fszfx1.h"
+#include "fszxm1.h"
+#include "fxsfx1.h"
+#include "fxsgl1.h"
+#include "fxstj1.h"
+#include "fyg1.h"
+#include "fzp1.h"
 #include "listwindow.h"
 #include "numberedit.h"
 #include "querydialog.h"
 #include "xlsxreader.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -47,6 +68,43 @@ QVector<EditField> memberFields()
             {"Edit3", "会员折扣", "zk", EditField::Number, {}, {}, "1"}};
 }
 
+// Every list screen by its window name, for the tables that run over all of them.
+ListWindow *makeList(const QString &name)
+{
+    static const QHash<QString, std::function<ListWindow *()>> makers{
+        {"Fxsgl1", [] { return new TFxsgl1; }}, {"Fxsfx1", [] { return new TFxsfx1; }},
+        {"Fxstj1", [] { return new TFxstj1; }}, {"Fcgfx1", [] { return new TFcgfx1; }},
+        {"Fcgtj1", [] { return new TFcgtj1; }}, {"Frkfx1", [] { return new TFrkfx1; }},
+        {"Fckfx1", [] { return new TFckfx1; }}, {"Fduihuan1", [] { return new TFduihuan1; }},
+        {"Ffkfx1", [] { return new TFfkfx1; }}, {"Fskfx1", [] { return new TFskfx1; }},
+        {"Fszfx1", [] { return new TFszfx1; }}, {"Fkh1", [] { return new TFkh1; }},
+        {"Fsp1", [] { return new TFsp1; }},     {"Fghs1", [] { return new TFghs1; }},
+        {"Fyg1", [] { return new TFyg1; }},     {"Fdj1", [] { return new TFdj1; }},
+        {"Fszxm1", [] { return new TFszxm1; }}, {"Fzp1", [] { return new TFzp1; }},
+        {"Frklx1", [] { return new TFrklx1; }}, {"Fcklx1", [] { return new TFcklx1; }},
+    };
+    return makers.value(name)();
+}
+
+// Runs `then` on the next modal dialog once it shows, then closes it.
+void onNextDialog(std::function<void(QDialog *)> then)
+{
+    QTimer::singleShot(0, [then] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        then(d);
+        d->reject();
+    });
+}
+
+QToolButton *buttonCaptioned(ListWindow *w, const QString &caption)
+{
+    for (QToolButton *b : w->findChildren<QToolButton *>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
 } // namespace
 
 class TestListFramework : public QObject
@@ -62,6 +120,10 @@ private slots:
     void numberField_data();
     void numberField();
     void loneDotRefusedBeforeWriting();
+    void queryDialogDateCaptions_data();
+    void queryDialogDateCaptions();
+    void addOnClosedDatasetIsNotRefused_data();
+    void addOnClosedDatasetIsNotRefused();
     void exportFromListReadBack();
 };
 
@@ -221,12 +283,20 @@ void TestListFramework::numberField_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("saved");
+    // clang-format off
     QTest::newRow("digits and one dot") << false << "12.3.4a5" << "12.345" << "12.34";
     QTest::newRow("no minus") << false << "-5" << "5" << "5";
     QTest::newRow("leading minus") << true << "-5.5" << "-5.5" << "-5.5";
     QTest::newRow("one minus") << true << "--5" << "-5" << "-5";
     QTest::newRow("lone minus") << true << "-" << "-" << "0";
     QTest::newRow("half even") << false << "2.345" << "2.345" << "2.34";
+    QTest::newRow("cut digits round once") << false << "2.00500001" << "2.00500001" << "2.01";
+    QTest::newRow("exact half to even") << false << "2.00500000" << "2.00500000" << "2.00";
+    // "\b" is Backspace: an emptied field reads "0" at once, selected for the next digit.
+    QTest::newRow("emptied") << false << "5\b" << "0" << "0";
+    QTest::newRow("typed after emptying") << false << "5\b7" << "7" << "7";
+    QTest::newRow("lone minus emptied") << true << "-\b" << "0" << "0";
+    // clang-format on
 }
 
 void TestListFramework::numberField()
@@ -237,7 +307,12 @@ void TestListFramework::numberField()
     QFETCH(QString, saved);
     NumberEdit e(nullptr, negative);
     e.clear();
-    QTest::keyClicks(&e, typed);
+    const QStringList parts = typed.split('\b');
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(&e, Qt::Key_Backspace);
+        QTest::keyClicks(&e, parts.at(i));
+    }
     QCOMPARE(e.text(), shown);
     QCOMPARE(e.normalizedForSave(), saved);
 }
@@ -254,12 +329,79 @@ void TestListFramework::loneDotRefusedBeforeWriting()
     d.saveButton()->click();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("会员折扣不是有效的数值！"));
     QCOMPARE(f.count("kh"), 1);
+    // Rounded before the checks: a value that rounds out of range is refused, not stored.
+    d.setText("Edit3", "9999999999.999");
+    d.saveButton()->click();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("会员折扣超出有效范围！"));
+    QCOMPARE(d.text("Edit3"), QStringLiteral("10000000000.00"));
+    QCOMPARE(f.count("kh"), 1);
     // An emptied number field reads "0" once left.
     auto *zk = qobject_cast<QLineEdit *>(d.field("Edit3"));
     zk->clear();
     QFocusEvent out(QEvent::FocusOut);
     QCoreApplication::sendEvent(zk, &out);
     QCOMPARE(zk->text(), QStringLiteral("0"));
+}
+
+// Every query dialog with a date pair: "日期从" with the first date, "　　至" with the last.
+void TestListFramework::queryDialogDateCaptions_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("button");
+    const char *rows[][3] = {{"sales slips", "Fxsgl1", "SB77"},         {"sales details", "Fxsfx1", "SB77"},
+                             {"sales statistics", "Fxstj1", "SB66"},    {"purchases", "Fcgfx1", "SB77"},
+                             {"purchase statistics", "Fcgtj1", "SB66"}, {"other stock-in", "Frkfx1", "SB77"},
+                             {"other stock-out", "Fckfx1", "SB77"},     {"redemptions", "Fduihuan1", "SB77"},
+                             {"supplier payments", "Ffkfx1", "SB77"},   {"customer receipts", "Fskfx1", "SB77"},
+                             {"income and expense", "Fszfx1", "SB77"},  {"members", "Fkh1", "SB77"}};
+    for (const auto &r : rows)
+        QTest::newRow(r[0]) << r[1] << r[2];
+}
+
+void TestListFramework::queryDialogDateCaptions()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, button);
+    Fixture f;
+    std::unique_ptr<ListWindow> w(makeList(list));
+    w->show();
+    QStringList captions;
+    onNextDialog([&captions](QDialog *d) {
+        auto *range = d->findChild<QCheckBox *>("CheckBox1");
+        auto *last = d->findChild<QDateEdit *>("DateTimePicker2");
+        QVERIFY(range && last);
+        captions << range->text();
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (l->text().endsWith(QStringLiteral("至")))
+                captions << l->text();
+    });
+    QTest::mouseClick(w->button(button), Qt::LeftButton);
+    QCOMPARE(captions, (QStringList{"日期从", "　　至"}));
+}
+
+// "新增" is never refused: a list whose dataset another window closed opens its editor, with
+// its rows back so that what is added has a list to go into.
+void TestListFramework::addOnClosedDatasetIsNotRefused_data()
+{
+    QTest::addColumn<QString>("list");
+    for (const char *l : {"Fsp1", "Fghs1", "Fkh1", "Fdj1", "Fyg1", "Fszxm1", "Fzp1", "Fcgfx1", "Frkfx1", "Fckfx1",
+                          "Fduihuan1", "Ffkfx1", "Fskfx1", "Fszfx1", "Frklx1", "Fcklx1"})
+        QTest::newRow(l) << l;
+}
+
+void TestListFramework::addOnClosedDatasetIsNotRefused()
+{
+    QFETCH(QString, list);
+    Fixture f;
+    std::unique_ptr<ListWindow> w(makeList(list));
+    w->show();
+    w->dataset()->close();
+    QString opened;
+    onNextDialog([&opened](QDialog *d) { opened = d->windowTitle(); });
+    QTest::mouseClick(buttonCaptioned(w.get(), "新增"), Qt::LeftButton);
+    QVERIFY2(opened.startsWith(QStringLiteral("新增")), qPrintable(opened));
+    QVERIFY(f.msgs.texts().isEmpty());
+    QVERIFY(w->dataset()->active());
 }
 
 void TestListFramework::exportFromListReadBack()

@@ -208,6 +208,8 @@ void TestMainWindow::birthdayReminderOpensAndShowsDayAfterTomorrow()
     QCOMPARE(DM1->AQkh1->fieldByName("mc").asString(), QStringLiteral("后天"));
     QCOMPARE(Ftixing1->panelText(1), QStringLiteral("1"));
     QCOMPARE(Ftixing1->panelText(2), QStringLiteral("默认显示后天生日的会员"));
+    // The five days hold two birthdays, though the day shown has one.
+    QCOMPARE(Ftixing1->panelText(TFtixing1::FiveDayPanel), QStringLiteral("5天内过生日的会员共2人"));
     Ftixing1->closeWindow();
 }
 

@@ -6,10 +6,10 @@
 #include "otherstock.h"
 #include "testmain.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -278,9 +278,17 @@ void TestOtherStock::typesAddDuplicateDelete()
     TFrklx1 types([&](const QString &lx) { chosen = lx; });
     types.show();
     QCOMPARE(types.windowTitle(), QStringLiteral("入库类型设置"));
-    // Types are added and deleted, never changed in place.
-    QVERIFY(!types.findChild<QAction *>(QStringLiteral("修改")));
-    QVERIFY(types.findChild<QAction *>(QStringLiteral("删除")));
+    // Both type lists have their four buttons, "选择" last, and no context menu: types are
+    // added and deleted, never changed in place.
+    TFcklx1 outTypes;
+    for (ListWindow *w : std::initializer_list<ListWindow *>{&types, &outTypes}) {
+        QStringList captions;
+        for (QToolButton *b : w->findChildren<QToolButton *>())
+            if (!b->text().isEmpty())
+                captions << b->objectName() + "=" + b->text();
+        QCOMPARE(captions, (QStringList{"SB44=新增", "SB66=删除", "SB100=关闭", "SB33=选择"}));
+        QVERIFY(w->findChild<QMenu *>(QStringLiteral("PopupMenu1"))->isEmpty());
+    }
     QTest::mouseClick(types.button("SB33"), Qt::LeftButton);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("没有类型可选择！"));
 

@@ -514,11 +514,23 @@ void TestPurchases::listGuards()
         QCOMPARE(f.msgs.lastText(), QString::fromUtf8(text));
     }
     list.dataset()->close();
-    for (const char *button : {"SB33", "SB44", "SB55", "SB66", "SB77", "SB88"}) {
+    for (const char *button : {"SB33", "SB55", "SB66", "SB88"}) {
         f.msgs.clear();
         QTest::mouseClick(list.button(button), Qt::LeftButton);
         QCOMPARE(f.msgs.texts(), QStringList{"数据表未打开，请先查询！"});
     }
+    // "查询" is what brings the rows back, so a closed list still opens its dialog.
+    f.msgs.clear();
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        opened = d->windowTitle();
+        d->reject();
+    });
+    QTest::mouseClick(list.button("SB77"), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("按条件查询"));
+    QVERIFY(f.msgs.texts().isEmpty());
     QCOMPARE(list.button("SB33")->toolTip(), QStringLiteral("取消审核"));
 }
 

@@ -3,12 +3,15 @@
 #include "fcgfx1.h"
 #include "fcgtj1.h"
 #include "fixture.h"
+#include "fmain1.h"
 #include "listreport.h"
 #include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -58,6 +61,7 @@ class TestPurchaseStats : public QObject
     Q_OBJECT
 private slots:
     void sumsGroupingAndDrillDown();
+    void drillDownBringsOpenPurchaseListForward();
     void guardsAskForStatistics_data();
     void guardsAskForStatistics();
     void printShowsGroupingOnlyWhenGrouped();
@@ -113,6 +117,40 @@ void TestPurchaseStats::sumsGroupingAndDrillDown()
     QVERIFY(!w.dataset()->active());
     QCOMPARE(w.panelText(TFcgtj1::AmountPanel), QStringLiteral("0"));
     delete Fcgfx1.data();
+}
+
+// In the frame, with the purchase list already open behind the statistics: "明细" brings that
+// list to the front with the records of the row. Quantity and amount stand on light cyan.
+void TestPurchaseStats::drillDownBringsOpenPurchaseListForward()
+{
+    Fixture f;
+    purchases(f);
+    DM1->AQyhsz1->sqlClear();
+    DM1->AQyhsz1->sqlAdd("select * from yhsz where yhmc='系统管理员'");
+    DM1->AQyhsz1->open();
+    TFmain1 frame;
+    Fmain1 = &frame;
+    frame.show();
+    TFcgfx1 *records = frame.openChild(Fcgfx1);
+    TFcgtj1 *stats = frame.openChild(Fcgtj1);
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), stats);
+    run(*stats, TFcgtj1::Grouping::Supplier);
+    for (int c = 0; c < stats->model()->columnCount(); ++c) {
+        const QString code = stats->model()->columns().at(c).code;
+        const bool cyan = code == "zsl" || code == "zje";
+        QCOMPARE(stats->model()->index(0, c).data(Qt::BackgroundRole).value<QColor>(),
+                 cyan ? DatasetModel::lightCyan() : QColor());
+    }
+    stats->dataset()->setRecNo(2); // 甲厂's 可乐, after 乙厂's two rows
+    QTest::mouseClick(stats->button("SB77"), Qt::LeftButton);
+    QCOMPARE(Fcgfx1.data(), records); // the same window, not a second one
+    QCOMPARE(frame.mdiArea()->subWindowList().size(), 2);
+    QCOMPARE(frame.mdiArea()->activeSubWindow()->widget(), records);
+    QCOMPARE(records->dataset()->recordCount(), 2);
+    QCOMPARE(records->panelText(TFcgfx1::QuantityPanel), QStringLiteral("7"));
+    frame.mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(!Fcgfx1 && !Fcgtj1);
+    Fmain1 = nullptr;
 }
 
 void TestPurchaseStats::guardsAskForStatistics_data()
