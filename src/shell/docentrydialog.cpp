@@ -3,6 +3,7 @@
 
 #include "clock.h"
 #include "dm1.h"
+#include "editdialog.h"
 #include "msg.h"
 #include "numberedit.h"
 
@@ -26,20 +27,9 @@ DocEntryDialog::DocEntryDialog(const QString &title, const QString &mode, QWidge
     m_form->setVerticalSpacing(6);
     m_notes = new QVBoxLayout;
     m_notes->setSpacing(2);
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_save->setAccessibleName(QStringLiteral("保存"));
-    m_save->setAutoDefault(false);
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
-    m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setAutoDefault(false);
+    QHBoxLayout *buttons = saveCloseRow(this, &m_save, &m_close);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
     auto *v = new QVBoxLayout(this);
     v->addLayout(m_form);
     v->addSpacing(6);

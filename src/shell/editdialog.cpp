@@ -16,6 +16,24 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+QHBoxLayout *saveCloseRow(QWidget *dialog, QPushButton **save, QPushButton **close)
+{
+    auto button = [dialog](const char *name, const QString &text) {
+        auto *b = new QPushButton(text, dialog);
+        b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(text);
+        b->setAutoDefault(false);
+        return b;
+    };
+    *save = button("BitBtn1", QStringLiteral("保存"));
+    *close = button("BitBtn2", QStringLiteral("关闭"));
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(*save);
+    row->addWidget(*close);
+    return row;
+}
+
 EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, const QString &mode,
                        const QVector<EditField> &fields, QWidget *parent, int formColumns)
     : QDialog(parent), m_ds(ds), m_table(table), m_mode(mode), m_fields(fields)
@@ -97,21 +115,9 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
             m_form->setColumnMinimumWidth(col - 1, 16);
     }
 
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("BitBtn1"));
-    m_save->setAccessibleName(QStringLiteral("保存"));
-    m_save->setAutoDefault(false);
-    m_close = new QPushButton(QStringLiteral("关闭"), this);
-    m_close->setObjectName(QStringLiteral("BitBtn2"));
-    m_close->setAccessibleName(QStringLiteral("关闭"));
-    m_close->setAutoDefault(false);
+    QHBoxLayout *buttons = saveCloseRow(this, &m_save, &m_close);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
     m_outer = new QHBoxLayout(this);
     auto *v = new QVBoxLayout;
     v->addLayout(m_form);

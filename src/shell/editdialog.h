@@ -35,6 +35,13 @@ struct EditField
     bool pickerOnEnter = true;
 };
 
+class QHBoxLayout;
+class QPushButton;
+
+// The "保存" / "关闭" row at the foot of an entry dialog (objectNames BitBtn1 and BitBtn2,
+// neither a default button, so Enter stays with the fields), right-aligned.
+QHBoxLayout *saveCloseRow(QWidget *dialog, QPushButton **save, QPushButton **close);
+
 class EditDialog : public QDialog
 {
     Q_OBJECT
