@@ -181,6 +181,11 @@ void DocEntryDialog::focusField(const QString &name)
 
 bool DocEntryDialog::save()
 {
+    // An amount that is no number or leaves the range is refused before anything else.
+    for (QWidget *w : std::as_const(m_inputs)) {
+        if (auto *n = qobject_cast<NumberEdit *>(w); n && !n->checkForSave())
+            return false;
+    }
     for (QWidget *w : std::as_const(m_inputs)) {
         if (auto *n = qobject_cast<NumberEdit *>(w))
             n->normalizedForSave();

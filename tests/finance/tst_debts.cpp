@@ -190,6 +190,11 @@ void TestDebts::payableDialogNumbersSavesAndRefuses()
         d->setText("Edit2", "-");
         QVERIFY(!d->save());
         QCOMPARE(f.msgs.lastText(), QStringLiteral("应付金额不可为零！"));
+        // 21 digits would read as 0; it is named and refused instead.
+        d->setText("Edit2", "123456789012345678901");
+        QVERIFY(!d->save());
+        QCOMPARE(f.msgs.lastText(), d->field("Edit2")->accessibleName() + QStringLiteral("超出有效范围！"));
+        QCOMPARE(d->focusWidget(), d->field("Edit2"));
         d->setText("Edit2", "-12.345");
         QVERIFY(!d->save());
         QCOMPARE(f.msgs.lastText(), QStringLiteral("经办人不可为空！"));
