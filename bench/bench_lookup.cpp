@@ -1,8 +1,8 @@
 // Goods lookup by code with 100,000 goods: through the shared dataset AQsp1 (re-query
 // "where txm=..." and read the row) beside a bare prepared SQLite statement.
 //   build/bench/bench_lookup
-#include "dm1.h"
-#include "schema.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -2,11 +2,11 @@
 // character by character, then Enter) to the posted line and recomputed totals, for the
 // 1st and the 200th line of a slip, beside a bare SQLite lookup and insert.
 //   build/bench/bench_scan
-#include "clock.h"
-#include "dm1.h"
-#include "ftjxsd1.h"
-#include "schema.h"
-#include "session.h"
+#include "sales/ftjxsd1.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Kestrelo: a desktop program that runs a small retail shop.
-#include "application.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "shell/application.h"
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
 // Creates a new, empty Kestrelo database file. Never overwrites an existing file.
 //   kestrelo-newdb [--if-missing] PATH
-#include "schema.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

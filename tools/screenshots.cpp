@@ -4,22 +4,22 @@
 //   kestrelo-screenshots OUTPUT-FOLDER [WIDTHxHEIGHT]
 // The frame is 1366 x 768 unless a size is given (with QT_SCALE_FACTOR=1.5 and 1280x650,
 // how a 1920 x 1080 screen at 150 % shows the program).
-#include "application.h"
-#include "clock.h"
-#include "dm1.h"
-#include "fbeifen1.h"
-#include "fdanwei1.h"
-#include "fdaohang1.h"
-#include "fdl1.h"
-#include "fdr1.h"
-#include "fmain1.h"
-#include "ftjsp1.h"
-#include "ftjxsd1.h"
-#include "fyhsz1.h"
-#include "listreport.h"
-#include "msg.h"
-#include "receiptforms.h"
-#include "schema.h"
+#include "app/fmain1.h"
+#include "masterdata/fdr1.h"
+#include "masterdata/ftjsp1.h"
+#include "reports/listreport.h"
+#include "sales/ftjxsd1.h"
+#include "sales/receiptforms.h"
+#include "shell/application.h"
+#include "shell/fbeifen1.h"
+#include "shell/fdanwei1.h"
+#include "shell/fdaohang1.h"
+#include "shell/fdl1.h"
+#include "shell/fyhsz1.h"
+#include "shell/msg.h"
+#include "store/clock.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,12 @@
 // Debt dialogs and the debt picker.
-#include "debtdialogs.h"
+#include "finance/debtdialogs.h"
 
-#include "clock.h"
-#include "dataset.h"
-#include "dm1.h"
-#include "fyg1.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "masterdata/fyg1.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/clock.h"
+#include "store/dataset.h"
+#include "store/dm1.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -3,9 +3,9 @@
 // handler, remark, under a number held hidden), the repayment dialog (supplier payment or
 // customer receipt against a chosen debt) and the debt picker both repayment dialogs open.
 
-#include "debts.h"
-#include "docentrydialog.h"
-#include "listwindow.h"
+#include "finance/debts.h"
+#include "shell/docentrydialog.h"
+#include "shell/listwindow.h"
 
 class Dataset;
 class QLineEdit;

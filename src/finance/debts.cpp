@@ -1,7 +1,7 @@
 // Debt rules.
-#include "debts.h"
+#include "finance/debts.h"
 
-#include "dataset.h"
+#include "store/dataset.h"
 
 namespace Debts {
 

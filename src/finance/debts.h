@@ -3,7 +3,7 @@
 // payment or customer receipt, and cancelling that settlement's audit. Plain functions over
 // the connection and the lists' datasets; the finance windows call them.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QDate>
 #include <QString>

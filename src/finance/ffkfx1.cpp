@@ -1,7 +1,7 @@
 // Supplier payments.
-#include "ffkfx1.h"
+#include "finance/ffkfx1.h"
 
-#include "listreport.h"
+#include "reports/listreport.h"
 
 TFfkfx1::TFfkfx1(QWidget *parent) : FinanceList(Debts::payables(), true, parent)
 {

@@ -3,8 +3,8 @@
 // refund from the supplier), written audited and lowering the payable at once; cancelling
 // the audit gives the amount back. List, dialog and the payable picker.
 
-#include "debtdialogs.h"
-#include "financelist.h"
+#include "finance/debtdialogs.h"
+#include "finance/financelist.h"
 
 #include <QPointer>
 

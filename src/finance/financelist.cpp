@@ -1,11 +1,11 @@
 // Debt lists and their query dialogs.
-#include "financelist.h"
+#include "finance/financelist.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "docentrydialog.h"
-#include "listreport.h"
-#include "msg.h"
+#include "reports/listreport.h"
+#include "shell/docentrydialog.h"
+#include "shell/msg.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,9 +4,9 @@
 // it, red rows below zero (and light green unaudited payments), printing with the status
 // bar's total — and their two query dialogs, each shared by a pair of lists.
 
-#include "debts.h"
-#include "listwindow.h"
-#include "querydialog.h"
+#include "finance/debts.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // Customer receipts.
-#include "fskfx1.h"
+#include "finance/fskfx1.h"
 
-#include "listreport.h"
+#include "reports/listreport.h"
 
 TFskfx1::TFskfx1(QWidget *parent) : FinanceList(Debts::receivables(), true, parent)
 {

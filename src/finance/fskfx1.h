@@ -3,8 +3,8 @@
 // (negative: a refund the shop pays out), written audited and lowering the receivable at
 // once; cancelling the audit gives the amount back. List, dialog and the receivable picker.
 
-#include "debtdialogs.h"
-#include "financelist.h"
+#include "finance/debtdialogs.h"
+#include "finance/financelist.h"
 
 #include <QPointer>
 

@@ -1,13 +1,13 @@
 // Other income and expense windows.
-#include "fszfx1.h"
+#include "finance/fszfx1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fszxm1.h"
-#include "fyg1.h"
-#include "listreport.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "finance/fszxm1.h"
+#include "masterdata/fyg1.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

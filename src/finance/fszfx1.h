@@ -2,9 +2,9 @@
 // Other income and expense "其他收支": money in or out outside sales, purchases and debts,
 // one row per entry, booked under an income/expense item. List, entry dialog and query.
 
-#include "listwindow.h"
-#include "money.h"
-#include "querydialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
+#include "store/money.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // Income and expense items.
-#include "fszxm1.h"
+#include "finance/fszxm1.h"
 
-#include "dm1.h"
-#include "msg.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 // Income and expense items "收支项目设置": the names other income and expense entries are
 // booked under, each an income or an expense item. Maintenance screen and picker at once.
 
-#include "editdialog.h"
-#include "listwindow.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
 
 #include <functional>
 

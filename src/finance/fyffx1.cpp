@@ -1,9 +1,9 @@
 // Payables.
-#include "fyffx1.h"
+#include "finance/fyffx1.h"
 
-#include "dm1.h"
-#include "fghs1.h"
-#include "listreport.h"
+#include "masterdata/fghs1.h"
+#include "reports/listreport.h"
+#include "store/dm1.h"
 
 #include <QLineEdit>
 

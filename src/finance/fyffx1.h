@@ -2,8 +2,8 @@
 // Payables "本店欠款（采购应付）": what the shop owes its suppliers (negative: what a supplier
 // owes the shop), one numbered debt a row, lowered by supplier payments. List and dialog.
 
-#include "debtdialogs.h"
-#include "financelist.h"
+#include "finance/debtdialogs.h"
+#include "finance/financelist.h"
 
 #include <QPointer>
 

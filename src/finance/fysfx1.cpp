@@ -1,9 +1,9 @@
 // Receivables.
-#include "fysfx1.h"
+#include "finance/fysfx1.h"
 
-#include "dm1.h"
-#include "fkh1.h"
-#include "listreport.h"
+#include "masterdata/fkh1.h"
+#include "reports/listreport.h"
+#include "store/dm1.h"
 
 #include <QLineEdit>
 

@@ -3,8 +3,8 @@
 // a customer), written by a checkout paid short or entered by hand, lowered by customer
 // receipts. List and dialog.
 
-#include "debtdialogs.h"
-#include "financelist.h"
+#include "finance/debtdialogs.h"
+#include "finance/financelist.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 // Category tree.
-#include "categorytree.h"
+#include "masterdata/categorytree.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 #include <QHeaderView>
 #include <QStyle>

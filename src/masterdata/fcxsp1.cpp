@@ -1,9 +1,9 @@
 // Goods query dialog.
-#include "fcxsp1.h"
+#include "masterdata/fcxsp1.h"
 
-#include "dm1.h"
-#include "listwindow.h"
-#include "session.h"
+#include "shell/listwindow.h"
+#include "shell/session.h"
+#include "store/dm1.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 // Goods query dialog: searches the goods list ("sp") or the current-stock list ("kc") by
 // code, name, category and stock sign.
 
-#include "querydialog.h"
+#include "shell/querydialog.h"
 
 class TFcxsp1 : public QueryDialog
 {

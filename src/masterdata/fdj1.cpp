@@ -1,9 +1,9 @@
 // Member levels.
-#include "fdj1.h"
+#include "masterdata/fdj1.h"
 
-#include "dm1.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/dm1.h"
 
 namespace {
 

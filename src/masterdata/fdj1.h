@@ -1,8 +1,8 @@
 #pragma once
 // Member levels: the levels window (maintenance and chooser at once) and the level dialog.
 
-#include "editdialog.h"
-#include "listwindow.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
 
 // Levels window: keeps the member levels and hands the chosen one to the member editor.
 class TFdj1 : public ListWindow

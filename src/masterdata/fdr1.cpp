@@ -1,8 +1,8 @@
 // Import dialog.
-#include "fdr1.h"
+#include "masterdata/fdr1.h"
 
-#include "dm1.h"
-#include "msg.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Import dialog: adds goods, suppliers, members or gifts from a spreadsheet made after a
 // template.
 
-#include "xlsimport.h"
+#include "masterdata/xlsimport.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 // Units window.
-#include "fdw1.h"
+#include "masterdata/fdw1.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 NameListSpec TFdw1::spec()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Units window: keeps the units of measure and picks one for the goods or gift editor.
 
-#include "namelist.h"
+#include "masterdata/namelist.h"
 
 class TFdw1 : public TNameList
 {

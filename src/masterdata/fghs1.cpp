@@ -1,9 +1,9 @@
 // Suppliers.
-#include "fghs1.h"
+#include "masterdata/fghs1.h"
 
-#include "dm1.h"
-#include "listimport.h"
-#include "listreport.h"
+#include "masterdata/listimport.h"
+#include "reports/listreport.h"
+#include "store/dm1.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #pragma once
 // Suppliers: the list, its editor, its query dialog and the supplier picker.
 
-#include "editdialog.h"
-#include "listwindow.h"
-#include "querydialog.h"
-#include "searchpicker.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
+#include "shell/searchpicker.h"
 
 class TFghs1 : public ListWindow
 {

@@ -1,13 +1,13 @@
 // Members.
-#include "fkh1.h"
+#include "masterdata/fkh1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fdj1.h"
-#include "listimport.h"
-#include "listreport.h"
-#include "msg.h"
-#include "session.h"
+#include "masterdata/fdj1.h"
+#include "masterdata/listimport.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

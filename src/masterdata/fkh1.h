@@ -1,10 +1,10 @@
 #pragma once
 // Members: the list, its editor, its query dialog and the member picker.
 
-#include "editdialog.h"
-#include "listwindow.h"
-#include "querydialog.h"
-#include "searchpicker.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
+#include "shell/searchpicker.h"
 
 // Member list: browse, query, add, edit, flag and delete members.
 class TFkh1 : public ListWindow

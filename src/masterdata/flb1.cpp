@@ -1,7 +1,7 @@
 // Categories window.
-#include "flb1.h"
+#include "masterdata/flb1.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 NameListSpec TFlb1::spec()
 {

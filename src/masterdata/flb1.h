@@ -1,7 +1,7 @@
 #pragma once
 // Categories window: keeps the goods categories and picks one for the goods editor.
 
-#include "namelist.h"
+#include "masterdata/namelist.h"
 
 class TFlb1 : public TNameList
 {

@@ -1,14 +1,14 @@
 // Goods list.
-#include "fsp1.h"
+#include "masterdata/fsp1.h"
 
-#include "categorytree.h"
-#include "dm1.h"
-#include "fcxsp1.h"
-#include "ftjsp1.h"
-#include "ftjsp2.h"
-#include "listimport.h"
-#include "listreport.h"
-#include "msg.h"
+#include "masterdata/categorytree.h"
+#include "masterdata/fcxsp1.h"
+#include "masterdata/ftjsp1.h"
+#include "masterdata/ftjsp2.h"
+#include "masterdata/listimport.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
 
 TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
 {

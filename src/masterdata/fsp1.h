@@ -2,7 +2,7 @@
 // Goods list: the catalogue with its stock, browsed by category; add, edit, flag, delete,
 // import, view pictures, query, print and export goods.
 
-#include "listwindow.h"
+#include "shell/listwindow.h"
 
 class CategoryTree;
 

@@ -1,12 +1,12 @@
 // Goods editor.
-#include "ftjsp1.h"
+#include "masterdata/ftjsp1.h"
 
-#include "dm1.h"
-#include "fdw1.h"
-#include "flb1.h"
-#include "msg.h"
-#include "numberedit.h"
-#include "picturebox.h"
+#include "masterdata/fdw1.h"
+#include "masterdata/flb1.h"
+#include "masterdata/picturebox.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/dm1.h"
 
 #include <QFileDialog>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // Goods editor: adds goods to, or changes one row of, the shared goods dataset, with the
 // category and unit pickers and a picture preview.
 
-#include "editdialog.h"
+#include "shell/editdialog.h"
 
 class PictureBox;
 

@@ -1,8 +1,8 @@
 // Picture viewer.
-#include "ftjsp2.h"
+#include "masterdata/ftjsp2.h"
 
-#include "dm1.h"
-#include "picturebox.h"
+#include "masterdata/picturebox.h"
+#include "store/dm1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

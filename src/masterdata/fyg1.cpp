@@ -1,7 +1,7 @@
 // Employees.
-#include "fyg1.h"
+#include "masterdata/fyg1.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Employees: the list, its editor and the employee picker.
 
-#include "editdialog.h"
-#include "listwindow.h"
-#include "searchpicker.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
+#include "shell/searchpicker.h"
 
 class TFyg1 : public ListWindow
 {

@@ -1,7 +1,7 @@
 // Goods lookup by code.
-#include "goodslookup.h"
+#include "masterdata/goodslookup.h"
 
-#include "dataset.h"
+#include "store/dataset.h"
 
 std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code)
 {

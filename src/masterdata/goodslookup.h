@@ -2,8 +2,8 @@
 // Goods lookup by code for the entry windows: a private query, so no shared dataset that an
 // open list shows is moved or closed by typing a code.
 
-#include "connection.h"
-#include "money.h"
+#include "store/connection.h"
+#include "store/money.h"
 
 #include <optional>
 

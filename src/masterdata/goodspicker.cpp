@@ -1,11 +1,11 @@
 // Goods pickers.
-#include "goodspicker.h"
+#include "masterdata/goodspicker.h"
 
-#include "categorytree.h"
-#include "dm1.h"
-#include "ftjsp1.h"
-#include "msg.h"
-#include "searchbar.h"
+#include "masterdata/categorytree.h"
+#include "masterdata/ftjsp1.h"
+#include "shell/msg.h"
+#include "shell/searchbar.h"
+#include "store/dm1.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -143,11 +143,6 @@ void TFsp3::choose()
 {
     if (!guardRows(QStringLiteral("没有商品可选择！")))
         return;
-    if (!m_slip)
-        return;
-    Dataset *lines = DM1->AQxsc1;
-    if (!lines->active())
-        return;
-    appendSlipLine(lines, goodsRowOf(dataset()), m_slip->slipContext());
-    m_slip->showTotals(slipTotals(lines));
+    if (m_slip)
+        m_slip->addPickedGoods(goodsRowOf(dataset()));
 }

@@ -3,8 +3,8 @@
 // goods picker (TFsp2) fills a stock dialog by its caller tag; the sales goods picker (TFsp3)
 // adds lines to the open sales slip.
 
-#include "linepricing.h"
-#include "listwindow.h"
+#include "masterdata/goodslookup.h"
+#include "shell/listwindow.h"
 
 #include <optional>
 
@@ -24,13 +24,13 @@ public:
     virtual void setLookupMarker(const QString &marker) = 0;
 };
 
-// The sales slip, as the sales goods picker sees it.
+// The sales slip, as the sales goods picker sees it: it prices and posts the chosen goods as
+// a new line, as if scanned.
 class SalesSlipTarget
 {
 public:
     virtual ~SalesSlipTarget() = default;
-    virtual SlipContext slipContext() const = 0;
-    virtual void showTotals(const SlipTotals &totals) = 0;
+    virtual void addPickedGoods(const GoodsRow &goods) = 0;
 };
 
 class GoodsPicker : public ListWindow

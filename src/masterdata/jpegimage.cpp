@@ -1,5 +1,5 @@
 // Goods pictures: libjpeg with an error manager that returns instead of ending the process.
-#include "jpegimage.h"
+#include "masterdata/jpegimage.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // Import from a list window.
-#include "listimport.h"
+#include "masterdata/listimport.h"
 
-#include "fdr1.h"
-#include "listwindow.h"
+#include "masterdata/fdr1.h"
+#include "shell/listwindow.h"
 
 void importInto(ListWindow *list, const QString &mode)
 {

@@ -1,7 +1,7 @@
 // Category and unit windows.
-#include "namelist.h"
+#include "masterdata/namelist.h"
 
-#include "msg.h"
+#include "shell/msg.h"
 
 TNameList::TNameList(const NameListSpec &spec, QWidget *parent) : ListWindow(parent), m_spec(spec)
 {

@@ -2,8 +2,8 @@
 // Name list: the one-column list windows of categories and units — maintenance screen and
 // picker at once, shown modally, with their small add/change editor.
 
-#include "editdialog.h"
-#include "listwindow.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
 
 class QLineEdit;
 

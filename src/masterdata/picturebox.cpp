@@ -1,7 +1,7 @@
 // Picture box.
-#include "picturebox.h"
+#include "masterdata/picturebox.h"
 
-#include "jpegimage.h"
+#include "masterdata/jpegimage.h"
 
 PictureBox::PictureBox(QWidget *parent) : QLabel(parent)
 {

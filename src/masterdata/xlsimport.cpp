@@ -1,7 +1,7 @@
 // Spreadsheet import rules; the workbook itself is read by the separate reader program.
-#include "xlsimport.h"
+#include "masterdata/xlsimport.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 #include <QDir>
 #include <QFile>

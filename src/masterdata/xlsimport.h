@@ -2,7 +2,7 @@
 // Spreadsheet import rules: the rows of worksheet "Sheet1" of an .xls or .xlsx workbook added to
 // the goods, supplier, member or gift table in one all-or-nothing step.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QList>
 #include <QString>

@@ -1,15 +1,15 @@
 // Points redemption list, entry dialog and query dialog.
-#include "fduihuan1.h"
+#include "points/fduihuan1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fkh1.h"
-#include "fyg1.h"
-#include "fzp1.h"
-#include "listreport.h"
-#include "msg.h"
-#include "numberedit.h"
-#include "redemption.h"
+#include "masterdata/fkh1.h"
+#include "masterdata/fyg1.h"
+#include "points/fzp1.h"
+#include "points/redemption.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

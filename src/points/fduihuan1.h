@@ -3,8 +3,8 @@
 // member's points and the gift's units at once, "反审" gives them back, after which the record
 // may be changed (and taken again) or deleted.
 
-#include "listwindow.h"
-#include "querydialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
 
 #include <functional>
 

@@ -1,13 +1,13 @@
 // Gifts.
-#include "fzp1.h"
+#include "points/fzp1.h"
 
-#include "dm1.h"
-#include "fdw1.h"
-#include "listimport.h"
-#include "listreport.h"
-#include "msg.h"
-#include "numberedit.h"
-#include "redemption.h"
+#include "masterdata/fdw1.h"
+#include "masterdata/listimport.h"
+#include "points/redemption.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/dm1.h"
 
 #include <QComboBox>
 #include <QLineEdit>

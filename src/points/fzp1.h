@@ -2,10 +2,10 @@
 // Gifts: the gift list "赠品资料" with its stock totals, the gift editor, its query dialog and
 // the gift picker of the redemption dialog.
 
-#include "editdialog.h"
-#include "listwindow.h"
-#include "querydialog.h"
-#include "searchpicker.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
+#include "shell/searchpicker.h"
 
 class TFzp1 : public ListWindow
 {

@@ -1,7 +1,7 @@
 // Gift stock and points redemption rules.
-#include "redemption.h"
+#include "points/redemption.h"
 
-#include "dataset.h"
+#include "store/dataset.h"
 
 namespace Redemption {
 

@@ -3,7 +3,7 @@
 // gift's units together with writing its record, "反审" gives both back; plain functions over
 // the redemption dataset, called by the redemption list and its entry dialog.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QString>
 #include <optional>

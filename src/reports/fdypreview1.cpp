@@ -1,10 +1,10 @@
 // Print preview window and its page view.
-#include "fdypreview1.h"
+#include "reports/fdypreview1.h"
 
-#include "clock.h"
-#include "msg.h"
-#include "report.h"
-#include "xlsxexport.h"
+#include "reports/report.h"
+#include "shell/msg.h"
+#include "shell/xlsxexport.h"
+#include "store/clock.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // rows, totals under their columns, page number), the report forms built from it, and the
 // hand-off a list window's "打印" calls.
 
-#include "report.h"
+#include "reports/report.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Report engine: band layout into pages, painting and printing.
-#include "report.h"
+#include "reports/report.h"
 
-#include "fdypreview1.h"
+#include "reports/fdypreview1.h"
 
 #include <QPainter>
 #include <QPrintDialog>

@@ -1,5 +1,5 @@
 // Amount in Chinese capitals.
-#include "capitals.h"
+#include "sales/capitals.h"
 
 namespace Capitals {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Amount in Chinese capitals: 101.5 -> "壹佰零壹圆伍角整", as written on the sales slip.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
 // Sales slip browse window.
-#include "fllxsd1.h"
+#include "sales/fllxsd1.h"
 
-#include "datasetmodel.h"
-#include "dm1.h"
-#include "msg.h"
-#include "receipts.h"
-#include "session.h"
+#include "sales/receipts.h"
+#include "shell/datasetmodel.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/dm1.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

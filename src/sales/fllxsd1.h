@@ -2,7 +2,7 @@
 // Sales slip browse window "浏览销售出库单": one slip of the slip list with its lines, steps
 // through the list's slips and previews the slip as the 241 mm sales slip.
 
-#include "receiptdata.h"
+#include "sales/receiptdata.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // Converter window.
-#include "fntoc1.h"
+#include "sales/fntoc1.h"
 
-#include "capitals.h"
-#include "money.h"
-#include "msg.h"
+#include "sales/capitals.h"
+#include "shell/msg.h"
+#include "store/money.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

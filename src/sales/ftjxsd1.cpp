@@ -1,18 +1,18 @@
 // Sales slip.
-#include "ftjxsd1.h"
+#include "sales/ftjxsd1.h"
 
-#include "clock.h"
-#include "datasetmodel.h"
-#include "dm1.h"
-#include "fmain1.h"
-#include "fxgxsd1.h"
-#include "fxzxs1.h"
-#include "fyg1.h"
-#include "fzhaoling1.h"
-#include "memberpick.h"
-#include "msg.h"
-#include "receipts.h"
-#include "session.h"
+#include "masterdata/fyg1.h"
+#include "sales/fxgxsd1.h"
+#include "sales/fxzxs1.h"
+#include "sales/fzhaoling1.h"
+#include "sales/memberpick.h"
+#include "sales/receipts.h"
+#include "shell/datasetmodel.h"
+#include "shell/frame.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -297,6 +297,15 @@ SlipHeader TFtjxsd1::header() const
 SlipContext TFtjxsd1::slipContext() const
 {
     return {dh->text(), Money::parse(zk->text()), dj->text()};
+}
+
+void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
+{
+    Dataset *lines = DM1->AQxsc1;
+    if (!lines->active())
+        return;
+    appendSlipLine(lines, goods, slipContext());
+    showTotals(slipTotals(lines));
 }
 
 void TFtjxsd1::showTotals(const SlipTotals &t)
@@ -684,14 +693,11 @@ void TFtjxsd1::openGoodsPicker()
     if (!checkMember())
         return;
     if (Fsp3) {
-        Fmain1 ? Fmain1->bringForward(Fsp3) : Fsp3->raise();
+        bringToFront(Fsp3);
         return;
     }
     Fsp3 = new TFsp3(this);
-    if (Fmain1)
-        Fmain1->addChild(Fsp3);
-    else
-        Fsp3->show();
+    showInFrame(Fsp3);
 }
 
 // ---- keys and closing --------------------------------------------------------------------

@@ -2,8 +2,9 @@
 // Sales slip: the till. Scans add lines at the member's price; the slip is held, reopened,
 // or taken through checkout.
 
-#include "goodspicker.h"
-#include "salesslip.h"
+#include "masterdata/goodspicker.h"
+#include "sales/linepricing.h"
+#include "sales/salesslip.h"
 
 #include <QHash>
 #include <QPointer>
@@ -40,8 +41,9 @@ public:
     qint64 heldHeaderId() const { return m_headerId; }
 
     // SalesSlipTarget, for the sales goods picker.
-    SlipContext slipContext() const override;
-    void showTotals(const SlipTotals &totals) override;
+    void addPickedGoods(const GoodsRow &goods) override;
+    SlipContext slipContext() const;
+    void showTotals(const SlipTotals &totals);
 
     // Commands.
     void newSlip();        // 开单-F6

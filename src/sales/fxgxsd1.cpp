@@ -1,9 +1,9 @@
 // Line-change dialog.
-#include "fxgxsd1.h"
+#include "sales/fxgxsd1.h"
 
-#include "dm1.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/dm1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 // Sales details.
-#include "fxsfx1.h"
+#include "sales/fxsfx1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "listreport.h"
-#include "session.h"
+#include "reports/listreport.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -2,8 +2,8 @@
 // Sales details "销售明细表": the posted sales lines with totals of quantity, amount, cost and
 // gross profit (cost and profit for the administrator only).
 
-#include "listwindow.h"
-#include "querydialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
 
 class TFxsfx1 : public ListWindow
 {

@@ -1,14 +1,14 @@
 // Sales slip list.
-#include "fxsgl1.h"
+#include "sales/fxsgl1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fllxsd1.h"
-#include "fmain1.h"
-#include "listreport.h"
-#include "msg.h"
-#include "session.h"
-#include "slipaudit.h"
+#include "reports/listreport.h"
+#include "sales/fllxsd1.h"
+#include "sales/slipaudit.h"
+#include "shell/frame.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,13 +115,10 @@ void TFxsgl1::viewSlip()
     if (!Fllxsd1) {
         Fllxsd1 = new TFllxsd1;
         Fllxsd1->setHeader(dataset());
-        if (Fmain1)
-            Fmain1->addChild(Fllxsd1);
-        else
-            Fllxsd1->show();
+        showInFrame(Fllxsd1);
     } else {
         Fllxsd1->setHeader(dataset());
-        Fmain1 ? Fmain1->bringForward(Fllxsd1) : Fllxsd1->raise();
+        bringToFront(Fllxsd1);
     }
     Fllxsd1->fill();
 }

@@ -2,8 +2,8 @@
 // Sales slip list "销售出库单": finds saved slips, opens one in the browse window, takes a
 // posting back ("反审"), deletes slips, queries, prints and exports.
 
-#include "listwindow.h"
-#include "querydialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
 
 class TFxsgl1 : public ListWindow
 {

@@ -1,11 +1,11 @@
 // Sales statistics.
-#include "fxstj1.h"
+#include "sales/fxstj1.h"
 
-#include "dm1.h"
-#include "fmain1.h"
-#include "fxsfx1.h"
-#include "msg.h"
-#include "session.h"
+#include "sales/fxsfx1.h"
+#include "shell/frame.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

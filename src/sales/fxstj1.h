@@ -3,9 +3,9 @@
 // member or salesperson, with a drill-down to the sales details behind a row. Cost and gross
 // profit are the administrator's business only.
 
-#include "listreport.h"
-#include "listwindow.h"
-#include "statsquerydialog.h"
+#include "reports/listreport.h"
+#include "shell/listwindow.h"
+#include "shell/statsquerydialog.h"
 
 class QRadioButton;
 

@@ -1,10 +1,10 @@
 // Employee commission.
-#include "fxstj2.h"
+#include "sales/fxstj2.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "listreport.h"
-#include "msg.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

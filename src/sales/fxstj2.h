@@ -2,7 +2,7 @@
 // Employee commission "员工提成表": each salesperson's commission from the posted sales lines
 // and the goods' current rates (per unit sold and on the amount sold).
 
-#include "listwindow.h"
+#include "shell/listwindow.h"
 
 class QCheckBox;
 class QDateEdit;

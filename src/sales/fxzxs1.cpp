@@ -1,8 +1,8 @@
 // Held-slip picker.
-#include "fxzxs1.h"
+#include "sales/fxzxs1.h"
 
-#include "clock.h"
-#include "dm1.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // Held-slip picker: chooses a held (not audited) sales slip to reopen in the sales slip.
 
-#include "listwindow.h"
+#include "shell/listwindow.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -1,13 +1,13 @@
 // Checkout dialog.
-#include "fzhaoling1.h"
+#include "sales/fzhaoling1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "ftjxsd1.h"
-#include "msg.h"
-#include "numberedit.h"
-#include "receipts.h"
-#include "session.h"
+#include "sales/ftjxsd1.h"
+#include "sales/receipts.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

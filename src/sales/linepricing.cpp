@@ -1,5 +1,5 @@
 // Line pricing.
-#include "linepricing.h"
+#include "sales/linepricing.h"
 
 LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip)
 {

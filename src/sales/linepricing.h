@@ -2,9 +2,9 @@
 // Line pricing: how a goods row becomes a sales slip line at the member's discount, and the
 // slip's totals. Used by the sales slip for a scanned code and by the sales goods picker.
 
-#include "dataset.h"
-#include "goodslookup.h"
-#include "money.h"
+#include "masterdata/goodslookup.h"
+#include "store/dataset.h"
+#include "store/money.h"
 
 // What the sales slip shows that a new line depends on.
 struct SlipContext

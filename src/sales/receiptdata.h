@@ -1,7 +1,7 @@
 #pragma once
 // What a printed sale shows: the slip's fields, its lines and the payment of the checkout.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QDate>
 #include <QString>

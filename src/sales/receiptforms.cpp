@@ -1,8 +1,8 @@
 // Sales report forms: the 241 mm slip and the 57 mm receipts.
-#include "receiptforms.h"
+#include "sales/receiptforms.h"
 
-#include "capitals.h"
-#include "dm1.h"
+#include "sales/capitals.h"
+#include "store/dm1.h"
 
 #include <QCoreApplication>
 #include <QPointer>

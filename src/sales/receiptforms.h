@@ -2,8 +2,8 @@
 // Sales report forms: the 241 mm sales slip for continuous paper and the two 57 mm receipts
 // for a receipt printer with a driver, laid out on the report engine.
 
-#include "receiptdata.h"
-#include "report.h"
+#include "reports/report.h"
+#include "sales/receiptdata.h"
 
 #include <QDateTime>
 #include <QObject>

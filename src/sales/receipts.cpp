@@ -1,8 +1,8 @@
 // Sales receipts: choice of form, the text receipt, printing and preview.
-#include "receipts.h"
+#include "sales/receipts.h"
 
-#include "clock.h"
-#include "dm1.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -2,9 +2,9 @@
 // Sales receipts: the form the shop chose in its print mode, printed at checkout; the text
 // receipt for the receipt printer; the cash drawer; the 241 mm slip in preview.
 
-#include "receiptdata.h"
-#include "receiptforms.h"
-#include "receiptprinter.h"
+#include "sales/receiptdata.h"
+#include "sales/receiptforms.h"
+#include "shell/receiptprinter.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // Sales slip rules.
-#include "salesslip.h"
+#include "sales/salesslip.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // Sales slip rules: numbering, holding, checkout posting and the clean-up of unsaved lines.
 // Plain functions over the data module; the sales slip window and the checkout dialog call them.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QDate>
 #include <QList>

@@ -1,8 +1,8 @@
 // Sales slip audit rules after checkout.
-#include "slipaudit.h"
+#include "sales/slipaudit.h"
 
-#include "dm1.h"
-#include "money.h"
+#include "store/dm1.h"
+#include "store/money.h"
 
 namespace {
 

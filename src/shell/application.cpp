@@ -1,10 +1,10 @@
 // Application: Chinese texts and the application-wide database error handler.
-#include "application.h"
+#include "shell/application.h"
 
-#include "connection.h"
-#include "msg.h"
-#include "pictures.h"
-#include "session.h"
+#include "shell/msg.h"
+#include "shell/pictures.h"
+#include "shell/session.h"
+#include "store/connection.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

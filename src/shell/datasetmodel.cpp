@@ -1,5 +1,5 @@
 // Grid model over a shared dataset.
-#include "datasetmodel.h"
+#include "shell/datasetmodel.h"
 
 #include <QFont>
 #include <QTableView>

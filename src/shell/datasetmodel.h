@@ -2,7 +2,7 @@
 // Grid model over a shared dataset: the columns a screen shows, its titles, the bold sort
 // title and the row-colouring rule. Reads rows straight from the dataset's snapshot.
 
-#include "dataset.h"
+#include "store/dataset.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,11 +1,11 @@
 // Document entry dialog base.
-#include "docentrydialog.h"
+#include "shell/docentrydialog.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "editdialog.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "shell/editdialog.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -8,7 +8,7 @@
 // A concrete dialog declares its fields with setFields(), answers check() (refusing with
 // refuse()) and write() (calling its rule), and resets what is its own in resetForNext().
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,9 +1,9 @@
 // Edit dialog base.
-#include "editdialog.h"
+#include "shell/editdialog.h"
 
-#include "dm1.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/dm1.h"
 
 #include <QComboBox>
 #include <QGridLayout>

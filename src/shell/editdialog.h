@@ -3,7 +3,7 @@
 // required fields in order, uniqueness on add, add mode that stays open, edit mode that
 // closes, Enter moving through the fields and Esc closing.
 
-#include "dataset.h"
+#include "store/dataset.h"
 
 #include <QDialog>
 #include <QVector>

@@ -1,11 +1,11 @@
 // Backup dialog.
-#include "fbeifen1.h"
+#include "shell/fbeifen1.h"
 
-#include "application.h"
-#include "clock.h"
-#include "dm1.h"
-#include "maintenance.h"
-#include "msg.h"
+#include "shell/application.h"
+#include "shell/msg.h"
+#include "store/clock.h"
+#include "store/dm1.h"
+#include "store/maintenance.h"
 
 #include <QDir>
 #include <QFileDialog>

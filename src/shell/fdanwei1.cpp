@@ -1,9 +1,9 @@
 // Shop information dialog.
-#include "fdanwei1.h"
+#include "shell/fdanwei1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "msg.h"
+#include "shell/msg.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

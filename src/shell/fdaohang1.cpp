@@ -1,8 +1,8 @@
 // Business navigation map.
-#include "fdaohang1.h"
+#include "shell/fdaohang1.h"
 
-#include "navmaplayout.h"
-#include "pictures.h"
+#include "shell/navmaplayout.h"
+#include "shell/pictures.h"
 
 #include <QMouseEvent>
 

@@ -1,9 +1,9 @@
 // Login window.
-#include "fdl1.h"
+#include "shell/fdl1.h"
 
-#include "dm1.h"
-#include "msg.h"
-#include "schema.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

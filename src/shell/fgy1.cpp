@@ -1,5 +1,5 @@
 // About box.
-#include "fgy1.h"
+#include "shell/fgy1.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // Restore dialog.
-#include "fhuifu1.h"
+#include "shell/fhuifu1.h"
 
-#include "application.h"
-#include "dm1.h"
-#include "maintenance.h"
-#include "msg.h"
+#include "shell/application.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
+#include "store/maintenance.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,9 +1,9 @@
 // Lock window.
-#include "flikai1.h"
+#include "shell/flikai1.h"
 
-#include "msg.h"
-#include "operators.h"
-#include "session.h"
+#include "shell/msg.h"
+#include "shell/operators.h"
+#include "shell/session.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

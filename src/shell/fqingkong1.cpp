@@ -1,8 +1,8 @@
 // Clear dialog.
-#include "fqingkong1.h"
+#include "shell/fqingkong1.h"
 
-#include "dm1.h"
-#include "msg.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

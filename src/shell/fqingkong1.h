@@ -2,7 +2,7 @@
 // Clear dialog: empties chosen groups of data (basic, members, purchases, sales, stock,
 // finance) in one go.
 
-#include "maintenance.h"
+#include "store/maintenance.h"
 
 #include <QDialog>
 

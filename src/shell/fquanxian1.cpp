@@ -1,9 +1,9 @@
 // Permission dialog.
-#include "fquanxian1.h"
+#include "shell/fquanxian1.h"
 
-#include "dm1.h"
-#include "operators.h"
-#include "schema.h"
+#include "shell/operators.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // Operator dialog.
-#include "ftjyh1.h"
+#include "shell/ftjyh1.h"
 
-#include "dm1.h"
-#include "operators.h"
-#include "session.h"
+#include "shell/operators.h"
+#include "shell/session.h"
+#include "store/dm1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

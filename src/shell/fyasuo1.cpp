@@ -1,10 +1,10 @@
 // Compact dialog.
-#include "fyasuo1.h"
+#include "shell/fyasuo1.h"
 
-#include "application.h"
-#include "dm1.h"
-#include "maintenance.h"
-#include "msg.h"
+#include "shell/application.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
+#include "store/maintenance.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

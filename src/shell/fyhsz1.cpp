@@ -1,12 +1,12 @@
 // Operator list.
-#include "fyhsz1.h"
+#include "shell/fyhsz1.h"
 
-#include "datasetmodel.h"
-#include "dm1.h"
-#include "fquanxian1.h"
-#include "ftjyh1.h"
-#include "msg.h"
-#include "operators.h"
+#include "shell/datasetmodel.h"
+#include "shell/fquanxian1.h"
+#include "shell/ftjyh1.h"
+#include "shell/msg.h"
+#include "shell/operators.h"
+#include "store/dm1.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

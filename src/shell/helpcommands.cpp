@@ -1,5 +1,5 @@
 // Help commands.
-#include "helpcommands.h"
+#include "shell/helpcommands.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -1,9 +1,9 @@
 // List window framework.
-#include "listwindow.h"
+#include "shell/listwindow.h"
 
-#include "clock.h"
-#include "msg.h"
-#include "xlsxexport.h"
+#include "shell/msg.h"
+#include "shell/xlsxexport.h"
+#include "store/clock.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -3,7 +3,7 @@
 // shared dataset, status bar in count or totals style, guards, delete, sort, colouring,
 // export, keys and closing. A concrete list only declares what is its own.
 
-#include "datasetmodel.h"
+#include "shell/datasetmodel.h"
 
 #include <QDialog>
 #include <QPointer>

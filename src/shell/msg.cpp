@@ -1,5 +1,5 @@
 // Messages: one place that shows message boxes, or records them under test.
-#include "msg.h"
+#include "shell/msg.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // Number field.
-#include "numberedit.h"
+#include "shell/numberedit.h"
 
-#include "msg.h"
+#include "shell/msg.h"
 
 #include <QRegularExpressionValidator>
 

@@ -3,7 +3,7 @@
 // typed by a Chinese input method become plain ones); an emptied field becomes "0" at once; values
 // with more than two decimals are rewritten as "0.00" on save.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QLineEdit>
 

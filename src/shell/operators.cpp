@@ -1,9 +1,9 @@
 // Operator rules.
-#include "operators.h"
+#include "shell/operators.h"
 
-#include "dm1.h"
-#include "msg.h"
-#include "schema.h"
+#include "shell/msg.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 namespace Operators {
 

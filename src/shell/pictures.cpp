@@ -1,5 +1,5 @@
 // Pictures compiled into the program.
-#include "pictures.h"
+#include "shell/pictures.h"
 
 // The resources live in a static library: nothing would pull them into the program unless
 // something names their initialiser.

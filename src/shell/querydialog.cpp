@@ -1,8 +1,8 @@
 // Query dialog base.
-#include "querydialog.h"
+#include "shell/querydialog.h"
 
-#include "clock.h"
-#include "listwindow.h"
+#include "shell/listwindow.h"
+#include "store/clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>

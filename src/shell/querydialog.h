@@ -2,7 +2,7 @@
 // Query dialog: the base of every "查询" dialog of a list — text fields matched with LIKE,
 // drop-downs starting at "全部", an optional date range, and the re-query of the list.
 
-#include "connection.h"
+#include "store/connection.h"
 
 #include <QDialog>
 #include <QVector>

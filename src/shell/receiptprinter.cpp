@@ -1,7 +1,7 @@
 // Receipt printer: devices, queues, ESC/POS framing and writing.
-#include "receiptprinter.h"
+#include "shell/receiptprinter.h"
 
-#include "dm1.h"
+#include "store/dm1.h"
 
 #include <QCollator>
 #include <QDir>

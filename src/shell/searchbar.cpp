@@ -1,5 +1,5 @@
 // Search bar of the pickers.
-#include "searchbar.h"
+#include "shell/searchbar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

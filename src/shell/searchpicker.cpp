@@ -1,5 +1,5 @@
 // Search picker.
-#include "searchpicker.h"
+#include "shell/searchpicker.h"
 
 #include <QLineEdit>
 

@@ -2,8 +2,8 @@
 // Search picker: a modal list with two search fields that narrow it as one types, and
 // "选择", "新增", "关闭"; the chosen key goes to the caller when its tag is one the picker serves.
 
-#include "listwindow.h"
-#include "searchbar.h"
+#include "shell/listwindow.h"
+#include "shell/searchbar.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,5 +1,5 @@
 // Statistics query dialog.
-#include "statsquerydialog.h"
+#include "shell/statsquerydialog.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

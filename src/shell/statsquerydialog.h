@@ -2,7 +2,7 @@
 // Statistics query dialog: the grouping choice, the pattern conditions (each always present),
 // the type choice and the date range of the statistics lists; "统计" runs the list's statistics.
 
-#include "querydialog.h"
+#include "shell/querydialog.h"
 
 #include <functional>
 

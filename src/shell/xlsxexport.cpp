@@ -1,9 +1,9 @@
 // Spreadsheet export through libxlsxwriter.
-#include "xlsxexport.h"
+#include "shell/xlsxexport.h"
 
-#include "clock.h"
-#include "dataset.h"
-#include "dm1.h"
+#include "store/clock.h"
+#include "store/dataset.h"
+#include "store/dm1.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 // Workbook reader over QuaZip and QXmlStreamReader.
-#include "xlsxreader.h"
+#include "shell/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 // Purchase list.
-#include "fcgfx1.h"
+#include "stock/fcgfx1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "ftjcg1.h"
-#include "listreport.h"
-#include "msg.h"
-#include "purchases.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "stock/ftjcg1.h"
+#include "stock/purchases.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // purchase entry dialog, take a record back out of stock ("反审"), delete, query, print and
 // export.
 
-#include "listwindow.h"
-#include "querydialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
 
 class TFcgfx1 : public ListWindow
 {

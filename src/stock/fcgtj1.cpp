@@ -1,10 +1,10 @@
 // Purchase statistics.
-#include "fcgtj1.h"
+#include "stock/fcgtj1.h"
 
-#include "dm1.h"
-#include "fcgfx1.h"
-#include "fmain1.h"
-#include "msg.h"
+#include "shell/frame.h"
+#include "shell/msg.h"
+#include "stock/fcgfx1.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

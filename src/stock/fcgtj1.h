@@ -2,9 +2,9 @@
 // Purchase statistics "采购统计表": the purchase records summed per goods, optionally split by
 // supplier or handler, with a drill-down to the purchase records behind a row.
 
-#include "listreport.h"
-#include "listwindow.h"
-#include "statsquerydialog.h"
+#include "reports/listreport.h"
+#include "shell/listwindow.h"
+#include "shell/statsquerydialog.h"
 
 class QRadioButton;
 

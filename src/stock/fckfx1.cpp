@@ -1,5 +1,5 @@
 // Other stock-out windows; the shared pieces live with the stock-in windows.
-#include "fckfx1.h"
+#include "stock/fckfx1.h"
 
 using OtherStock::Kind;
 

@@ -2,7 +2,7 @@
 // Other stock-out "其他出库": the mirror of other stock-in, taking goods out of stock without a
 // sale; no check keeps stock from going below zero.
 
-#include "frkfx1.h"
+#include "stock/frkfx1.h"
 
 class TFckfx1 : public OtherStockList
 {

@@ -1,16 +1,16 @@
 // Current stock window.
-#include "fkcfx1.h"
+#include "stock/fkcfx1.h"
 
-#include "categorytree.h"
-#include "connection.h"
-#include "dm1.h"
-#include "fcxsp1.h"
-#include "ftjsp2.h"
-#include "fxgkcfx2.h"
-#include "fxgkcfx3.h"
-#include "listreport.h"
-#include "msg.h"
-#include "session.h"
+#include "masterdata/categorytree.h"
+#include "masterdata/fcxsp1.h"
+#include "masterdata/ftjsp2.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "stock/fxgkcfx2.h"
+#include "stock/fxgkcfx3.h"
+#include "store/connection.h"
+#include "store/dm1.h"
 
 #include <QMenu>
 #include <QTableView>

@@ -3,7 +3,7 @@
 // category or query; reset the listed stock to zero, print with or without prices, export,
 // view pictures, and open the conversion and restocking dialogs on the current goods.
 
-#include "listwindow.h"
+#include "shell/listwindow.h"
 
 class CategoryTree;
 class Money;

@@ -1,14 +1,14 @@
 // Other stock-in windows, and the pieces the stock-out windows share with them.
-#include "frkfx1.h"
+#include "stock/frkfx1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fckfx1.h"
-#include "fyg1.h"
-#include "goodslookup.h"
-#include "listreport.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "masterdata/fyg1.h"
+#include "masterdata/goodslookup.h"
+#include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "stock/fckfx1.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QComboBox>

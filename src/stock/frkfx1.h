@@ -3,12 +3,12 @@
 // operator keeps. The list, its entry dialog, the type list and the query dialog are written
 // once for both directions; the stock-out side (fckfx1.h) derives its windows from these.
 
-#include "editdialog.h"
-#include "goodspicker.h"
-#include "listwindow.h"
-#include "namelist.h"
-#include "otherstock.h"
-#include "querydialog.h"
+#include "masterdata/goodspicker.h"
+#include "masterdata/namelist.h"
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
+#include "shell/querydialog.h"
+#include "stock/otherstock.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,13 +1,13 @@
 // Purchase entry dialog.
-#include "ftjcg1.h"
+#include "stock/ftjcg1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fghs1.h"
-#include "fyg1.h"
-#include "goodslookup.h"
-#include "msg.h"
-#include "numberedit.h"
+#include "masterdata/fghs1.h"
+#include "masterdata/fyg1.h"
+#include "masterdata/goodslookup.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

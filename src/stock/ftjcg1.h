@@ -2,8 +2,8 @@
 // Purchase entry "新增采购入库" / "修改采购入库": one goods line at a time from a supplier,
 // written audited and booked into stock at once; a negative quantity is a return.
 
-#include "goodspicker.h"
-#include "purchases.h"
+#include "masterdata/goodspicker.h"
+#include "stock/purchases.h"
 
 #include <QDialog>
 #include <functional>

@@ -1,13 +1,13 @@
 // Unit-conversion dialog.
-#include "fxgkcfx2.h"
+#include "stock/fxgkcfx2.h"
 
-#include "connection.h"
-#include "dm1.h"
-#include "fkcfx1.h"
-#include "goodslookup.h"
-#include "msg.h"
-#include "numberedit.h"
-#include "stockvaluation.h"
+#include "masterdata/goodslookup.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "stock/fkcfx1.h"
+#include "stock/stockvaluation.h"
+#include "store/connection.h"
+#include "store/dm1.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 // Unit-conversion dialog: moves stock of the current goods into the goods row that holds the
 // same article in another unit, the target gaining quantity × factor; each row keeps its cost.
 
-#include "goodspicker.h"
+#include "masterdata/goodspicker.h"
 
 #include <QDialog>
 

@@ -1,15 +1,15 @@
 // Restocking dialog.
-#include "fxgkcfx3.h"
+#include "stock/fxgkcfx3.h"
 
-#include "clock.h"
-#include "connection.h"
-#include "dm1.h"
-#include "fghs1.h"
-#include "fxgkcfx2.h"
-#include "msg.h"
-#include "numberedit.h"
-#include "session.h"
-#include "stockvaluation.h"
+#include "masterdata/fghs1.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "shell/session.h"
+#include "stock/fxgkcfx2.h"
+#include "stock/stockvaluation.h"
+#include "store/clock.h"
+#include "store/connection.h"
+#include "store/dm1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // Restocking dialog: a quick purchase of the current goods from one supplier at its purchase
 // price, written as an audited purchase record and booked into stock at the moving average.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 // Other stock-in and stock-out rules.
-#include "otherstock.h"
+#include "stock/otherstock.h"
 
-#include "dataset.h"
-#include "stockvaluation.h"
+#include "stock/stockvaluation.h"
+#include "store/dataset.h"
 
 namespace OtherStock {
 

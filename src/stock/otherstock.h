@@ -4,8 +4,8 @@
 // cost; cancelling the audit moves it back. Plain functions over a movement dataset; the two
 // lists and their dialogs call them.
 
-#include "money.h"
-#include "purchases.h"
+#include "stock/purchases.h"
+#include "store/money.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 // Purchase rules.
-#include "purchases.h"
+#include "stock/purchases.h"
 
-#include "dataset.h"
-#include "stockvaluation.h"
+#include "stock/stockvaluation.h"
+#include "store/dataset.h"
 
 namespace Purchases {
 

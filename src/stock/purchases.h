@@ -3,7 +3,7 @@
 // record's audit with the reversal, and what may be edited. Plain functions over a purchase
 // dataset; the purchase entry dialog and the purchase list call them.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QString>
 #include <functional>

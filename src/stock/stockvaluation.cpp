@@ -1,8 +1,8 @@
 // Stock valuation.
-#include "stockvaluation.h"
+#include "stock/stockvaluation.h"
 
-#include "connection.h"
-#include "dataset.h"
+#include "store/connection.h"
+#include "store/dataset.h"
 
 namespace StockValuation {
 

@@ -3,7 +3,7 @@
 // Purchases and restocking revalue (moving average of what was paid); other stock-in,
 // stock-out and unit conversion move quantity at the row's unit cost.
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QString>
 

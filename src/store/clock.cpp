@@ -1,5 +1,5 @@
 // Clock: system time unless a test has fixed it.
-#include "clock.h"
+#include "store/clock.h"
 
 namespace {
 QDateTime g_fixed;

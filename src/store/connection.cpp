@@ -1,7 +1,7 @@
 // Connection: one SQLite connection through Qt SQL; every statement is prepared and bound.
-#include "connection.h"
+#include "store/connection.h"
 
-#include "money.h"
+#include "store/money.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // Dataset: snapshot rows, cursor, write-back by id, client-side sort.
-#include "dataset.h"
+#include "store/dataset.h"
 
 #include <algorithm>
 

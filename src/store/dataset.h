@@ -2,8 +2,8 @@
 // Dataset: a shared, re-queryable snapshot of rows with a cursor, through which screens
 // read, append, edit, post and delete rows of one table.
 
-#include "connection.h"
-#include "money.h"
+#include "store/connection.h"
+#include "store/money.h"
 
 #include <QObject>
 #include <QSet>

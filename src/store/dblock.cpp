@@ -1,5 +1,5 @@
 // Database lock.
-#include "dblock.h"
+#include "store/dblock.h"
 
 #include <QDir>
 #include <QFile>

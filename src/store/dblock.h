@@ -3,7 +3,7 @@
 // a small file beside the database; the system releases it when the program ends, however it
 // ends, so a crashed program's successor simply takes it.
 
-#include "connection.h"
+#include "store/connection.h"
 
 #include <QString>
 

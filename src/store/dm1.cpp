@@ -1,7 +1,7 @@
 // Data module: connection start-up and the shared datasets.
-#include "dm1.h"
+#include "store/dm1.h"
 
-#include "schema.h"
+#include "store/schema.h"
 
 #include <QDir>
 #include <QFileInfo>

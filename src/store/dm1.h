@@ -2,9 +2,9 @@
 // Data module: the one connection ADOC1 to the database file in the program's folder and
 // the thirty shared datasets every screen reads and writes through.
 
-#include "connection.h"
-#include "dataset.h"
-#include "dblock.h"
+#include "store/connection.h"
+#include "store/dataset.h"
+#include "store/dblock.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
 // Database maintenance: clearing, backup, restore and compaction of the database file.
-#include "maintenance.h"
+#include "store/maintenance.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "schema.h"
+#include "store/clock.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QDateTime>
 #include <QDir>

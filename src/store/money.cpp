@@ -1,5 +1,5 @@
 // Money: exact fixed-point arithmetic and the text forms the screens show and store.
-#include "money.h"
+#include "store/money.h"
 
 #include <QRegularExpression>
 

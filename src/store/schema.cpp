@@ -1,7 +1,7 @@
 // Schema: table layout, indexes, built-in rows and upgrades.
-#include "schema.h"
+#include "store/schema.h"
 
-#include "connection.h"
+#include "store/connection.h"
 
 #include <QFileInfo>
 #include <QSet>

@@ -1,9 +1,9 @@
 // Test fixture.
 #include "fixture.h"
 
-#include "clock.h"
-#include "schema.h"
-#include "session.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/schema.h"
 
 #include <QDir>
 #include <QFile>

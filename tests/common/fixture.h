@@ -2,9 +2,9 @@
 // Test fixture: a fresh database in a temporary folder with the real schema, DM1 connected,
 // the clock fixed, the administrator logged in and message boxes recorded.
 
-#include "connection.h"
-#include "dm1.h"
-#include "msg.h"
+#include "shell/msg.h"
+#include "store/connection.h"
+#include "store/dm1.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 // Runs every registered test class of a test program; "-class Name" runs one of them.
-#include "application.h"
+#include "shell/application.h"
 #include "testmain.h"
 
 #include <QTest>

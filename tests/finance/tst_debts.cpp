@@ -1,18 +1,18 @@
 // Debts: numbering of payables and receivables, settling and cancelling payments and receipts,
 // a credit checkout settled by receipts, the four lists with their dialogs, picker, print and
 // menu commands.
-#include "debts.h"
-#include "fdypreview1.h"
-#include "fghs1.h"
-#include "ffkfx1.h"
+#include "app/fmain1.h"
+#include "finance/debts.h"
+#include "finance/ffkfx1.h"
+#include "finance/fskfx1.h"
+#include "finance/fyffx1.h"
+#include "finance/fysfx1.h"
 #include "fixture.h"
-#include "fmain1.h"
-#include "fskfx1.h"
-#include "fyffx1.h"
-#include "fysfx1.h"
-#include "listreport.h"
-#include "numberedit.h"
-#include "salesslip.h"
+#include "masterdata/fghs1.h"
+#include "reports/fdypreview1.h"
+#include "reports/listreport.h"
+#include "sales/salesslip.h"
+#include "shell/numberedit.h"
 #include "testmain.h"
 
 #include <QAction>

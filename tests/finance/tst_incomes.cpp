@@ -1,11 +1,11 @@
 // Income and expense items and other income and expense: item uniqueness, the entry dialog's
 // booking into income or expense, red expense rows, totals, default and conditional queries.
-#include "fdypreview1.h"
+#include "finance/fszfx1.h"
+#include "finance/fszxm1.h"
 #include "fixture.h"
-#include "fszfx1.h"
-#include "fszxm1.h"
-#include "listreport.h"
-#include "numberedit.h"
+#include "reports/fdypreview1.h"
+#include "reports/listreport.h"
+#include "shell/numberedit.h"
 #include "testmain.h"
 
 #include <QApplication>

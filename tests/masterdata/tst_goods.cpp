@@ -1,13 +1,13 @@
 // Goods editor, goods list, goods query, pickers and the picture viewer.
-#include "categorytree.h"
-#include "fcxsp1.h"
 #include "fixture.h"
-#include "fsp1.h"
-#include "ftjsp1.h"
-#include "ftjsp2.h"
-#include "goodspicker.h"
-#include "linepricing.h"
-#include "session.h"
+#include "masterdata/categorytree.h"
+#include "masterdata/fcxsp1.h"
+#include "masterdata/fsp1.h"
+#include "masterdata/ftjsp1.h"
+#include "masterdata/ftjsp2.h"
+#include "masterdata/goodspicker.h"
+#include "sales/linepricing.h"
+#include "shell/session.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -49,8 +49,12 @@ struct FakeSlip : SalesSlipTarget
 {
     SlipContext ctx;
     SlipTotals shown;
-    SlipContext slipContext() const override { return ctx; }
-    void showTotals(const SlipTotals &t) override { shown = t; }
+    // As the sales slip does: price and post the goods on the open slip lines.
+    void addPickedGoods(const GoodsRow &goods) override
+    {
+        appendSlipLine(DM1->AQxsc1, goods, ctx);
+        shown = slipTotals(DM1->AQxsc1);
+    }
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // Spreadsheet import: the rules per table, the failures that add nothing, the templates and
 // the import dialog.
-#include "dm1.h"
-#include "fdr1.h"
 #include "fixture.h"
+#include "masterdata/fdr1.h"
+#include "masterdata/xlsimport.h"
+#include "store/dm1.h"
 #include "testmain.h"
-#include "xlsimport.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "xlsxexport.h"
+#include "shell/xlsxexport.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

@@ -1,5 +1,5 @@
 // Goods pictures: JPEG through libjpeg, other formats through Qt, damaged files as null.
-#include "jpegimage.h"
+#include "masterdata/jpegimage.h"
 #include "testmain.h"
 
 #include <QFile>

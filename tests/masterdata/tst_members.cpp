@@ -1,10 +1,10 @@
 // Members and member levels: list commands, editor, query, picker, levels window.
-#include "fdj1.h"
-#include "fdr1.h"
+#include "app/fmain1.h"
 #include "fixture.h"
-#include "fkh1.h"
-#include "fmain1.h"
-#include "session.h"
+#include "masterdata/fdj1.h"
+#include "masterdata/fdr1.h"
+#include "masterdata/fkh1.h"
+#include "shell/session.h"
 #include "testmain.h"
 
 #include <QAction>

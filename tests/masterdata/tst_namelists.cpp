@@ -1,7 +1,7 @@
 // Categories and units windows with their editors.
-#include "fdw1.h"
 #include "fixture.h"
-#include "flb1.h"
+#include "masterdata/fdw1.h"
+#include "masterdata/flb1.h"
 #include "testmain.h"
 
 #include <QLineEdit>

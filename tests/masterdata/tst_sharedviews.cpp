@@ -1,13 +1,13 @@
 // Open lists keep their rows when a picker on the same shared dataset closes, and show them
 // again after a backup.
-#include "fghs1.h"
+#include "app/ftixing1.h"
 #include "fixture.h"
-#include "fkh1.h"
-#include "fsp1.h"
-#include "ftixing1.h"
-#include "fyg1.h"
-#include "goodspicker.h"
-#include "maintenance.h"
+#include "masterdata/fghs1.h"
+#include "masterdata/fkh1.h"
+#include "masterdata/fsp1.h"
+#include "masterdata/fyg1.h"
+#include "masterdata/goodspicker.h"
+#include "store/maintenance.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Suppliers and employees: lists, editors, query dialog and pickers.
-#include "fghs1.h"
 #include "fixture.h"
-#include "fyg1.h"
+#include "masterdata/fghs1.h"
+#include "masterdata/fyg1.h"
 #include "testmain.h"
 
 #include <QComboBox>

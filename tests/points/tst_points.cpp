@@ -1,10 +1,10 @@
 // Gifts and points redemption: the gift editor's rules, list totals, a redemption taking
 // points and stock together, "反审" giving them back once, and saves that fail half-way.
-#include "fduihuan1.h"
 #include "fixture.h"
-#include "fzp1.h"
-#include "numberedit.h"
-#include "redemption.h"
+#include "points/fduihuan1.h"
+#include "points/fzp1.h"
+#include "points/redemption.h"
+#include "shell/numberedit.h"
 #include "testmain.h"
 
 #include <QApplication>

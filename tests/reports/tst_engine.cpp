@@ -1,7 +1,7 @@
 // Report engine and print preview: layout into pages, page options, preview commands, printing.
-#include "fdypreview1.h"
 #include "fixture.h"
-#include "report.h"
+#include "reports/fdypreview1.h"
+#include "reports/report.h"
 #include "testmain.h"
 
 #include <QDir>

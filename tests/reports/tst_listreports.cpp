@@ -1,8 +1,8 @@
 // List reports: the shared layout, titles, totals, re-pointing of shared forms, statistics
 // grouping and the hand-off to the modal preview.
-#include "fdypreview1.h"
 #include "fixture.h"
-#include "listreport.h"
+#include "reports/fdypreview1.h"
+#include "reports/listreport.h"
 #include "testmain.h"
 
 #include <QApplication>

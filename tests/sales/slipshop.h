@@ -2,7 +2,7 @@
 // The small shop the sales slip tests sell in: three goods, two members, one salesperson.
 
 #include "fixture.h"
-#include "ftjxsd1.h"
+#include "sales/ftjxsd1.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Amount in Chinese capitals, and the converter window.
-#include "capitals.h"
-#include "fntoc1.h"
-#include "msg.h"
+#include "sales/capitals.h"
+#include "sales/fntoc1.h"
+#include "shell/msg.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // mode dispatch, the receipt printer's errors, the cash drawer, the 241 mm slip and the 57 mm
 // receipt forms, and the slip preview.
 #include "fakedevice.h"
-#include "fdypreview1.h"
 #include "fixture.h"
-#include "receiptforms.h"
-#include "receipts.h"
+#include "reports/fdypreview1.h"
+#include "sales/receiptforms.h"
+#include "sales/receipts.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // picker did meanwhile, checkout posts only the shown lines, and the highlighted grid row is
 // the row F10/F11/F12 act on.
 #include "fixture.h"
-#include "ftjxsd1.h"
-#include "fxzxs1.h"
-#include "fzhaoling1.h"
-#include "goodspicker.h"
-#include "slipaudit.h"
+#include "masterdata/goodspicker.h"
+#include "sales/ftjxsd1.h"
+#include "sales/fxzxs1.h"
+#include "sales/fzhaoling1.h"
+#include "sales/slipaudit.h"
 #include "slipshop.h"
 #include "testmain.h"
 

@@ -1,11 +1,11 @@
 // Sales statistics and employee commission: grouped sums, the administrator-only cost and
 // profit, the drill-down to the details, guards and the print hand-off.
 #include "fixture.h"
-#include "fxsfx1.h"
-#include "fxstj1.h"
-#include "fxstj2.h"
-#include "listreport.h"
-#include "session.h"
+#include "reports/listreport.h"
+#include "sales/fxsfx1.h"
+#include "sales/fxstj1.h"
+#include "sales/fxstj2.h"
+#include "shell/session.h"
 #include "testmain.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // Shop information dialog: filled from the shop row on show, saved back to it, print mode
 // radio buttons, the receipt printer and its test receipt, keys.
 #include "fakedevice.h"
-#include "fdanwei1.h"
 #include "fixture.h"
+#include "shell/fdanwei1.h"
 #include "testmain.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // Spreadsheet export: titles, text format, trimmed values, hidden columns, progress and
 // cancelling, the dataset walk; read back through the workbook reader.
-#include "dm1.h"
 #include "fixture.h"
-#include "fsp1.h"
+#include "masterdata/fsp1.h"
+#include "shell/xlsxexport.h"
+#include "shell/xlsxreader.h"
+#include "store/dm1.h"
 #include "testmain.h"
-#include "xlsxexport.h"
-#include "xlsxreader.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -1,9 +1,9 @@
 // Screen lock, about box and help commands.
-#include "fgy1.h"
 #include "fixture.h"
-#include "flikai1.h"
-#include "helpcommands.h"
-#include "session.h"
+#include "shell/fgy1.h"
+#include "shell/flikai1.h"
+#include "shell/helpcommands.h"
+#include "shell/session.h"
 #include "testmain.h"
 
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 // The clear, backup, restore and compact dialogs: controls, keys, file choice, messages and
 // what each leaves in the database file and the connection.
-#include "fbeifen1.h"
-#include "fhuifu1.h"
 #include "fixture.h"
-#include "fqingkong1.h"
-#include "fyasuo1.h"
-#include "maintenance.h"
+#include "shell/fbeifen1.h"
+#include "shell/fhuifu1.h"
+#include "shell/fqingkong1.h"
+#include "shell/fyasuo1.h"
+#include "store/maintenance.h"
 #include "testmain.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 // Main window: permissions, single-window rule, clock, birthday check, quitting; the list
 // framework on the birthday reminder.
-#include "clock.h"
-#include "fbeifen1.h"
+#include "app/fmain1.h"
+#include "app/ftixing1.h"
 #include "fixture.h"
-#include "fmain1.h"
-#include "ftixing1.h"
-#include "ftjxsd1.h"
-#include "session.h"
+#include "sales/ftjxsd1.h"
+#include "shell/fbeifen1.h"
+#include "shell/session.h"
+#include "store/clock.h"
 #include "testmain.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // Business navigation map: its captions and click areas run the menu's commands under the
 // operator's permissions, and the help menu's check mark follows the window.
-#include "fdaohang1.h"
-#include "fdl1.h"
+#include "app/fmain1.h"
+#include "app/startup.h"
 #include "fixture.h"
-#include "fmain1.h"
-#include "schema.h"
-#include "startup.h"
+#include "shell/fdaohang1.h"
+#include "shell/fdl1.h"
+#include "store/schema.h"
 #include "testmain.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // Operators and permissions: the operator dialog's three modes, the list's delete, the
 // permission dialog.
 #include "fixture.h"
-#include "fquanxian1.h"
-#include "ftjyh1.h"
-#include "fyhsz1.h"
-#include "operators.h"
-#include "session.h"
+#include "shell/fquanxian1.h"
+#include "shell/ftjyh1.h"
+#include "shell/fyhsz1.h"
+#include "shell/operators.h"
+#include "shell/session.h"
 #include "testmain.h"
 
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 // One program owns its database file: a second start is refused and touches nothing, a
 // crashed program's lock is taken over, and lines a crashed run left unsaved are dropped at
 // start-up while held slips stay whole.
-#include "connection.h"
-#include "dblock.h"
-#include "dm1.h"
-#include "fdl1.h"
-#include "msg.h"
-#include "schema.h"
-#include "startup.h"
+#include "app/startup.h"
+#include "shell/fdl1.h"
+#include "shell/msg.h"
+#include "store/connection.h"
+#include "store/dblock.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Application shell: start-up, login, the error handler.
-#include "application.h"
-#include "fdl1.h"
+#include "app/fmain1.h"
+#include "app/startup.h"
 #include "fixture.h"
-#include "fmain1.h"
-#include "session.h"
-#include "startup.h"
+#include "shell/application.h"
+#include "shell/fdl1.h"
+#include "shell/session.h"
 #include "testmain.h"
 
 #include <QAbstractItemView>

@@ -1,13 +1,13 @@
 // Unit conversion and restocking from the current-stock window.
-#include "fghs1.h"
 #include "fixture.h"
-#include "fkcfx1.h"
-#include "fxgkcfx2.h"
-#include "fxgkcfx3.h"
-#include "goodspicker.h"
-#include "numberedit.h"
-#include "session.h"
-#include "stockvaluation.h"
+#include "masterdata/fghs1.h"
+#include "masterdata/goodspicker.h"
+#include "shell/numberedit.h"
+#include "shell/session.h"
+#include "stock/fkcfx1.h"
+#include "stock/fxgkcfx2.h"
+#include "stock/fxgkcfx3.h"
+#include "stock/stockvaluation.h"
 #include "testmain.h"
 
 #include <QApplication>

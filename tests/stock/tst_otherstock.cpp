@@ -1,9 +1,9 @@
 // Other stock-in and stock-out: booking at unit cost, cancelling an audit, the lists, types.
-#include "fckfx1.h"
 #include "fixture.h"
-#include "frkfx1.h"
-#include "numberedit.h"
-#include "otherstock.h"
+#include "shell/numberedit.h"
+#include "stock/fckfx1.h"
+#include "stock/frkfx1.h"
+#include "stock/otherstock.h"
 #include "testmain.h"
 
 #include <QApplication>

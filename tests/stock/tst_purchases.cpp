@@ -1,13 +1,13 @@
 // Purchases: entry with its stock booking, the purchase list, cancelling an audit, query.
-#include "fcgfx1.h"
-#include "fghs1.h"
 #include "fixture.h"
-#include "ftjcg1.h"
-#include "fyg1.h"
-#include "goodspicker.h"
-#include "numberedit.h"
-#include "purchases.h"
-#include "stockvaluation.h"
+#include "masterdata/fghs1.h"
+#include "masterdata/fyg1.h"
+#include "masterdata/goodspicker.h"
+#include "shell/numberedit.h"
+#include "stock/fcgfx1.h"
+#include "stock/ftjcg1.h"
+#include "stock/purchases.h"
+#include "stock/stockvaluation.h"
 #include "testmain.h"
 
 #include <QApplication>

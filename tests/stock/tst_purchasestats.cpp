@@ -1,10 +1,10 @@
 // Purchase statistics: grouped sums, drill-down to the purchase records, guards and the print
 // hand-off.
-#include "fcgfx1.h"
-#include "fcgtj1.h"
+#include "app/fmain1.h"
 #include "fixture.h"
-#include "fmain1.h"
-#include "listreport.h"
+#include "reports/listreport.h"
+#include "stock/fcgfx1.h"
+#include "stock/fcgtj1.h"
 #include "testmain.h"
 
 #include <QCheckBox>

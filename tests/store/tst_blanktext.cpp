@@ -1,9 +1,9 @@
 // Blank text has one form: written by a dataset or by a bound statement it is stored as no
 // value, a file of the previous layout is converted on open with every row kept, and the
 // identity lookups find a blank unit as equal to a blank unit.
-#include "dm1.h"
 #include "fixture.h"
-#include "schema.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Database maintenance rules: clearing groups, backup names and copies, restore, compaction.
 #include "fixture.h"
-#include "maintenance.h"
-#include "schema.h"
+#include "store/maintenance.h"
+#include "store/schema.h"
 #include "testmain.h"
 
 #include <QDir>

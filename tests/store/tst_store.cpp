@@ -1,10 +1,10 @@
 // Data store: money, datasets, schema, transactions.
-#include "clock.h"
-#include "datasetmodel.h"
 #include "fixture.h"
-#include "maintenance.h"
-#include "money.h"
-#include "schema.h"
+#include "shell/datasetmodel.h"
+#include "store/clock.h"
+#include "store/maintenance.h"
+#include "store/money.h"
+#include "store/schema.h"
 #include "testmain.h"
 
 #include <QTest>

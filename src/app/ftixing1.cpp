@@ -1,10 +1,10 @@
 // Birthday reminder.
-#include "ftixing1.h"
+#include "app/ftixing1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fmain1.h"
-#include "listreport.h"
+#include "app/fmain1.h"
+#include "reports/listreport.h"
+#include "store/clock.h"
+#include "store/dm1.h"
 
 #include <QLabel>
 #include <QToolButton>

@@ -2,6 +2,8 @@
 // Main window: the frame every screen opens in; holds the session, the menus with their
 // permissions, the toolbar, the clock, the birthday check and the quit questions.
 
+#include "shell/frame.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -14,11 +16,12 @@ class QLabel;
 class QTimer;
 class QToolButton;
 
-class TFmain1 : public QMainWindow
+class TFmain1 : public QMainWindow, public WindowFrame
 {
     Q_OBJECT
 public:
     explicit TFmain1(QWidget *parent = nullptr);
+    ~TFmain1() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
     QAction *command(const QString &name) const { return m_commands.value(name); }
@@ -52,11 +55,11 @@ public:
         addChild(var);
         return var;
     }
-    void addChild(QWidget *w);
+    void addChild(QWidget *w) override;
     // Where a frame window of size `wanted` goes in a frame area of size `area`: centred,
     // shrunk to fit down to `minimum`. An invalid area keeps the wanted size.
     static QRect placeChild(const QSize &wanted, const QSize &minimum, const QSize &area);
-    void bringForward(QWidget *w);
+    void bringForward(QWidget *w) override;
 
     // Set by the screen lock when the operator chose to end the program there.
     void endWithoutQuestions();
@@ -88,20 +91,3 @@ private:
 };
 
 inline QPointer<TFmain1> Fmain1;
-
-// Single-window opening from another screen (a drill-down): in the frame as the menu opens it,
-// or, with no frame (a screen used on its own), as its own window. Either way an open window
-// of the kind comes to the front.
-template <typename T> T *showSingleWindow(QPointer<T> &var)
-{
-    if (Fmain1)
-        return Fmain1->openChild(var);
-    if (!var) {
-        var = new T;
-        var->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    var->show();
-    var->raise();
-    var->activateWindow();
-    return var;
-}

@@ -1,16 +1,16 @@
 // Start-up sequence.
-#include "startup.h"
+#include "app/startup.h"
 
-#include "application.h"
-#include "connection.h"
-#include "dm1.h"
-#include "fdl1.h"
-#include "fmain1.h"
-#include "fqd1.h"
-#include "listreport.h"
-#include "msg.h"
-#include "receiptforms.h"
-#include "session.h"
+#include "app/fmain1.h"
+#include "reports/listreport.h"
+#include "sales/receiptforms.h"
+#include "shell/application.h"
+#include "shell/fdl1.h"
+#include "shell/fqd1.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/connection.h"
+#include "store/dm1.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // Birthday reminder: members whose birthday falls on one of the next five days.
 
-#include "listwindow.h"
+#include "shell/listwindow.h"
 
 class QLabel;
 

@@ -1,46 +1,46 @@
 // Main window.
-#include "fmain1.h"
+#include "app/fmain1.h"
 
-#include "clock.h"
-#include "dm1.h"
-#include "fbeifen1.h"
-#include "fdaohang1.h"
-#include "fdanwei1.h"
-#include "fhuifu1.h"
-#include "fqingkong1.h"
-#include "fyasuo1.h"
-#include "fcgfx1.h"
-#include "fcgtj1.h"
-#include "fxstj1.h"
-#include "fxstj2.h"
-#include "ffkfx1.h"
-#include "fskfx1.h"
-#include "fszfx1.h"
-#include "fyffx1.h"
-#include "fysfx1.h"
-#include "fduihuan1.h"
-#include "fzp1.h"
-#include "fckfx1.h"
-#include "frkfx1.h"
-#include "fghs1.h"
-#include "fkcfx1.h"
-#include "fxsfx1.h"
-#include "fxsgl1.h"
-#include "fkh1.h"
-#include "fgy1.h"
-#include "flikai1.h"
-#include "fntoc1.h"
-#include "fsp1.h"
-#include "ftixing1.h"
-#include "ftjxsd1.h"
-#include "ftjyh1.h"
-#include "fyg1.h"
-#include "fyhsz1.h"
-#include "helpcommands.h"
-#include "msg.h"
-#include "pictures.h"
-#include "schema.h"
-#include "session.h"
+#include "app/ftixing1.h"
+#include "finance/ffkfx1.h"
+#include "finance/fskfx1.h"
+#include "finance/fszfx1.h"
+#include "finance/fyffx1.h"
+#include "finance/fysfx1.h"
+#include "masterdata/fghs1.h"
+#include "masterdata/fkh1.h"
+#include "masterdata/fsp1.h"
+#include "masterdata/fyg1.h"
+#include "points/fduihuan1.h"
+#include "points/fzp1.h"
+#include "sales/fntoc1.h"
+#include "sales/ftjxsd1.h"
+#include "sales/fxsfx1.h"
+#include "sales/fxsgl1.h"
+#include "sales/fxstj1.h"
+#include "sales/fxstj2.h"
+#include "shell/fbeifen1.h"
+#include "shell/fdanwei1.h"
+#include "shell/fdaohang1.h"
+#include "shell/fgy1.h"
+#include "shell/fhuifu1.h"
+#include "shell/flikai1.h"
+#include "shell/fqingkong1.h"
+#include "shell/ftjyh1.h"
+#include "shell/fyasuo1.h"
+#include "shell/fyhsz1.h"
+#include "shell/helpcommands.h"
+#include "shell/msg.h"
+#include "shell/pictures.h"
+#include "shell/session.h"
+#include "stock/fcgfx1.h"
+#include "stock/fcgtj1.h"
+#include "stock/fckfx1.h"
+#include "stock/fkcfx1.h"
+#include "stock/frkfx1.h"
+#include "store/clock.h"
+#include "store/dm1.h"
+#include "store/schema.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -55,6 +55,7 @@
 TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Fmain1"));
+    setFrame(this, this);
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     m_mdi->setBackground(QColor(128, 128, 128));
@@ -98,6 +99,12 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     dw->first();
     const QString shop = dw->fieldByName(QStringLiteral("mczc")).asString();
     setWindowTitle(Session::AppTitle + QStringLiteral("V2012 ［使用单位：") + shop + QStringLiteral("］"));
+}
+
+TFmain1::~TFmain1()
+{
+    // Windows closing with the frame must not reach a frame half destroyed.
+    setFrame(nullptr, nullptr);
 }
 
 QAction *TFmain1::addCommand(QMenu *menu, const QString &name, const QString &caption, std::function<void()> run,
