@@ -14,6 +14,7 @@
 #include "points/fduihuan1.h"
 #include "points/fzp1.h"
 #include "sales/fntoc1.h"
+#include "sales/frijie1.h"
 #include "sales/ftjxsd1.h"
 #include "sales/fxsfx1.h"
 #include "sales/fxsgl1.h"
@@ -179,6 +180,7 @@ void TFmain1::buildMenus()
     addCommand(n4, QStringLiteral("N402"), QStringLiteral("销售明细"), [this] { openChild(Fxsfx1); }, sales);
     addCommand(n4, QStringLiteral("N403"), QStringLiteral("销售统计"), [this] { openChild(Fxstj1); }, sales);
     addCommand(n4, QStringLiteral("N404"), QStringLiteral("员工提成"), [this] { openChild(Fxstj2); }, sales);
+    addCommand(n4, QStringLiteral("N408"), QStringLiteral("日结"), [this] { openChild(Frijie1); }, sales);
     separator(n4, "N405");
     addCommand(n4, QStringLiteral("N406"), QStringLiteral("采购统计"), [this] { openChild(Fcgtj1); }, purchase);
     addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), [this] { openChild(Fkcfx1); });

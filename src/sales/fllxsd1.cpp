@@ -1,6 +1,7 @@
 // Sales slip browse window.
 #include "sales/fllxsd1.h"
 
+#include "sales/payments.h"
 #include "sales/receipts.h"
 #include "shell/datasetmodel.h"
 #include "shell/msg.h"
@@ -249,6 +250,17 @@ ReceiptData TFllxsd1::receiptData() const
     r.bcjf = Money::parse(bcjf->text());
     r.lines = m_lines;
     r.operatorName = Session::STyhm;
+    // A slip not paid wholly in cash shows what each method took.
+    if (m_header && m_header->active() && m_header->recordCount() > 0) {
+        const QString fs = m_header->fieldByName(QStringLiteral("zffs")).asString();
+        if (!fs.isEmpty() && fs != Payments::methodName(Payments::Cash)) {
+            for (int m = 0; m < Payments::MethodCount; ++m) {
+                const Money a = m_header->fieldByName(Payments::column(m)).asMoney();
+                if (a != Money(0))
+                    r.payments << qMakePair(Payments::methodName(m), a);
+            }
+        }
+    }
     return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include "reports/listreport.h"
 #include "sales/fllxsd1.h"
+#include "sales/payments.h"
 #include "sales/slipaudit.h"
 #include "shell/frame.h"
 #include "shell/msg.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QLabel>
 
 namespace {
 
@@ -40,7 +42,8 @@ TFxsgl1::TFxsgl1(QWidget *parent) : ListWindow(parent)
                 {"jsr", "销售员", 70},
                 {"zhidan", "操作员", 80},
                 {"kdrq", "开单日期", 85},
-                {"bz", "备注", 120}});
+                {"bz", "备注", 120},
+                {"zffs", "支付方式", 80}});
     addLegend(DatasetModel::lightGreen(), QStringLiteral("未审核单据"));
     addButton(QStringLiteral("SB44"), QStringLiteral("反审"), [this] { cancelAudit(); });
     addButton(QStringLiteral("SB55"), QStringLiteral("查单"), [this] { viewSlip(); });
@@ -67,6 +70,10 @@ TFxsgl1::TFxsgl1(QWidget *parent) : ListWindow(parent)
                {QStringLiteral("0"), 0, QStringLiteral("hjje"), Qt::AlignRight | Qt::AlignVCenter},
                {QString(), 0, QStringLiteral("bcjf")},
                {QStringLiteral("默认显示当天数据"), 0}});
+    // What the listed slips took, by method of payment.
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    addLegendWidget(Label1);
     setWindowSize(1000, 560);
 }
 
@@ -84,6 +91,7 @@ void TFxsgl1::runQuery(const QStringList &conditions, const Params &params, cons
         QStringLiteral("SELECT sum(hjsl),sum(hjje) FROM xsglz ") + conditions.join(QLatin1Char(' ')), params);
     setPanelText(2, Money::fromVariant(sums.value(0, 0)).toPlain());
     setPanelText(3, Money::fromVariant(sums.value(0, 1)).toPlain());
+    Label1->setText(QStringLiteral("实收：") + Payments::takings(DM1, conditions.join(QLatin1Char(' ')), params).text());
     setOrderLine(orderLine);
     requery(conditions, params);
 }

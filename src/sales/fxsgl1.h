@@ -5,6 +5,8 @@
 #include "shell/listwindow.h"
 #include "shell/querydialog.h"
 
+class QLabel;
+
 class TFxsgl1 : public ListWindow
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     // Re-queries: the sums of the condition into the status bar, then the rows in `orderLine`.
     void runQuery(const QStringList &conditions, const Params &params, const QString &orderLine);
     void defaultQuery() override;
+
+    QLabel *Label1; // takings of the listed slips by method of payment
 
 private:
     // Runs the last query again and keeps the current row where it was.

@@ -9,6 +9,7 @@
 #include "store/clock.h"
 #include "store/dm1.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,6 +87,43 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
         g->addWidget(rows.at(i).second, i, 1);
     }
     g->addWidget(CheckBox1, int(rows.size()), 1);
+
+    // The method of payment, by F1 to F6 as well as by mouse: the till is worked by keys.
+    zffs = new QButtonGroup(this);
+    auto *methods = new QHBoxLayout;
+    for (int m = 0; m <= Payments::MethodCount; ++m) {
+        const QString name = m < Payments::MethodCount ? Payments::methodName(m) : Payments::Split;
+        auto *b = new QPushButton(QStringLiteral("F%1 ").arg(m + 1) + name, this);
+        b->setObjectName(QStringLiteral("zffs%1").arg(m + 1));
+        b->setAccessibleName(name);
+        b->setCheckable(true);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        zffs->addButton(b, m);
+        methods->addWidget(b);
+        auto *key = new QShortcut(QKeySequence(Qt::Key_F1 + m), this);
+        connect(key, &QShortcut::activated, this, [this, m] { chooseMethod(m); });
+    }
+    zffs->button(Payments::Cash)->setChecked(true);
+    connect(zffs, &QButtonGroup::idClicked, this, &TFzhaoling1::chooseMethod);
+
+    zhpanel = new QWidget(this);
+    zhpanel->setObjectName(QStringLiteral("zhpanel"));
+    auto *split = new QGridLayout(zhpanel);
+    split->setContentsMargins(0, 0, 0, 0);
+    for (int m = 0; m < Payments::MethodCount; ++m) {
+        auto *e = new NumberEdit(zhpanel, true);
+        e->setObjectName(QStringLiteral("zf%1").arg(m + 1));
+        e->setAccessibleName(Payments::methodName(m));
+        e->setToolTip(QStringLiteral("正负方向必须跟应收金额一致"));
+        e->setText(QStringLiteral("0"));
+        connect(e, &QLineEdit::textChanged, this, &TFzhaoling1::splitChanged);
+        e->installEventFilter(this);
+        split->addWidget(new QLabel(Payments::methodName(m), zhpanel), m / 3, (m % 3) * 2, Qt::AlignRight);
+        split->addWidget(e, m / 3, (m % 3) * 2 + 1);
+        zf << e;
+    }
+    zhpanel->hide();
     auto button = [this](const char *name, const QString &caption, const QString &hint = QString()) {
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
@@ -106,6 +145,8 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
         buttons->addWidget(b);
     auto *v = new QVBoxLayout(this);
     v->addLayout(g);
+    v->addLayout(methods);
+    v->addWidget(zhpanel);
     v->addLayout(buttons);
 
     // What the slip hands over.
@@ -147,6 +188,49 @@ void TFzhaoling1::leavePaid()
         zhifu->setText(zhifu->value().toOneDecimalAwayFromZero());
 }
 
+int TFzhaoling1::method() const
+{
+    return zffs->checkedId() < 0 ? int(Payments::Cash) : zffs->checkedId();
+}
+
+void TFzhaoling1::chooseMethod(int m)
+{
+    zffs->button(m)->setChecked(true);
+    const bool split = m == Payments::MethodCount;
+    zhpanel->setVisible(split);
+    zhifu->setReadOnly(split);
+    if (split) {
+        splitChanged();
+        zf.first()->setFocus();
+        zf.first()->selectAll();
+        return;
+    }
+    if (m != Payments::Cash)
+        payInFull();
+    zhifu->setFocus();
+    zhifu->selectAll();
+}
+
+void TFzhaoling1::splitChanged()
+{
+    if (method() != Payments::MethodCount)
+        return;
+    Money sum;
+    for (NumberEdit *e : zf)
+        sum = sum + e->value();
+    zhifu->setText(sum.toPlain());
+}
+
+Payments::Tender TFzhaoling1::tender() const
+{
+    if (method() != Payments::MethodCount)
+        return Payments::Tender::single(method(), zhifu->value());
+    Payments::Tender t;
+    for (int m = 0; m < Payments::MethodCount; ++m)
+        t.amount[m] = zf.at(m)->value();
+    return t;
+}
+
 void TFzhaoling1::payInFull()
 {
     zhifu->setText(yse->text());
@@ -169,8 +253,12 @@ ReceiptData TFzhaoling1::receipt() const
     r.hjje = h.hjje;
     r.lines = DM1->AQxsc1;
     r.due = due();
-    r.paid = zhifu->value();
+    const Payments::Tender t = tender();
+    r.paid = t.total();
     r.change = r.paid - r.due;
+    // Cash alone prints as it always has; any other method is listed.
+    if (t.amount[Payments::Cash] != r.paid || t.used() > 1)
+        r.payments = t.lines();
     r.bcjf = Money::parse(bcjf->text());
     r.zjf = Money::parse(zjf->text());
     r.operatorName = Session::STyhm;
@@ -186,7 +274,12 @@ void TFzhaoling1::preview241()
 bool TFzhaoling1::confirm()
 {
     // A figure that is no number or leaves the range would be read as 0 and recorded as debt.
-    if (!zhifu->checkForSave())
+    const bool split = method() == Payments::MethodCount;
+    for (NumberEdit *e : zf) {
+        if (split && !e->checkForSave())
+            return false;
+    }
+    if (!split && !zhifu->checkForSave())
         return false;
     QString paidText = zhifu->text();
     if (paidText == QStringLiteral("-"))
@@ -194,8 +287,10 @@ bool TFzhaoling1::confirm()
     const int dot = paidText.indexOf(QLatin1Char('.'));
     if (dot >= 0 && paidText.size() - dot - 1 > 2)
         paidText = Money::parse(paidText).toFixed1();
-    zhifu->setText(paidText);
-    const Money paid = Money::parse(paidText);
+    if (!split)
+        zhifu->setText(paidText);
+    const Payments::Tender paying = tender();
+    const Money paid = paying.total();
     const Money dueAmount = due();
     const Money zero;
     auto refuse = [this](const QString &text) {
@@ -215,12 +310,15 @@ bool TFzhaoling1::confirm()
         return refuse(QStringLiteral("总金额为零，顾客支付只可为零！"));
     if (dueAmount > zero && paid < zero)
         return refuse(QStringLiteral("收款单据，顾客支付不可为负数！"));
+    if (dueAmount < zero && paid > zero)
+        return refuse(QStringLiteral("退款单据，顾客支付不可为正数！"));
+    // Change is given only in cash.
+    if (const QString why = Payments::refusal(paying, dueAmount); !why.isEmpty())
+        return refuse(why);
     if (dueAmount > zero && paid < dueAmount &&
         askAgain(QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？"),
                  QStringLiteral("　　［否］：计入顾客欠款")))
         return false;
-    if (dueAmount < zero && paid > zero)
-        return refuse(QStringLiteral("退款单据，顾客支付不可为正数！"));
     if (dueAmount < zero && paid > dueAmount &&
         askAgain(QStringLiteral("退款单据，顾客支付＞应收金额，是否重新支付？"),
                  QStringLiteral("　　［否］：计入本店欠款")))
@@ -242,7 +340,7 @@ bool TFzhaoling1::confirm()
     }
 
     SlipHeader slip = m_slip->header();
-    SalesSlip::checkout(DM1, slip, dueAmount, paid, Session::STyhm, Clock::today());
+    SalesSlip::checkout(DM1, slip, dueAmount, paying, Session::STyhm, Clock::today());
     accept();
     m_slip->afterCheckout(slip);
     // The sale stands; a drawer that does not open is only reported.
@@ -263,6 +361,21 @@ void TFzhaoling1::keyPressEvent(QKeyEvent *e)
 
 bool TFzhaoling1::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *amount = qobject_cast<NumberEdit *>(watched);
+    if (amount && zf.contains(amount) && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            // Enter moves through the split amounts; on the last it confirms.
+            const int i = int(zf.indexOf(amount));
+            if (i + 1 < zf.size()) {
+                zf.at(i + 1)->setFocus();
+                zf.at(i + 1)->selectAll();
+            } else {
+                confirm();
+            }
+            return true;
+        }
+    }
     if (watched == zhifu) {
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);

@@ -4,6 +4,8 @@
 #include "store/money.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class Dataset;
@@ -29,6 +31,28 @@ struct ReceiptData
     Money change;
     Money bcjf;      // this slip's points
     Money zjf;       // accumulated points after this slip
+    // How it was paid, method and amount, when not wholly in cash; empty for cash alone.
+    QList<QPair<QString, Money>> payments;
     // From the session.
     QString operatorName;
+
+    // The part of the payment in cash: all of it unless the payments say otherwise.
+    Money cashPart() const
+    {
+        if (payments.isEmpty())
+            return paid;
+        Money cash;
+        for (const auto &p : payments)
+            if (p.first == QStringLiteral("现金"))
+                cash = cash + p.second;
+        return cash;
+    }
+    // "微信 12.4　现金 10" for the printed slip and receipts.
+    QString paymentText() const
+    {
+        QStringList parts;
+        for (const auto &p : payments)
+            parts << p.first + QLatin1Char(' ') + p.second.toFixed1();
+        return parts.join(QStringLiteral("　"));
+    }
 };

@@ -33,6 +33,7 @@ constexpr double kRcptWidth = 48; // the designed printing width
 constexpr double kRcptTitleH = 23.5;
 constexpr double kRcptRowH = 7.4;
 constexpr double kRcptTextH = 3.7;
+constexpr double kZfRow = 3.8; // the payment row under the footnotes
 
 } // namespace
 
@@ -122,6 +123,9 @@ TFdyxsd1::TFdyxsd1(QObject *parent) : QObject(parent), QuickRep1(new Report(this
     QRLjsr = summary->addLabel(QStringLiteral("QRLjsr"), QRectF(102.7, kSlipRowH, 21.5, kSlipRowH), QString());
     summary->addLabel(QString(), QRectF(124.4, kSlipRowH, 10, kSlipRowH), QStringLiteral("制单:"));
     QRLzd = summary->addLabel(QStringLiteral("QRLzd"), QRectF(134.4, kSlipRowH, 25.6, kSlipRowH), QString());
+    // How it was paid, when not wholly in cash.
+    QRLzfbt = summary->addLabel(QStringLiteral("QRLzfbt"), QRectF(2.6, kSlipRowH, 10, kSlipRowH), QStringLiteral("付款:"));
+    QRLzf = summary->addLabel(QStringLiteral("QRLzf"), QRectF(12.7, kSlipRowH, 79, kSlipRowH), QString());
     QRLbz1 = summary->addLabel(QStringLiteral("QRLbz1"), QRectF(0.5, 13.2, 200, 4.5), QString(), Qt::AlignLeft,
                                reportFont(9));
     QRLbz2 = summary->addLabel(QStringLiteral("QRLbz2"), QRectF(0.5, 17.8, 200, 4.5), QString(), Qt::AlignLeft,
@@ -140,6 +144,8 @@ void TFdyxsd1::apply(const ReceiptData &sale, const ShopPrint &shop)
     QRLhjje->text = ReceiptForms::totalText(sale.hjje);
     QRLjsr->text = sale.jsr;
     QRLzd->text = sale.operatorName;
+    QRLzf->text = sale.paymentText();
+    QRLzfbt->visible = QRLzf->visible = !sale.payments.isEmpty();
     QRLbz1->text = shop.dybz1;
     QRLbz2->text = shop.dybz2;
     QuickRep1->setDataset(sale.lines);
@@ -209,6 +215,12 @@ TFdyReceipt::TFdyReceipt(const QString &name, const QMarginsF &margins, double s
     QRLjf = label(summary, QStringLiteral("QRLjf"), QRectF(10.1, rows[4], kRcptWidth - 10.1, kRcptTextH), QString());
     QRLbz3 = label(summary, QStringLiteral("QRLbz3"), QRectF(0, rows[5], kRcptWidth, kRcptTextH), QString());
     QRLbz4 = label(summary, QStringLiteral("QRLbz4"), QRectF(0, rows[6], kRcptWidth, kRcptTextH), QString());
+    // How it was paid, when not wholly in cash, on a row of its own below the footnotes.
+    QRLzfbt = label(summary, QStringLiteral("QRLzfbt"), QRectF(0, rows[6] + kZfRow, 10, kRcptTextH),
+                    QStringLiteral("支付："));
+    QRLzf = label(summary, QStringLiteral("QRLzf"), QRectF(10.1, rows[6] + kZfRow, kRcptWidth - 10.1, kRcptTextH),
+                  QString());
+    m_summaryHeight = summaryHeight;
 }
 
 void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QDateTime &now)
@@ -225,6 +237,10 @@ void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QD
         walkIn ? QStringLiteral("无积分") : sale.bcjf.toPlain() + QStringLiteral(" 总分：") + sale.zjf.toPlain();
     QRLbz3->text = shop.dybz3;
     QRLbz4->text = shop.dybz4;
+    const bool split = !sale.payments.isEmpty();
+    QRLzf->text = sale.paymentText();
+    QRLzfbt->visible = QRLzf->visible = split;
+    QuickRep1->findBand(BandKind::Summary)->setHeight(m_summaryHeight + (split ? kZfRow : 0));
     QuickRep1->setDataset(sale.lines);
     for (ReportItem *f : fields)
         f->dataset = sale.lines;

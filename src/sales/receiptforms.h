@@ -47,6 +47,8 @@ public:
     ReportItem *QRLhjje; // "￥" + total amount
     ReportItem *QRLjsr;  // salesperson
     ReportItem *QRLzd;   // operator
+    ReportItem *QRLzfbt; // "付款:" and the payment methods, when not wholly in cash
+    ReportItem *QRLzf;
     ReportItem *QRLbz1;  // footnotes
     ReportItem *QRLbz2;
     QList<ReportItem *> fields; // ppgg, dw, sl, jg, je
@@ -76,10 +78,15 @@ public:
     ReportItem *QRLjf; // points
     ReportItem *QRLbz3;
     ReportItem *QRLbz4;
+    ReportItem *QRLzfbt; // "支付：" and the payment methods, when not wholly in cash
+    ReportItem *QRLzf;
     QList<ReportItem *> fields; // ppgg, sl, jg, je
 
 protected:
     TFdyReceipt(const QString &name, const QMarginsF &margins, double summaryHeight, QObject *parent);
+
+private:
+    double m_summaryHeight = 0;
 };
 
 // "USB口小票1": 57 mm with 5 mm left and 4 mm right margins.

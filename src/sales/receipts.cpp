@@ -104,6 +104,8 @@ QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDa
     line(rule);
     line(QStringLiteral("应付：人民币") + sale.due.toFixed1());
     line(QStringLiteral("付款：人民币") + sale.paid.toFixed1());
+    for (const auto &p : sale.payments)
+        line(QStringLiteral("  ") + p.first + QStringLiteral("：") + p.second.toFixed1());
     line(QStringLiteral("找零：人民币") + sale.change.toFixed1());
     if (sale.dj != QStringLiteral("无卡顾客")) {
         line(QStringLiteral("会员：") + sale.hybm + QLatin1Char(' ') + sale.hymc);
@@ -123,9 +125,9 @@ QByteArray textReceipt(const ReceiptData &sale, const QDateTime &now)
 
 TextLayout layoutFor(const ReceiptPrinter::Settings &printer, const ReceiptData &sale)
 {
-    // Cash changes hands when something is paid or paid back; a sale wholly on credit does
-    // not open the drawer.
-    const bool cash = sale.paid != Money(0);
+    // Cash changes hands when cash is paid or paid back; a sale wholly on credit or paid by
+    // phone or card does not open the drawer.
+    const bool cash = sale.cashPart() != Money(0);
     return {printer.columns(), printer.escpos, printer.escpos && printer.drawer && cash};
 }
 

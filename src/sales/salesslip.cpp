@@ -216,9 +216,24 @@ void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &
 
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today)
 {
+    checkout(dm, slip, due, Payments::Tender::cash(paid), operatorName, today);
+}
+
+void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &tender, const QString &operatorName,
+              const QDate &today)
+{
+    const Money paid = tender.total();
     Connection &c = *dm->ADOC1;
     Transaction t(c);
     saveHeader(dm, slip, QStringLiteral("已审核"), operatorName, today);
+    const Payments::Tender kept = Payments::kept(tender, due);
+    Params pay{{QStringLiteral("fs"), tender.methodText()}, {QStringLiteral("id"), slip.headerId}};
+    QStringList sets{QStringLiteral("zffs=:fs")};
+    for (int m = 0; m < Payments::MethodCount; ++m) {
+        sets << QStringLiteral("%1=:%1").arg(Payments::column(m));
+        pay.insert(Payments::column(m), QVariant::fromValue(kept.amount[m]));
+    }
+    c.exec(QStringLiteral("update xsglz set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=:id"), pay);
     const QString rq = dayText(slip.rq);
     const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli from xsglc "
                                                   "where dh=:dh and bj<>'ds' "

@@ -2,6 +2,7 @@
 // Sales slip rules: numbering, holding, checkout posting and the clean-up of unsaved lines.
 // Plain functions over the data module; the sales slip window and the checkout dialog call them.
 
+#include "sales/payments.h"
 #include "store/money.h"
 
 #include <QDate>
@@ -61,6 +62,10 @@ void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &
 // detail row and its goods' stock change (a missing goods row is made again in "未知"), a receivable
 // when less was paid than due (or, for a refund paid back short, what the shop still owes as
 // a negative amount), the member's points and spending, then the line states.
+// The header keeps how it was paid: the method and what each method took (cash less change).
+void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &tender, const QString &operatorName,
+              const QDate &today);
+// A slip paid wholly in cash.
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today);
 
 // Drops the unsaved lines of a slip number and undoes its marked deletions (window closing).

@@ -74,7 +74,8 @@ CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
 
     c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
     c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);
-    c.exec(QStringLiteral("update xsglz set shbj=:shbj where id=:id"),
+    // A held slip has taken no payment; checking it out again records the new one.
+    c.exec(QStringLiteral("update xsglz set shbj=:shbj,zffs=NULL,zfxj=0,zfwx=0,zfzfb=0,zfyhk=0,zfqt=0 where id=:id"),
            {{QStringLiteral("shbj"), kHeld}, {QStringLiteral("id"), headerId}});
     t.commit();
     return CancelResult::Done;

@@ -18,7 +18,7 @@ enum class CancelResult {
 // Takes back what checkout posted for the slip header `headerId`, in one transaction: the
 // member's points and the amount due added to spending, each line's stock change (a goods
 // row that is gone is made again in "未知"), the sales detail rows and the receivable (also
-// a negative one), then the header goes back to "未审核". Its lines stay saved, so the slip
+// a negative one), then the header goes back to "未审核" without its payment. Its lines stay saved, so the slip
 // can be reopened in the sales slip.
 CancelResult cancelAudit(TDM1 *dm, qint64 headerId);
 

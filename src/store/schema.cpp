@@ -2,8 +2,10 @@
 #include "store/schema.h"
 
 #include "store/connection.h"
+#include "store/money.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -35,7 +37,7 @@ const TableDef kTables[] = {
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
     {"rkfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
     {"ckfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
-    {"xsglz", "shbj dh rq hybm hymc hjsl:n hjje:n bcjf:n jsr zhidan kdrq bz"},
+    {"xsglz", "shbj dh rq hybm hymc hjsl:n hjje:n bcjf:n jsr zhidan kdrq bz zffs zfxj:n zfwx:n zfzfb:n zfyhk:n zfqt:n"},
     {"xsglc", "dh bj txm ppgg dw zkbj sl:n yjg:n zk:n jg:n je:n jfjs:n bcjf:n cbjg:n cbje:n maoli:n"},
     {"xsfx", "dh rq txm ppgg dw sl:n jg:n je:n cbjg:n cbje:n maoli:n hybm hymc jsr bz"},
     {"duihuan", "shbj rq txm ppgg dw sl:n jfjs:n bcjf:n hybm hymc jsr bz"},
@@ -60,6 +62,8 @@ struct AddedColumn
 const AddedColumn kAdded[] = {
     {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"}, {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
     {3, "danwei", "escpos"}, {3, "danwei", "qxbj"}, {3, "danwei", "dyj"},
+    {4, "xsglz", "zffs"},    {4, "xsglz", "zfxj:n"}, {4, "xsglz", "zfwx:n"}, {4, "xsglz", "zfzfb:n"},
+    {4, "xsglz", "zfyhk:n"}, {4, "xsglz", "zfqt:n"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -204,6 +208,31 @@ void upgrade(Connection &c)
         }
         c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kReceiptDefaults));
         c.exec(QStringLiteral("PRAGMA user_version=3"));
+        t.commit();
+    }
+    if (version < 4) {
+        Transaction t(c);
+        for (const AddedColumn &a : kAdded) {
+            if (a.version == 4)
+                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                           .arg(QLatin1String(a.table), columnDdl(QLatin1String(a.column))));
+        }
+        // Slips from before were paid in cash: what a posted slip took is its amount due
+        // less what the customer was left owing on it.
+        c.exec(QStringLiteral("UPDATE xsglz SET zffs='现金'"));
+        QHash<QString, Money> owed;
+        const RowSet debts = c.execute(
+            QStringLiteral("SELECT dh,sum(qk) FROM ysfx WHERE bz='销售欠款' AND dh IS NOT NULL GROUP BY dh"));
+        for (const auto &r : debts.rows)
+            owed.insert(r.at(0).toString(), Money::fromVariant(r.at(1)));
+        const RowSet posted = c.execute(QStringLiteral("SELECT id,dh,hjje FROM xsglz WHERE shbj='已审核'"));
+        for (const auto &r : posted.rows) {
+            const Money due = Money::fromVariant(r.at(2)).roundedHalfAway(1);
+            c.exec(QStringLiteral("UPDATE xsglz SET zfxj=:xj WHERE id=:id"),
+                   {{QStringLiteral("xj"), QVariant::fromValue(due - owed.value(r.at(1).toString()))},
+                    {QStringLiteral("id"), r.at(0)}});
+        }
+        c.exec(QStringLiteral("PRAGMA user_version=4"));
         t.commit();
     }
 }

@@ -13,7 +13,9 @@ namespace Schema {
 // 2: blank text is stored as no value (NULL) in every text column.
 // 3: the shop row holds the receipt printer: device or print queue, baud rate, paper width,
 //    ESC/POS, cash drawer, and the printer the driver forms go to.
-constexpr int Version = 3;
+// 4: a slip header holds how it was paid: the method ("现金", "微信", "支付宝", "银行卡",
+//    "其他", or "组合支付") and what each method took.
+constexpr int Version = 4;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");

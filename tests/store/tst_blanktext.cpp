@@ -46,9 +46,14 @@ void TestBlankText::previousLayoutIsConverted()
             "INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z1','茶叶','',3,2,6,10),('Z2','水杯','个',1,1,1,5)");
         c.exec("INSERT INTO kh (bm,mc,lxdh,lxdz) VALUES ('8001','张三','','东街')");
         c.exec("INSERT INTO xsfx (dh,txm,ppgg,dw,sl,je) VALUES ('XS1','Z1','茶叶','',1,2)");
-        // Without the shop row's receipt printer columns, which came later.
-        for (const char *col : {"xpdk", "xpdl", "xpbtl", "xpkd", "escpos", "qxbj", "dyj"})
-            c.exec(QStringLiteral("ALTER TABLE danwei DROP COLUMN %1").arg(QLatin1String(col)));
+        // Without the columns later layouts added (the shop row's receipt printer, the slip's
+        // payment).
+        for (const QString &t : Schema::tableNames()) {
+            for (const QString &col : Schema::columnNames(t)) {
+                if (!Schema::columnNames(t, 1).contains(col))
+                    c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+            }
+        }
         c.exec("PRAGMA user_version=1");
         c.disconnect();
     }

@@ -1,0 +1,290 @@
+// How customers pay: methods and split payments at checkout, what each method keeps, the
+// receipts, "反审", the daily closing and the upgrade of slips from before.
+#include "fixture.h"
+#include "sales/frijie1.h"
+#include "sales/ftjxsd1.h"
+#include "sales/fzhaoling1.h"
+#include "sales/payments.h"
+#include "sales/receipts.h"
+#include "sales/salesslip.h"
+#include "reports/report.h"
+#include "sales/slipaudit.h"
+#include "shell/numberedit.h"
+#include "slipshop.h"
+#include "store/schema.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+QString money(Fixture &f, const QString &sql)
+{
+    return Money::fromVariant(f.scalar(sql)).toPlain();
+}
+
+// A slip saved straight through the rule, with no lines: enough for the money figures.
+void sell(const QDate &day, const QString &total, const Payments::Tender &tender)
+{
+    SlipHeader h;
+    h.rq = day;
+    h.jsr = QStringLiteral("小王");
+    h.hybm = QStringLiteral("0");
+    h.hymc = Schema::WalkIn;
+    h.hjje = Money::parse(total);
+    SalesSlip::checkout(DM1, h, h.hjje.roundedHalfAway(1), tender, QStringLiteral("系统管理员"), day);
+}
+
+Payments::Tender split(const QString &amounts)
+{
+    Payments::Tender t;
+    const QStringList parts = amounts.split(QLatin1Char(','));
+    for (int m = 0; m < parts.size(); ++m)
+        t.amount[m] = Money::parse(parts.at(m));
+    return t;
+}
+
+} // namespace
+
+class TestPayments : public QObject
+{
+    Q_OBJECT
+private slots:
+    void checkoutByMethod_data();
+    void checkoutByMethod();
+    void functionKeysChooseTheMethod();
+    void receiptsListTheMethodsAndTheDrawerWantsCash();
+    void cancelAuditRemovesThePayment();
+    void dailyClosing();
+    void upgradeKeepsSlipsAsCash();
+};
+
+void TestPayments::checkoutByMethod_data()
+{
+    QTest::addColumn<int>("quantity"); // of 可乐 at 12.5, the walk-in customer
+    QTest::addColumn<int>("method");   // Payments::Method, or MethodCount for the split
+    QTest::addColumn<QString>("paid"); // the paid field, or the split amounts
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<QString>("zffs");
+    QTest::addColumn<QString>("kept"); // zfxj,zfwx,zfzfb,zfyhk,zfqt
+    QTest::addColumn<QString>("receivable");
+    const int split = Payments::MethodCount;
+    QTest::newRow("cash with change") << 1 << 0 << "20" << "" << "现金" << "12.5,0,0,0,0" << "";
+    QTest::newRow("WeChat exact") << 1 << 1 << "" << "" << "微信" << "0,12.5,0,0,0" << "";
+    QTest::newRow("card short, on credit") << 1 << 3 << "10" << "" << "银行卡" << "0,0,0,10,0" << "2.5";
+    QTest::newRow("split cash + Alipay") << 1 << split << "10,0,2.5" << "" << "组合支付" << "10,0,2.5,0,0" << "";
+    QTest::newRow("split, change from cash") << 1 << split << "20,0,2.5" << "" << "组合支付" << "10,0,2.5,0,0" << "";
+    QTest::newRow("refund paid back in cash") << -1 << 0 << "-12.5" << "" << "现金" << "-12.5,0,0,0,0" << "";
+    QTest::newRow("WeChat beyond due") << 1 << 1 << "20" << "非现金支付不可超过应收金额，只有现金可以找零！"
+                                       << "" << "" << "";
+    QTest::newRow("split, others beyond due")
+        << 1 << split << "0,10,5" << "非现金支付不可超过应收金额，只有现金可以找零！" << "" << "" << "";
+    QTest::newRow("split, a part against the due")
+        << 1 << split << "20,-5" << "各项支付的正负方向必须跟应收金额一致！" << "" << "" << "";
+}
+
+void TestPayments::checkoutByMethod()
+{
+    QFETCH(int, quantity);
+    QFETCH(int, method);
+    QFETCH(QString, paid);
+    QFETCH(QString, refused);
+    QFETCH(QString, zffs);
+    QFETCH(QString, kept);
+    QFETCH(QString, receivable);
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6901");
+    if (quantity != 1) {
+        DM1->AQxsc1->edit();
+        DM1->AQxsc1->fieldByName("sl").setAsString(QString::number(quantity));
+        DM1->AQxsc1->fieldByName("je").setAsMoney(Money::parse("12.5") * Money(quantity));
+        DM1->AQxsc1->post();
+        w.recomputeTotals();
+    }
+    TFzhaoling1 d(&w);
+    d.CheckBox1->setChecked(false);
+    d.chooseMethod(method);
+    if (method == Payments::MethodCount) {
+        const QStringList parts = paid.split(',');
+        for (int m = 0; m < parts.size(); ++m)
+            d.zf.at(m)->setText(parts.at(m));
+    } else if (!paid.isEmpty()) {
+        d.zhifu->setText(paid);
+    }
+    f.msgs.answer(Msg::Answer::No); // a short payment stays owed
+    const bool posted = d.confirm();
+    if (!refused.isEmpty()) {
+        QVERIFY(!posted);
+        QCOMPARE(f.msgs.last().text, refused);
+        QCOMPARE(f.count("xsglz"), 0);
+        return;
+    }
+    QVERIFY(posted);
+    QCOMPARE(f.scalar("SELECT zffs FROM xsglz").toString(), zffs);
+    QStringList got;
+    for (int m = 0; m < Payments::MethodCount; ++m)
+        got << money(f, "SELECT " + Payments::column(m) + " FROM xsglz");
+    QCOMPARE(got.join(','), kept);
+    QCOMPARE(money(f, "SELECT sum(qk) FROM ysfx"), receivable.isEmpty() ? QString("0") : receivable);
+}
+
+void TestPayments::functionKeysChooseTheMethod()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    scan(w, "6901");
+    TFzhaoling1 d(&w);
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    // F2: WeChat, paid exactly; the change reads 0.
+    QTest::keyClick(d.zhifu, Qt::Key_F2);
+    QCOMPARE(d.method(), int(Payments::WeChat));
+    QCOMPARE(d.zhifu->text(), QStringLiteral("12.5"));
+    QCOMPARE(d.zhaoling->text(), QStringLiteral("0"));
+    // F6: the split; the paid field shows the sum and is not typed in.
+    QTest::keyClick(d.zhifu, Qt::Key_F6);
+    QVERIFY(d.zhpanel->isVisible());
+    QVERIFY(d.zhifu->isReadOnly());
+    QTest::keyClicks(d.zf.at(0), "10");
+    QTest::keyClick(d.zf.at(0), Qt::Key_Return); // on to the next amount
+    QCOMPARE(QApplication::focusWidget(), d.zf.at(1));
+    d.zf.at(2)->setText("2.5");
+    QCOMPARE(d.zhifu->text(), QStringLiteral("12.5"));
+    // F1: back to cash alone.
+    QTest::keyClick(d.zf.at(1), Qt::Key_F1);
+    QCOMPARE(d.method(), int(Payments::Cash));
+    QVERIFY(!d.zhpanel->isVisible());
+    QVERIFY(!d.zhifu->isReadOnly());
+}
+
+void TestPayments::receiptsListTheMethodsAndTheDrawerWantsCash()
+{
+    Fixture f;
+    ReceiptData sale;
+    sale.dh = "XS202612120001";
+    sale.dj = Schema::WalkIn;
+    sale.due = Money::parse("12.5");
+    sale.paid = sale.due;
+    ShopPrint shop;
+    // Cash alone prints as before: no method lines.
+    QVERIFY(Receipts::textReceipt(sale, shop, Fixture::fixedNow())
+                .contains(Receipts::toGbk("付款：人民币12.5\r\n找零：人民币0.0\r\n")));
+    ReceiptPrinter::Settings printer;
+    printer.escpos = true;
+    printer.drawer = true;
+    QVERIFY(Receipts::layoutFor(printer, sale).drawer);
+
+    sale.payments = {{"微信", Money::parse("12.5")}};
+    QVERIFY(!Receipts::layoutFor(printer, sale).drawer); // no cash changed hands
+    const QByteArray wx = Receipts::textReceipt(sale, shop, Fixture::fixedNow());
+    QVERIFY(wx.contains(Receipts::toGbk("  微信：12.5\r\n")));
+
+    sale.payments = {{"现金", Money::parse("10")}, {"支付宝", Money::parse("2.5")}};
+    QVERIFY(Receipts::layoutFor(printer, sale).drawer);
+    const QByteArray both = Receipts::textReceipt(sale, shop, Fixture::fixedNow());
+    QVERIFY(both.contains(Receipts::toGbk("付款：人民币12.5\r\n  现金：10.0\r\n  支付宝：2.5\r\n找零：")));
+}
+
+void TestPayments::cancelAuditRemovesThePayment()
+{
+    Fixture f;
+    sell(QDate(2026, 12, 12), "12.5", Payments::Tender::single(Payments::WeChat, Money::parse("12.5")));
+    QCOMPARE(f.scalar("SELECT zffs FROM xsglz").toString(), QStringLiteral("微信"));
+    QCOMPARE(int(SlipAudit::cancelAudit(DM1, f.scalar("SELECT id FROM xsglz").toLongLong())),
+             int(SlipAudit::CancelResult::Done));
+    QVERIFY(f.scalar("SELECT zffs FROM xsglz").isNull());
+    QCOMPARE(money(f, "SELECT zfwx+zfxj FROM xsglz"), QStringLiteral("0"));
+    QCOMPARE(Payments::takings(DM1, QString(), {}).total(), Money());
+}
+
+void TestPayments::dailyClosing()
+{
+    Fixture f;
+    const QDate day(2026, 12, 12);
+    sell(day, "12.36", Payments::Tender::cash(Money(20)));                       // keeps 12.4 in cash
+    sell(day, "30", Payments::Tender::single(Payments::WeChat, Money(30)));      // WeChat
+    sell(day, "15", split("5,0,5"));                                             // 5 owed
+    sell(day, "-8", Payments::Tender::cash(Money(-8)));                          // a return
+    sell(day.addDays(-1), "99", Payments::Tender::cash(Money(99)));              // another day
+    f.exec("INSERT INTO xsglz (shbj,dh,rq,hjje) VALUES ('未审核','XS202612120099','2026-12-12',50)"); // held
+
+    const Payments::DailyClosing d = Payments::dailyClosing(DM1, day);
+    QCOMPARE(d.slips, 3);
+    QCOMPARE(d.sales.toPlain(), QStringLiteral("57.36"));
+    QCOMPARE(d.returns, 1);
+    QCOMPARE(d.refunds.toPlain(), QStringLiteral("-8"));
+    QCOMPARE(d.takings.amount[Payments::Cash].toPlain(), QStringLiteral("9.4"));
+    QCOMPARE(d.takings.amount[Payments::WeChat].toPlain(), QStringLiteral("30"));
+    QCOMPARE(d.takings.amount[Payments::Alipay].toPlain(), QStringLiteral("5"));
+    QCOMPARE(d.takings.total().toPlain(), QStringLiteral("44.4"));
+    QCOMPARE(d.cashExpected.toPlain(), QStringLiteral("9.4"));
+    QCOMPARE(d.receivables, 1);
+    QCOMPARE(d.receivableAmount.toPlain(), QStringLiteral("5"));
+
+    // The window shows the same day and prints it.
+    TFrijie1 w;
+    w.show();
+    w.DateTimePicker1->setDate(day);
+    w.showDay();
+    QCOMPARE(w.dataset()->recordCount(), 4);
+    QVERIFY(w.Label1->text().contains(QStringLiteral("钱箱应有现金：9.4")));
+    QVERIFY(w.Label1->text().contains(QStringLiteral("当日应收欠款：1 笔，金额 5")));
+    std::unique_ptr<Report> r(w.buildReport(nullptr));
+    r->prepare();
+    QCOMPARE(r->pages().first().findAll("zfwx").size(), 4);
+    QVERIFY(r->pages().last().find("QRLfigure3")->text.contains(QStringLiteral("9.4")));
+}
+
+void TestPayments::upgradeKeepsSlipsAsCash()
+{
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
+    QVERIFY(Schema::createDatabase(db));
+    {
+        // A file of the layout before: no payment columns.
+        Connection c(QStringLiteral("v3"));
+        c.setDatabaseFile(db);
+        c.connect();
+        c.exec("INSERT INTO xsglz (shbj,dh,rq,hjje) VALUES ('已审核','XS202612110001','2026-12-11',12.36),"
+               "('已审核','XS202612110002','2026-12-11',20),('未审核','XS202612110003','2026-12-11',7)");
+        c.exec("INSERT INTO ysfx (dh,qk,bz) VALUES ('XS202612110001',2.4,'销售欠款')");
+        for (const QString &t : Schema::tableNames()) {
+            for (const QString &col : Schema::columnNames(t)) {
+                if (!Schema::columnNames(t, 3).contains(col))
+                    c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+            }
+        }
+        c.exec("PRAGMA user_version=3");
+        c.disconnect();
+    }
+    TDM1 dm(dir.path());
+    dm.start();
+    Connection &c = *dm.ADOC1;
+    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
+    QCOMPARE(c.execute("SELECT count(*) FROM xsglz WHERE zffs='现金'").value(0, 0).toInt(), 3);
+    QCOMPARE(c.execute("SELECT count(*) FROM ysfx").value(0, 0).toInt(), 1);
+    // What each took in cash: the amount due less what was left owing; a held slip nothing.
+    QStringList cash;
+    for (const auto &r : c.execute("SELECT zfxj FROM xsglz ORDER BY dh").rows)
+        cash << Money::fromVariant(r.at(0)).toPlain();
+    QCOMPARE(cash, (QStringList{"10", "20", "0"}));
+}
+
+KTEST_REGISTER(TestPayments)
+#include "tst_payments.moc"
