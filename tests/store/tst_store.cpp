@@ -270,7 +270,7 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs"},
         {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj"},
-        {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz"},
+        {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
         {"duihuan", "id shbj rq txm ppgg dw sl jfjs bcjf hybm hymc jsr bz"},
@@ -355,15 +355,18 @@ void TestStore::upgradeFromVersion2KeepsRows()
     QTemporaryDir dir;
     const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
     QVERIFY(Schema::createDatabase(db));
-    const QStringList added = {"xpdk", "xpdl", "xpbtl", "xpkd", "escpos", "qxbj", "dyj"};
     QHash<QString, int> before;
     {
         // The file as version 2 wrote it: the shop row without the receipt printer.
         Connection c(QStringLiteral("v2"));
         c.setDatabaseFile(db);
         c.connect();
-        for (const QString &col : added)
-            c.exec(QStringLiteral("ALTER TABLE danwei DROP COLUMN %1").arg(col));
+        for (const QString &t : Schema::tableNames()) {
+            for (const QString &col : Schema::columnNames(t)) {
+                if (!Schema::columnNames(t, 2).contains(col))
+                    c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+            }
+        }
         c.exec("UPDATE danwei SET mczc='星河便利', mcdy='星河便利南京路店', dybz3='谢谢惠顾', dy='并口小票'");
         c.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl) VALUES ('饮料','6901','可乐','瓶',3.5,10),"
                "('饮料','6902','矿泉水','瓶',2,NULL)");
@@ -385,7 +388,7 @@ void TestStore::upgradeFromVersion2KeepsRows()
     TDM1 dm(dir.path());
     dm.start();
     Connection &c = *dm.ADOC1;
-    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), 3);
+    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
     for (const QString &t : Schema::tableNames())
         QCOMPARE(c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt(), before.value(t));
     const RowSet shop =
