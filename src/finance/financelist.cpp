@@ -16,7 +16,7 @@ const QString kWarn = QStringLiteral("警告");
 }
 
 FinanceList::FinanceList(const Debts::Side &side, bool repayments, QWidget *parent)
-    : ListWindow(parent), m_side(side), m_repayments(repayments)
+    : DocumentList(parent), m_side(side), m_repayments(repayments)
 {
     Dataset *ds = nullptr;
     if (side.debtTable == Debts::payables().debtTable)
@@ -24,6 +24,7 @@ FinanceList::FinanceList(const Debts::Side &side, bool repayments, QWidget *pare
     else
         ds = repayments ? DM1->AQskfx1 : DM1->AQysfx1;
     setDataset(ds, repayments ? side.payTable : side.debtTable);
+    setSums(tag(), {{amountColumn(), TotalPanel}});
 }
 
 QString FinanceList::tag() const
@@ -42,22 +43,7 @@ void FinanceList::declare(const QVector<GridColumn> &columns, const QString &leg
     setColumns(columns);
     setCyanColumns({amountColumn()});
     addLegend(Qt::red, legend);
-    if (m_repayments)
-        addButton(
-            QStringLiteral("SB33"), QStringLiteral("反审"), [this] { cancelAudit(); }, QStringLiteral("取消审核"));
-    addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addRecord(); });
-    addButton(QStringLiteral("SB55"), QStringLiteral("修改"), [this] { editRecord(); });
-    addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteRecord(); });
-    addButton(QStringLiteral("SB77"), QStringLiteral("查询"), [this] { queryRecords(); });
-    addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
-    addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
-    addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    addPopup(
-        QStringLiteral("删除"), [this] { deleteRecord(); }, QStringLiteral("N1"));
-    if (m_repayments)
-        addPopup(
-            QStringLiteral("反审核"), [this] { cancelAudit(); }, QStringLiteral("N2"));
-    setDoubleClick([this] { editRecord(); });
+    declareCommands(m_repayments);
     const QString amount = amountColumn();
     const bool audited = m_repayments;
     setRowRule([amount, audited](Dataset &ds, int row) {
@@ -77,33 +63,12 @@ void FinanceList::declare(const QVector<GridColumn> &columns, const QString &leg
     setWindowSize(900, 560);
 }
 
-void FinanceList::runQuery(const QStringList &conditions, const Params &params)
-{
-    // The table name is this list's own, never the operator's text.
-    const RowSet sum = DM1->ADOC1->execute(QStringLiteral("SELECT sum(%1) FROM %2 ").arg(amountColumn(), tag()) +
-                                               conditions.join(QLatin1Char(' ')),
-                                           params);
-    setPanelText(TotalPanel, Money::fromVariant(sum.value(0, 0)).toPlain());
-    requery(conditions, params);
-}
-
 void FinanceList::defaultQuery()
 {
     if (m_repayments)
-        runQuery({QStringLiteral("where rq=:today")}, {{QStringLiteral("today"), Clock::todayText()}});
+        DocumentList::defaultQuery();
     else
         runQuery({}, {});
-}
-
-void FinanceList::showWalkedTotals()
-{
-    Dataset *ds = dataset();
-    Money total;
-    if (ds->active()) {
-        for (int r = 0; r < ds->recordCount(); ++r)
-            total += Money::parse(ds->textAt(r, amountColumn()));
-    }
-    setPanelText(TotalPanel, total.toPlain());
 }
 
 void FinanceList::openDialog(const QString &mode, const QString &dh)
@@ -116,8 +81,7 @@ void FinanceList::openDialog(const QString &mode, const QString &dh)
 void FinanceList::addRecord()
 {
     if (m_repayments) {
-        openForAdding();
-        openDialog(QStringLiteral("新增"));
+        DocumentList::addRecord();
         return;
     }
     // The list shows the debts entered today in number order; the new one continues them.
@@ -137,38 +101,28 @@ void FinanceList::addRecord()
     openDialog(QStringLiteral("新增"), dh);
 }
 
-void FinanceList::editRecord()
+void FinanceList::openEntry(const QString &mode)
 {
-    if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
-        return;
+    openDialog(mode,
+               mode == QStringLiteral("新增") ? QString() : dataset()->fieldByName(QStringLiteral("dh")).asString());
+}
+
+bool FinanceList::editable()
+{
     if (m_repayments && dataset()->fieldByName(QStringLiteral("shbj")).asString() == Debts::Audited) {
         Msg::warn(kWarn, QStringLiteral("审核数据不可修改，请先反审！"));
-        return;
+        return false;
     }
-    openDialog(QStringLiteral("修改"), dataset()->fieldByName(QStringLiteral("dh")).asString());
+    return true;
 }
 
-void FinanceList::deleteRecord()
+bool FinanceList::audited() const
 {
-    if (!guardRows(QStringLiteral("没有数据可删除，请先查询！")))
-        return;
-    if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要删除么？")))
-        return;
-    // Only the record goes: a debt keeps what was paid against it, a payment its debt.
-    dataset()->remove();
-    showWalkedTotals();
+    return dataset()->fieldByName(QStringLiteral("shbj")).asString() != Debts::Held;
 }
 
-void FinanceList::cancelAudit()
+void FinanceList::takeBack()
 {
-    if (!guardRows(QStringLiteral("没有数据可反审，请先查询！")))
-        return;
-    if (dataset()->fieldByName(QStringLiteral("shbj")).asString() == Debts::Held) {
-        Msg::warn(kWarn, QStringLiteral("数据已经反审！"));
-        return;
-    }
-    if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要反审么？")))
-        return;
     switch (Debts::cancelAudit(*dataset(), m_side)) {
     case Debts::Cancel::AlreadyHeld:
         // Taken back meanwhile: the listed row was stale.
@@ -183,7 +137,7 @@ void FinanceList::cancelAudit()
     }
 }
 
-void FinanceList::queryRecords()
+void FinanceList::openQuery()
 {
     if (m_repayments) {
         TFcxfkfx1 q(this, tag());
@@ -194,10 +148,8 @@ void FinanceList::queryRecords()
     }
 }
 
-void FinanceList::print()
+void FinanceList::printRows()
 {
-    if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
-        return;
     ListReports::printList(report(), dataset(), panelTexts(), this);
 }
 
@@ -219,20 +171,13 @@ TFcxyffx1::TFcxyffx1(FinanceList *list, const QString &tag)
     : QueryDialog(list, {{"Edit1", "往来单位", list->side().party.first()}}), m_debts(list), m_tag(tag)
 {
     setObjectName(QStringLiteral("Fcxyffx1"));
+    setRunner([list](const QStringList &lines, const Params &p) { list->runQuery(lines, p); });
 }
 
 QStringList TFcxyffx1::conditions(Params *params) const
 {
     params->insert(QStringLiteral("party"), QStringLiteral("%") + value(0) + QStringLiteral("%"));
     return {partyLine(m_debts->side())};
-}
-
-void TFcxyffx1::query()
-{
-    Params params;
-    const QStringList lines = conditions(&params);
-    m_debts->runQuery(lines, params);
-    accept();
 }
 
 TFcxfkfx1::TFcxfkfx1(FinanceList *list, const QString &tag)
@@ -244,6 +189,8 @@ TFcxfkfx1::TFcxfkfx1(FinanceList *list, const QString &tag)
       m_payments(list), m_tag(tag)
 {
     setObjectName(QStringLiteral("Fcxfkfx1"));
+    setRunner([list](const QStringList &lines, const Params &p) { list->runQuery(lines, p); });
+    setFirstFocus(QStringLiteral("Edit1"));
     setEnterOrder({rangeBox(), firstDate(), lastDate(), field(QStringLiteral("ComboBox1")),
                    field(QStringLiteral("Edit1")), field(QStringLiteral("Edit2"))});
 }
@@ -261,18 +208,4 @@ QStringList TFcxfkfx1::conditions(Params *params) const
     }
     appendDateRange(&lines, params);
     return lines;
-}
-
-void TFcxfkfx1::query()
-{
-    Params params;
-    const QStringList lines = conditions(&params);
-    m_payments->runQuery(lines, params);
-    accept();
-}
-
-void TFcxfkfx1::showEvent(QShowEvent *e)
-{
-    QueryDialog::showEvent(e);
-    field(QStringLiteral("Edit1"))->setFocus();
 }

@@ -5,7 +5,7 @@
 // bar's total — and their two query dialogs, each shared by a pair of lists.
 
 #include "finance/debts.h"
-#include "shell/listwindow.h"
+#include "shell/documentlist.h"
 #include "shell/querydialog.h"
 
 #include <memory>
@@ -13,7 +13,7 @@
 class DocEntryDialog;
 struct ListReportSpec;
 
-class FinanceList : public ListWindow
+class FinanceList : public DocumentList
 {
     Q_OBJECT
 public:
@@ -24,19 +24,10 @@ public:
     // "fkfx", "skfx", "yffx" or "ysfx": the tag a shared query dialog is opened with.
     QString tag() const;
 
-    void cancelAudit();  // SB33 (payments and receipts)
-    void addRecord();    // SB44
-    void editRecord();   // SB55
-    void deleteRecord(); // SB66
-    void queryRecords(); // SB77
-    void print();        // SB88
-
-    // The sum of the condition into the total panel, then the rows in id order.
-    void runQuery(const QStringList &conditions, const Params &params);
     // Debts: all of them; payments and receipts: today's.
     void defaultQuery() override;
-    // The sum over the listed rows into the total panel.
-    void showWalkedTotals();
+    // Debts: today's debts in number order, then the dialog with the next number.
+    void addRecord() override;
 
 protected:
     // `repayments`: the list of payments (or receipts) against the debts of `side`.
@@ -46,6 +37,13 @@ protected:
     // The list's entry dialog; `dh` is the number a new debt gets.
     virtual std::unique_ptr<DocEntryDialog> makeDialog(const QString &mode, const QString &dh) = 0;
     virtual const ListReportSpec &report() const = 0;
+
+    void openEntry(const QString &mode) override;
+    bool editable() override;
+    bool audited() const override;
+    void takeBack() override;
+    void openQuery() override;
+    void printRows() override;
 
 private:
     QString amountColumn() const;
@@ -63,7 +61,6 @@ public:
     TFcxyffx1(FinanceList *list, const QString &tag);
     QString tag() const { return m_tag; }
     QStringList conditions(Params *params) const override;
-    void query() override;
 
 private:
     FinanceList *m_debts;
@@ -79,10 +76,6 @@ public:
     TFcxfkfx1(FinanceList *list, const QString &tag);
     QString tag() const { return m_tag; }
     QStringList conditions(Params *params) const override;
-    void query() override;
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     FinanceList *m_payments;

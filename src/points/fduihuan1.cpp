@@ -4,42 +4,22 @@
 #include "masterdata/fkh1.h"
 #include "masterdata/fyg1.h"
 #include "points/fzp1.h"
-#include "points/redemption.h"
 #include "reports/listreport.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
-#include "store/clock.h"
 #include "store/dm1.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString kWarn = QStringLiteral("警告");
 
-QToolButton *pickButton(QWidget *parent, const QString &name, const QString &hint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("…"));
-    b->setToolTip(hint);
-    b->setAccessibleName(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 } // namespace
 
-TFduihuan1::TFduihuan1(QWidget *parent) : ListWindow(parent)
+TFduihuan1::TFduihuan1(QWidget *parent) : DocumentList(parent)
 {
     setObjectName(QStringLiteral("Fduihuan1"));
     setWindowTitle(QStringLiteral("积分兑换赠品"));
@@ -58,25 +38,13 @@ TFduihuan1::TFduihuan1(QWidget *parent) : ListWindow(parent)
                 {"jsr", "经办人", 70},
                 {"bz", "备注", 120}});
     addLegend(QColor(225, 255, 225), QStringLiteral("未审核数据"));
-    addButton(
-        QStringLiteral("SB33"), QStringLiteral("反审"), [this] { cancelAudit(); }, QStringLiteral("取消审核"));
-    addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addRedemption(); });
-    addButton(QStringLiteral("SB55"), QStringLiteral("修改"), [this] { editRedemption(); });
-    addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteRedemption(); });
-    addButton(QStringLiteral("SB77"), QStringLiteral("查询"), [this] { queryRedemptions(); });
-    addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
-    addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
-    addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    addPopup(
-        QStringLiteral("删除"), [this] { deleteRedemption(); }, QStringLiteral("N1"));
-    addPopup(
-        QStringLiteral("反审核"), [this] { cancelAudit(); }, QStringLiteral("N2"));
-    setDoubleClick([this] { editRedemption(); });
+    declareCommands(true);
     setRowRule([](Dataset &ds, int row) {
         RowColours c;
         c.lightGreen = ds.textAt(row, QStringLiteral("shbj")) == Redemption::Held;
         return c;
     });
+    setSums(QStringLiteral("duihuan"), {{QStringLiteral("sl"), QuantityPanel}, {QStringLiteral("bcjf"), PointsPanel}});
     setTotalsStatus({}, QStringLiteral("默认显示当天兑换"));
     setPanels({{QStringLiteral("总计"), 0},
                {QString(), 0, QStringLiteral("dw")},
@@ -88,33 +56,8 @@ TFduihuan1::TFduihuan1(QWidget *parent) : ListWindow(parent)
     setWindowSize(1060, 560);
 }
 
-void TFduihuan1::defaultQuery()
+void TFduihuan1::takeBack()
 {
-    runQuery({QStringLiteral("where rq=:today")}, {{QStringLiteral("today"), Clock::todayText()}});
-}
-
-void TFduihuan1::runQuery(const QStringList &conditions, const Params &params)
-{
-    const RowSet sums = DM1->ADOC1->execute(
-        QStringLiteral("SELECT sum(sl),sum(bcjf) FROM duihuan ") + conditions.join(QLatin1Char(' ')), params);
-    setPanelText(QuantityPanel, Money::fromVariant(sums.value(0, 0)).toPlain());
-    setPanelText(PointsPanel, Money::fromVariant(sums.value(0, 1)).toPlain());
-    requery(conditions, params);
-}
-
-void TFduihuan1::showWalkedTotals()
-{
-    const auto [sl, bcjf] = Redemption::walkTotals(*dataset(), QStringLiteral("bcjf"));
-    setPanelText(QuantityPanel, sl.toPlain());
-    setPanelText(PointsPanel, bcjf.toPlain());
-}
-
-void TFduihuan1::cancelAudit()
-{
-    if (!guardRows(QStringLiteral("没有数据可反审，请先查询！")))
-        return;
-    if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要反审么？")))
-        return;
     switch (Redemption::cancel(*dataset())) {
     case Redemption::CancelResult::AlreadyHeld:
         Msg::warn(kWarn, QStringLiteral("数据已经反审！"));
@@ -128,177 +71,119 @@ void TFduihuan1::cancelAudit()
     }
 }
 
-void TFduihuan1::addRedemption()
+bool TFduihuan1::editable()
 {
-    openForAdding();
-    TFtjdui1 d(dataset(), QStringLiteral("新增"), this);
-    d.setSavedHandler([this] { showWalkedTotals(); });
-    d.exec();
+    if (Redemption::editable(*dataset()))
+        return true;
+    Msg::warn(kWarn, QStringLiteral("审核数据不可修改，请先反审！"));
+    return false;
 }
 
-void TFduihuan1::editRedemption()
+void TFduihuan1::openEntry(const QString &mode)
 {
-    if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
-        return;
-    if (!Redemption::editable(*dataset())) {
-        Msg::warn(kWarn, QStringLiteral("审核数据不可修改，请先反审！"));
-        return;
-    }
-    TFtjdui1 d(dataset(), QStringLiteral("修改"), this);
-    d.setSavedHandler([this] { showWalkedTotals(); });
-    d.exec();
+    runEntry<TFtjdui1>(mode);
 }
 
-void TFduihuan1::deleteRedemption()
-{
-    if (!guardRows(QStringLiteral("没有数据可删除，请先查询！")))
-        return;
-    if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要删除么？")))
-        return;
-    // Points and stock stay as they are: a redemption to be undone is first given back by 反审.
-    dataset()->remove();
-    showWalkedTotals();
-}
-
-void TFduihuan1::queryRedemptions()
+void TFduihuan1::openQuery()
 {
     TFcxdui1 q(this);
     q.exec();
 }
 
-void TFduihuan1::print()
+void TFduihuan1::printRows()
 {
-    if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
-        return;
     ListReports::printList(ListReports::redemptions(), dataset(), panelTexts(), this);
 }
 
 // ---- entry dialog ------------------------------------------------------------------------
 
 TFtjdui1::TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent)
-    : QDialog(parent), m_ds(redemptions), m_mode(mode)
+    : DocEntryDialog(mode == QStringLiteral("新增") ? QStringLiteral("新增兑换赠品") : QStringLiteral("修改兑换赠品"),
+                     mode, parent),
+      m_ds(redemptions)
 {
     setObjectName(QStringLiteral("Ftjdui1"));
-    setWindowTitle(adding() ? QStringLiteral("新增兑换赠品") : QStringLiteral("修改兑换赠品"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    m_modeLabel = new QLabel(mode, this);
-    m_modeLabel->setObjectName(QStringLiteral("STbj"));
-    m_modeLabel->hide();
-
-    auto line = [this](const char *name, const QString &caption, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setAccessibleName(caption);
-        e->setReadOnly(readOnly);
-        e->setMinimumWidth(120);
-        return e;
+    setCompactPickerButtons(true);
+    const QString edit1 = QStringLiteral("Edit1"), edit2 = QStringLiteral("Edit2"), edit4 = QStringLiteral("Edit4"),
+                  edit5 = QStringLiteral("Edit5"), edit11 = QStringLiteral("Edit11");
+    const auto member = [this] { pickMember(); };
+    const auto gift = [this] { pickGift(); };
+    // Enter in the card or the name picks a member until there is a name; in the code or the
+    // gift's name it picks a gift until there is one.
+    auto picked = [](const QString &name, const QString &caption, DocField::Kind kind, const QString &hint,
+                     std::function<void()> pick, const QString &button, const QString &test, const QString &to) {
+        DocField f{name, caption, kind, hint, std::move(pick), button, test, to};
+        f.pickOnDoubleClick = !button.isEmpty();
+        return f;
     };
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setAccessibleName(QStringLiteral("日期"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    Edit10 = line("Edit10", QStringLiteral("会员积分"), true);
-    Edit10->setToolTip(QStringLiteral("会员积分"));
-    Edit1 = line("Edit1", QStringLiteral("会员卡号"), false);
-    Edit2 = line("Edit2", QStringLiteral("会员姓名"), true);
-    Edit2->setToolTip(QStringLiteral("会员姓名"));
-    Edit3 = line("Edit3", QStringLiteral("经办人"), true);
-    Edit4 = line("Edit4", QStringLiteral("编码"), false);
-    Edit5 = line("Edit5", QStringLiteral("赠品名称"), true);
-    Edit6 = line("Edit6", QStringLiteral("扣分基数"), true);
-    Edit7 = new NumberEdit(this, false);
-    Edit7->setObjectName(QStringLiteral("Edit7"));
-    Edit7->setAccessibleName(QStringLiteral("兑换数量"));
-    Edit8 = line("Edit8", QStringLiteral("计量单位"), true);
-    Edit8->setToolTip(QStringLiteral("计量单位"));
-    Edit8->setMinimumWidth(50);
-    Edit8->setMaximumWidth(60);
-    Edit9 = line("Edit9", QStringLiteral("本次扣分"), true);
-    Edit11 = line("Edit11", QStringLiteral("备注说明"), false);
-
-    auto *form = new QGridLayout;
-    form->setHorizontalSpacing(8);
-    form->setVerticalSpacing(6);
-    int row = 0;
-    auto addRow = [&](const QString &caption, QWidget *input, QWidget *extra = nullptr, QWidget *extra2 = nullptr) {
-        auto *label = new QLabel(caption, this);
-        label->setBuddy(input);
-        form->addWidget(label, row, 0, Qt::AlignRight);
-        auto *cell = new QHBoxLayout;
-        cell->setSpacing(2);
-        cell->addWidget(input, 1);
-        if (extra)
-            cell->addWidget(extra);
-        if (extra2)
-            cell->addWidget(extra2);
-        form->addLayout(cell, row++, 1);
-    };
-    QToolButton *b1 = pickButton(this, QStringLiteral("SpeedButton1"), QStringLiteral("选择会员"));
-    QToolButton *b2 = pickButton(this, QStringLiteral("SpeedButton2"), QStringLiteral("选择经办人"));
-    QToolButton *b3 = pickButton(this, QStringLiteral("SpeedButton3"), QStringLiteral("选择增品"));
-    connect(b1, &QToolButton::clicked, this, &TFtjdui1::pickMember);
-    connect(b2, &QToolButton::clicked, this, &TFtjdui1::pickHandler);
-    connect(b3, &QToolButton::clicked, this, &TFtjdui1::pickGift);
-    addRow(QStringLiteral("　　日期"), DateTimePicker1, Edit10);
-    addRow(QStringLiteral("会员卡号"), Edit1, b1, Edit2);
-    addRow(QStringLiteral("　经办人"), Edit3, b2);
-    addRow(QStringLiteral("　　编码"), Edit4, b3);
-    addRow(QStringLiteral("赠品名称"), Edit5);
-    addRow(QStringLiteral("扣分基数"), Edit6);
-    addRow(QStringLiteral("兑换数量"), Edit7, Edit8);
-    addRow(QStringLiteral("本次扣分"), Edit9);
-    addRow(QStringLiteral("备注说明"), Edit11);
-
-    BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("关闭"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { save(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *v = new QVBoxLayout(this);
-    v->addLayout(form);
-    v->addSpacing(8);
-    v->addLayout(buttons);
-
-    const QList<QWidget *> order{DateTimePicker1, Edit10, Edit1, Edit2, Edit3, Edit4,
-                                 Edit5,           Edit6,  Edit7, Edit8, Edit9, Edit11};
-    for (QWidget *w : order)
-        w->installEventFilter(this);
-    for (int i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order.at(i), order.at(i + 1));
+    DocField points{QStringLiteral("Edit10"), {}, DocField::ReadOnly, QStringLiteral("会员积分")};
+    points.beside = true;
+    points.enterTo = QStringLiteral("Edit3");
+    DocField name = picked(edit2, {}, DocField::ReadOnly, QStringLiteral("会员姓名"), member, {}, edit2, "Edit3");
+    name.beside = true;
+    DocField code =
+        picked(edit4, QStringLiteral("　　编码"), DocField::Text, {}, gift, QStringLiteral("选择增品"), edit5, "Edit7");
+    code.lookup = [this] { lookUpGift(); };
+    DocField quantity{QStringLiteral("Edit7"), QStringLiteral("兑换数量"), DocField::Number};
+    quantity.enterTo = edit11;
+    DocField unit{QStringLiteral("Edit8"), {}, DocField::ReadOnly, QStringLiteral("计量单位")};
+    unit.beside = true;
+    unit.maxWidth = 60;
+    unit.enterTo = edit11;
+    setFields({{QStringLiteral("DateTimePicker1"), QStringLiteral("　　日期"), DocField::Date},
+               points,
+               picked(edit1, QStringLiteral("会员卡号"), DocField::Text, {}, member, QStringLiteral("选择会员"), edit2,
+                      "Edit3"),
+               name,
+               {QStringLiteral("Edit3"),
+                QStringLiteral("　经办人"),
+                DocField::ReadOnly,
+                {},
+                [this] { pickHandler(); },
+                QStringLiteral("选择经办人")},
+               code,
+               picked(edit5, QStringLiteral("赠品名称"), DocField::ReadOnly, {}, gift, {}, edit5, "Edit7"),
+               {QStringLiteral("Edit6"), QStringLiteral("扣分基数"), DocField::ReadOnly},
+               quantity,
+               unit,
+               {QStringLiteral("Edit9"), QStringLiteral("本次扣分"), DocField::ReadOnly},
+               {edit11, QStringLiteral("备注说明")}});
+    DateTimePicker1 = date(QStringLiteral("DateTimePicker1"));
+    Edit10 = line(QStringLiteral("Edit10"));
+    Edit1 = line(edit1);
+    Edit2 = line(edit2);
+    Edit3 = line(QStringLiteral("Edit3"));
+    Edit4 = line(edit4);
+    Edit5 = line(edit5);
+    Edit6 = line(QStringLiteral("Edit6"));
+    Edit7 = amount(QStringLiteral("Edit7"));
+    Edit8 = line(QStringLiteral("Edit8"));
+    Edit9 = line(QStringLiteral("Edit9"));
+    Edit11 = line(edit11);
+    BitBtn1 = saveButton();
+    BitBtn2 = closeButton();
+    for (QLineEdit *e : {Edit10, Edit2, Edit8})
+        e->setToolTip(e->accessibleName());
+    setFirstField(edit1);
+    setNextField(edit4);
 
     connect(Edit1, &QLineEdit::textChanged, this, &TFtjdui1::lookUpMember);
-    if (adding() || !m_ds || !m_ds->active() || m_ds->recordCount() == 0) {
-        DateTimePicker1->setDate(Clock::today());
-        Edit10->setText(QStringLiteral("0"));
-        Edit6->setText(QStringLiteral("0"));
-        Edit7->setText(QStringLiteral("0"));
-        Edit9->setText(QStringLiteral("0"));
-    } else {
-        m_lookup = QStringLiteral("xuan");
-        auto f = [this](const char *c) { return m_ds->fieldByName(QString::fromLatin1(c)).asString(); };
-        DateTimePicker1->setDate(QDate::fromString(f("rq"), QStringLiteral("yyyy-MM-dd")));
-        Edit1->setText(f("hybm")); // fills name and points
-        Edit3->setText(f("jsr"));
-        Edit4->setText(f("txm"));
-        Edit5->setText(f("ppgg"));
-        Edit8->setText(f("dw"));
-        Edit6->setText(f("jfjs"));
-        Edit7->setText(f("sl"));
-        Edit9->setText(f("bcjf"));
-        Edit11->setText(f("bz"));
+    for (QLineEdit *e : {Edit10, Edit6, Edit9})
+        e->setText(QStringLiteral("0"));
+    if (editsRecord(m_ds)) {
+        setLookupMarker(QStringLiteral("xuan"));
+        // The card fills name and points.
+        fillFrom(m_ds, {{QStringLiteral("DateTimePicker1"), QStringLiteral("rq")},
+                        {edit1, QStringLiteral("hybm")},
+                        {QStringLiteral("Edit3"), QStringLiteral("jsr")},
+                        {edit4, QStringLiteral("txm")},
+                        {edit5, QStringLiteral("ppgg")},
+                        {QStringLiteral("Edit8"), QStringLiteral("dw")},
+                        {QStringLiteral("Edit6"), QStringLiteral("jfjs")},
+                        {QStringLiteral("Edit7"), QStringLiteral("sl")},
+                        {QStringLiteral("Edit9"), QStringLiteral("bcjf")},
+                        {edit11, QStringLiteral("bz")}});
     }
-    connect(Edit4, &QLineEdit::textChanged, this, [this] {
-        if (m_lookup == QStringLiteral("sao"))
-            lookUpGift();
-    });
     connect(Edit7, &QLineEdit::textChanged, this, &TFtjdui1::recompute);
 }
 
@@ -353,7 +238,7 @@ void TFtjdui1::pickHandler()
 
 void TFtjdui1::pickGift()
 {
-    m_lookup = QStringLiteral("xuan");
+    setLookupMarker(QStringLiteral("xuan"));
     TFzp2 p(
         QStringLiteral("tjdui"),
         [this](const PickedGift &g) {
@@ -364,36 +249,28 @@ void TFtjdui1::pickGift()
         },
         this);
     p.exec();
-    m_lookup = QStringLiteral("sao");
+    setLookupMarker(QStringLiteral("sao"));
     // The picker shares the gift list's dataset and closes it.
     if (Fzp1)
         Fzp1->defaultQuery();
 }
 
-void TFtjdui1::refuse(QWidget *focus, const QString &text)
+bool TFtjdui1::checkNumbers()
 {
-    Msg::info(QStringLiteral("提示"), text);
-    if (focus)
-        focus->setFocus();
+    return Edit7->checkForSave() &&
+           NumberEdit::productInRange(Edit7->value(), Money::parse(Edit6->text()), QStringLiteral("本次扣分"), Edit7);
 }
 
-bool TFtjdui1::save()
+bool TFtjdui1::check()
 {
-    auto normalize = [](QLineEdit *e) {
-        const Money v = Money::parse(e->text());
+    // The read-only figures are written through "0.00" where they carry more decimals.
+    for (QLineEdit *e : {Edit6, Edit9}) {
         const int dot = int(e->text().indexOf(QLatin1Char('.')));
         if (dot >= 0 && e->text().size() - dot - 1 > 2)
-            e->setText(v.toFixed2());
-    };
-    if (!Edit7->checkForSave() ||
-        !NumberEdit::productInRange(Edit7->value(), Money::parse(Edit6->text()), QStringLiteral("本次扣分"), Edit7))
-        return false;
-    normalize(Edit6);
-    Edit7->normalizedForSave();
-    normalize(Edit9);
-
-    Redemption::Entry e;
-    e.rq = DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd"));
+            e->setText(Money::parse(e->text()).toFixed2());
+    }
+    Redemption::Entry &e = m_entry;
+    e.rq = dateText(QStringLiteral("DateTimePicker1"));
     e.hybm = Edit1->text().trimmed();
     e.hymc = Edit2->text().trimmed();
     e.jsr = Edit3->text().trimmed();
@@ -404,102 +281,39 @@ bool TFtjdui1::save()
     e.jfjs = Money::parse(Edit6->text());
     e.sl = Edit7->value();
     e.bcjf = Money::parse(Edit9->text());
-    const Money shown = Money::parse(Edit10->text());
-    if (const auto r = Redemption::check(e, shown)) {
-        QWidget *focus = r->field == QStringLiteral("hybm")  ? static_cast<QWidget *>(Edit1)
-                         : r->field == QStringLiteral("jsr") ? static_cast<QWidget *>(Edit3)
-                         : r->field == QStringLiteral("sl")  ? static_cast<QWidget *>(Edit7)
-                                                             : nullptr;
-        refuse(focus, r->text);
-        return false;
-    }
-    switch (Redemption::save(*m_ds, e, adding())) {
+    m_shownPoints = Money::parse(Edit10->text());
+    const auto r = Redemption::check(e, m_shownPoints);
+    if (!r)
+        return true;
+    const QString focus = r->field == QStringLiteral("hybm")  ? QStringLiteral("Edit1")
+                          : r->field == QStringLiteral("jsr") ? QStringLiteral("Edit3")
+                          : r->field == QStringLiteral("sl")  ? QStringLiteral("Edit7")
+                                                              : QString();
+    return refuse(focus, r->text);
+}
+
+bool TFtjdui1::write()
+{
+    switch (Redemption::save(*m_ds, m_entry, adding())) {
     case Redemption::SaveResult::AlreadyAudited:
-        Msg::warn(QStringLiteral("警告"), QStringLiteral("审核数据不可修改，请先反审！"));
+        Msg::warn(kWarn, QStringLiteral("审核数据不可修改，请先反审！"));
         return false;
     case Redemption::SaveResult::NoRecord:
-        Msg::warn(QStringLiteral("警告"), QStringLiteral("数据已经删除，不可修改！"));
+        Msg::warn(kWarn, QStringLiteral("数据已经删除，不可修改！"));
         return false;
     case Redemption::SaveResult::Saved:
         break;
     }
-    Edit10->setText((shown - e.bcjf).toPlain());
-    if (m_saved)
-        m_saved();
-    if (adding()) {
-        Edit4->clear();
-        Edit5->clear();
-        Edit8->clear();
-        Edit11->clear();
-        Edit6->setText(QStringLiteral("0"));
-        Edit7->setText(QStringLiteral("0"));
-        Edit9->setText(QStringLiteral("0"));
-        Edit4->setFocus();
-    } else {
-        accept();
-    }
+    Edit10->setText((m_shownPoints - m_entry.bcjf).toPlain());
     return true;
 }
 
-void TFtjdui1::showEvent(QShowEvent *e)
+void TFtjdui1::resetForNext()
 {
-    QDialog::showEvent(e);
-    Edit1->setFocus();
-}
-
-void TFtjdui1::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        return; // no default button
-    QDialog::keyPressEvent(e);
-}
-
-bool TFtjdui1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusIn && watched == Edit4)
-        m_lookup = QStringLiteral("sao");
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == Edit1)
-            pickMember();
-        else if (watched == Edit3)
-            pickHandler();
-        else if (watched == Edit4)
-            pickGift();
-        else
-            return QDialog::eventFilter(watched, event);
-        return true;
-    }
-    if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent *>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter)
-        return QDialog::eventFilter(watched, event);
-    auto to = [](QWidget *w) {
-        w->setFocus();
-        if (auto *e = qobject_cast<QLineEdit *>(w))
-            e->selectAll();
-    };
-    if (watched == DateTimePicker1)
-        to(Edit10);
-    else if (watched == Edit10)
-        to(Edit3);
-    else if (watched == Edit1 || watched == Edit2)
-        Edit2->text().trimmed().isEmpty() ? pickMember() : to(Edit3);
-    else if (watched == Edit3)
-        Edit3->text().trimmed().isEmpty() ? pickHandler() : to(Edit4);
-    else if (watched == Edit4 || watched == Edit5)
-        Edit5->text().trimmed().isEmpty() ? pickGift() : to(Edit7);
-    else if (watched == Edit6)
-        to(Edit7);
-    else if (watched == Edit7 || watched == Edit8)
-        to(Edit11);
-    else if (watched == Edit9)
-        to(Edit11);
-    else if (watched == Edit11)
-        save();
-    else
-        return QDialog::eventFilter(watched, event);
-    return true;
+    for (QLineEdit *e : {Edit4, Edit5, Edit8, Edit11})
+        e->clear();
+    for (QLineEdit *e : {Edit6, static_cast<QLineEdit *>(Edit7), Edit9})
+        e->setText(QStringLiteral("0"));
 }
 
 // ---- query dialog ------------------------------------------------------------------------
@@ -511,10 +325,10 @@ TFcxdui1::TFcxdui1(TFduihuan1 *list)
                    {"ComboBox1", "审　核", "shbj", QueryField::Choice, {"未审核", "已审核"}},
                    {"Edit4", "会　员", "hybm"},
                    {"Edit3", "员　　工", "jsr"}},
-                  QStringLiteral("rq")),
-      m_list(list)
+                  QStringLiteral("rq"))
 {
     setObjectName(QStringLiteral("Fcxdui1"));
+    setRunner([list](const QStringList &lines, const Params &p) { list->runQuery(lines, p); });
     // Enter walks code, name, audit, member and handler; Enter in the handler runs the query.
     setEnterOrder({field(QStringLiteral("Edit1")), field(QStringLiteral("Edit2")), field(QStringLiteral("ComboBox1")),
                    field(QStringLiteral("Edit4")), field(QStringLiteral("Edit3"))});
@@ -536,18 +350,4 @@ QStringList TFcxdui1::conditions(Params *params) const
     }
     appendDateRange(&lines, params);
     return lines;
-}
-
-void TFcxdui1::query()
-{
-    Params params;
-    const QStringList lines = conditions(&params);
-    m_list->runQuery(lines, params);
-    accept();
-}
-
-void TFcxdui1::showEvent(QShowEvent *e)
-{
-    QueryDialog::showEvent(e);
-    field(QStringLiteral("Edit1"))->setFocus();
 }

@@ -3,18 +3,12 @@
 // member's points and the gift's units at once, "反审" gives them back, after which the record
 // may be changed (and taken again) or deleted.
 
-#include "shell/listwindow.h"
+#include "points/redemption.h"
+#include "shell/docentrydialog.h"
+#include "shell/documentlist.h"
 #include "shell/querydialog.h"
 
-#include <functional>
-
-class NumberEdit;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TFduihuan1 : public ListWindow
+class TFduihuan1 : public DocumentList
 {
     Q_OBJECT
 public:
@@ -23,20 +17,16 @@ public:
     static constexpr int QuantityPanel = 2;
     static constexpr int PointsPanel = 4;
 
-    void cancelAudit();      // SB33
-    void addRedemption();    // SB44
-    void editRedemption();   // SB55
-    void deleteRedemption(); // SB66
-    void queryRedemptions(); // SB77
-    void print();            // SB88
-
-    void runQuery(const QStringList &conditions, const Params &params);
-    void defaultQuery() override;
-    void showWalkedTotals();
+protected:
+    bool editable() override;
+    void takeBack() override;
+    void openEntry(const QString &mode) override;
+    void openQuery() override;
+    void printRows() override;
 };
 
 // Redemption dialog "新增兑换赠品" / "修改兑换赠品".
-class TFtjdui1 : public QDialog
+class TFtjdui1 : public DocEntryDialog
 {
     Q_OBJECT
 public:
@@ -58,32 +48,24 @@ public:
     QLineEdit *Edit11;          // 备注说明
     QPushButton *BitBtn1, *BitBtn2;
 
-    QString mode() const { return m_mode; }
-    bool adding() const { return m_mode == QStringLiteral("新增"); }
-    QString lookupMarker() const { return m_lookup; }
-    void setSavedHandler(std::function<void()> h) { m_saved = std::move(h); }
-
     void pickMember();
     void pickHandler();
     void pickGift();
-    bool save();
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool checkNumbers() override;
+    bool check() override;
+    bool write() override;
+    void resetForNext() override;
 
 private:
     void lookUpMember();
     void lookUpGift();
     void recompute();
-    void refuse(QWidget *focus, const QString &text);
 
     Dataset *m_ds;
-    QString m_mode;
-    QString m_lookup = QStringLiteral("sao");
-    QLabel *m_modeLabel;
-    std::function<void()> m_saved;
+    Redemption::Entry m_entry;
+    Money m_shownPoints;
 };
 
 class TFcxdui1 : public QueryDialog
@@ -92,13 +74,6 @@ class TFcxdui1 : public QueryDialog
 public:
     explicit TFcxdui1(TFduihuan1 *list);
     QStringList conditions(Params *params) const override;
-    void query() override;
-
-protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    TFduihuan1 *m_list;
 };
 
 inline QPointer<TFduihuan1> Fduihuan1;

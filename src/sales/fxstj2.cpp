@@ -2,7 +2,6 @@
 #include "sales/fxstj2.h"
 
 #include "reports/listreport.h"
-#include "shell/msg.h"
 #include "store/clock.h"
 #include "store/dm1.h"
 
@@ -18,12 +17,11 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 } // namespace
 
-TFxstj2::TFxstj2(QWidget *parent) : ListWindow(parent)
+TFxstj2::TFxstj2(QWidget *parent) : StatsWindow(parent)
 {
     setObjectName(QStringLiteral("Fxstj2"));
     setWindowTitle(QStringLiteral("员工提成表"));
     setDataset(DM1->AQxstj2, QStringLiteral("xstj2"));
-    setOpenGuardText(QStringLiteral("数据表未打开，请先统计！"));
     setColumns({{"yuangong", "员工", 120},
                 {"sltc", "销售提成额", 110, true, kRight},
                 {"jetc", "金额提成额", 110, true, kRight},
@@ -66,6 +64,10 @@ TFxstj2::TFxstj2(QWidget *parent) : ListWindow(parent)
         c.red = Money::fromVariant(ds.valueAt(row, ds.fieldIndex(QStringLiteral("ztc")))) < Money(0);
         return c;
     });
+    setTotals({{QStringLiteral("sltc"), QuantityCommissionPanel},
+               {QStringLiteral("jetc"), AmountCommissionPanel},
+               {QStringLiteral("ztc"), TotalPanel}},
+              QStringLiteral("0.00"));
     setTotalsStatus({}, QString());
     setPanels({{QStringLiteral("总计"), 0},
                {QString(), 0},
@@ -76,20 +78,14 @@ TFxstj2::TFxstj2(QWidget *parent) : ListWindow(parent)
     setWindowSize(700, 500);
 }
 
-void TFxstj2::showEvent(QShowEvent *e)
+void TFxstj2::startAfresh()
 {
-    ListWindow::showEvent(e);
-    // Only the first showing starts afresh; a window coming back keeps its result.
-    if (m_started)
-        return;
-    m_started = true;
     pattern->clear();
     const QDate today = Clock::today();
     toDate->setDate(today);
     fromDate->setDate(today.addMonths(-1));
     dateRange->setChecked(false);
-    for (int p : {QuantityCommissionPanel, AmountCommissionPanel, TotalPanel})
-        setPanelText(p, QStringLiteral("0.00"));
+    clearResult();
     pattern->setFocus();
 }
 
@@ -111,34 +107,11 @@ void TFxstj2::calculate()
     }
     lines << QStringLiteral("group by xsfx.jsr order by xsfx.jsr");
 
-    Dataset *ds = dataset();
-    ds->disableControls();
-    Money quantity, amount, total;
-    try {
-        ds->close();
-        ds->setSql(lines, params);
-        ds->open();
-        for (ds->first(); !ds->eof(); ds->next()) {
-            quantity += Money::fromVariant(ds->fieldByName(QStringLiteral("sltc")).value());
-            amount += Money::fromVariant(ds->fieldByName(QStringLiteral("jetc")).value());
-            total += Money::fromVariant(ds->fieldByName(QStringLiteral("ztc")).value());
-        }
-        ds->first();
-    } catch (...) {
-        ds->enableControls();
-        throw;
-    }
-    ds->enableControls();
-    setPanelText(QuantityCommissionPanel, quantity.toPlain());
-    setPanelText(AmountCommissionPanel, amount.toPlain());
-    setPanelText(TotalPanel, total.toPlain());
-    Msg::info(QStringLiteral("提示"), QStringLiteral("统计完毕！"));
+    runSql(lines, params);
 }
 
-void TFxstj2::print()
+void TFxstj2::printRows()
 {
-    if (!guardRows(QStringLiteral("没有数据可打印，请先统计！")))
-        return;
     ListReports::printList(ListReports::commission(), dataset(), panelTexts(), this);
 }
 

@@ -2,13 +2,13 @@
 // Employee commission "员工提成表": each salesperson's commission from the posted sales lines
 // and the goods' current rates (per unit sold and on the amount sold).
 
-#include "shell/listwindow.h"
+#include "shell/statswindow.h"
 
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
 
-class TFxstj2 : public ListWindow
+class TFxstj2 : public StatsWindow
 {
     Q_OBJECT
 public:
@@ -25,16 +25,11 @@ public:
     QDateEdit *toDate;
 
     void calculate(); // BB1
-    void print();     // BB2
-
-    void defaultQuery() override {}
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    void startAfresh() override;
+    void printRows() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool m_started = false;
 };
 
 inline QPointer<TFxstj2> Fxstj2;

@@ -5,8 +5,10 @@
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/clock.h"
+#include "store/dataset.h"
 #include "store/dm1.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +24,9 @@ DocEntryDialog::DocEntryDialog(const QString &title, const QString &mode, QWidge
 {
     setWindowTitle(title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto *marker = new QLabel(mode, this);
+    marker->setObjectName(QStringLiteral("STbj"));
+    marker->hide();
     m_form = new QGridLayout;
     m_form->setHorizontalSpacing(8);
     m_form->setVerticalSpacing(6);
@@ -64,6 +69,24 @@ void DocEntryDialog::setFields(const QVector<DocField> &fields)
             input = n;
             break;
         }
+        case DocField::Number: {
+            auto *n = new NumberEdit(this, f.negative);
+            n->setText(QStringLiteral("0"));
+            if (!f.emptyText.isEmpty()) {
+                connect(n, &QLineEdit::textChanged, this, [n, t = f.emptyText](const QString &now) {
+                    if (now.isEmpty())
+                        n->setText(t);
+                });
+            }
+            input = n;
+            break;
+        }
+        case DocField::Choice: {
+            auto *c = new QComboBox(this);
+            c->addItems(f.items);
+            input = c;
+            break;
+        }
         case DocField::Text:
         case DocField::ReadOnly: {
             auto *l = new QLineEdit(this);
@@ -76,7 +99,17 @@ void DocEntryDialog::setFields(const QVector<DocField> &fields)
         const QString caption = f.caption.trimmed();
         input->setAccessibleName(caption.isEmpty() ? f.hint : caption);
         input->setMinimumWidth(f.beside ? 100 : 160);
+        if (f.maxWidth > 0) {
+            input->setMinimumWidth(qMin(input->minimumWidth(), f.maxWidth - 10));
+            input->setMaximumWidth(f.maxWidth);
+        }
         input->installEventFilter(this);
+        if (f.lookup) {
+            connect(qobject_cast<QLineEdit *>(input), &QLineEdit::textChanged, this, [this, l = f.lookup] {
+                if (m_lookup == QStringLiteral("sao"))
+                    l();
+            });
+        }
         if (!f.beside || !cell) {
             ++m_row;
             auto *label = new QLabel(f.caption, this);
@@ -86,11 +119,12 @@ void DocEntryDialog::setFields(const QVector<DocField> &fields)
             cell->setSpacing(2);
             m_form->addLayout(cell, m_row, 1);
         }
-        cell->addWidget(input, 1);
+        cell->addWidget(input, f.maxWidth > 0 ? 0 : 1);
         if (f.picker && !f.pickerButton.isEmpty()) {
             auto *b = new QToolButton(this);
             b->setObjectName(QStringLiteral("SpeedButton%1").arg(++buttons));
-            b->setText(f.pickerButton);
+            b->setText(m_compactButtons ? QStringLiteral("…") : f.pickerButton);
+            b->setToolTip(f.pickerButton);
             b->setAccessibleName(f.pickerButton);
             b->setFocusPolicy(Qt::NoFocus);
             connect(b, &QToolButton::clicked, this, [p = f.picker] { p(); });
@@ -98,6 +132,7 @@ void DocEntryDialog::setFields(const QVector<DocField> &fields)
         }
         if (!f.note.isEmpty()) {
             auto *n = new QLabel(f.note, this);
+            n->setObjectName(f.noteName);
             n->setStyleSheet(QStringLiteral("color: red;"));
             cell->addWidget(n);
         }
@@ -142,10 +177,17 @@ NumberEdit *DocEntryDialog::amount(const QString &name) const
     return qobject_cast<NumberEdit *>(field(name));
 }
 
+QComboBox *DocEntryDialog::choice(const QString &name) const
+{
+    return qobject_cast<QComboBox *>(field(name));
+}
+
 QString DocEntryDialog::text(const QString &name) const
 {
     if (auto *l = line(name))
         return l->text();
+    if (auto *c = choice(name))
+        return c->currentText();
     return dateText(name);
 }
 
@@ -153,6 +195,8 @@ void DocEntryDialog::setText(const QString &name, const QString &text)
 {
     if (auto *l = line(name))
         l->setText(text);
+    else if (auto *c = choice(name))
+        c->setCurrentIndex(qMax(0, c->findText(text)));
     else if (auto *d = date(name))
         d->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
 }
@@ -161,6 +205,17 @@ QString DocEntryDialog::dateText(const QString &name) const
 {
     auto *d = date(name);
     return d ? d->date().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+bool DocEntryDialog::editsRecord(const Dataset *ds) const
+{
+    return !adding() && ds && ds->active() && ds->recordCount() > 0;
+}
+
+void DocEntryDialog::fillFrom(Dataset *ds, const QVector<QPair<QString, QString>> &fieldColumns)
+{
+    for (const auto &[name, column] : fieldColumns)
+        setText(name, ds->fieldByName(column).asString());
 }
 
 bool DocEntryDialog::refuse(const QString &fieldName, const QString &text)
@@ -179,13 +234,20 @@ void DocEntryDialog::focusField(const QString &name)
     }
 }
 
-bool DocEntryDialog::save()
+bool DocEntryDialog::checkNumbers()
 {
-    // An amount that is no number or leaves the range is refused before anything else.
     for (QWidget *w : std::as_const(m_inputs)) {
         if (auto *n = qobject_cast<NumberEdit *>(w); n && !n->checkForSave())
             return false;
     }
+    return true;
+}
+
+bool DocEntryDialog::save()
+{
+    // An amount that is no number or leaves the range is refused before anything else.
+    if (!checkNumbers())
+        return false;
     for (QWidget *w : std::as_const(m_inputs)) {
         if (auto *n = qobject_cast<NumberEdit *>(w))
             n->normalizedForSave();
@@ -203,7 +265,7 @@ bool DocEntryDialog::save()
         m_saved();
     if (adding()) {
         resetForNext();
-        focusField(m_first);
+        focusField(m_next.isEmpty() ? m_first : m_next);
     } else {
         accept();
     }
@@ -253,7 +315,10 @@ void DocEntryDialog::enter(int i)
 bool DocEntryDialog::eventFilter(QObject *watched, QEvent *event)
 {
     const int i = indexOf(watched);
-    if (i >= 0 && event->type() == QEvent::MouseButtonDblClick && m_fields.at(i).picker) {
+    if (i >= 0 && event->type() == QEvent::FocusIn && m_fields.at(i).lookup)
+        m_lookup = QStringLiteral("sao");
+    if (i >= 0 && event->type() == QEvent::MouseButtonDblClick && m_fields.at(i).picker &&
+        m_fields.at(i).pickOnDoubleClick) {
         m_fields.at(i).picker();
         return true;
     }

@@ -7,6 +7,9 @@
 //
 // A concrete dialog declares its fields with setFields(), answers check() (refusing with
 // refuse()) and write() (calling its rule), and resets what is its own in resetForNext().
+// A field filled by a lookup of what is typed into it (a goods code) declares `lookup`: it runs
+// while the lookup marker is "sao"; a picker sets "xuan" so that what it writes is not looked
+// up again, and the focus coming back into the field sets "sao".
 
 #include "store/money.h"
 
@@ -15,6 +18,8 @@
 #include <functional>
 
 class NumberEdit;
+class Dataset;
+class QComboBox;
 class QDateEdit;
 class QGridLayout;
 class QLabel;
@@ -30,6 +35,8 @@ struct DocField
         Text,     // QLineEdit the operator types into
         ReadOnly, // QLineEdit filled by a picker or a lookup
         Amount,   // NumberEdit with a sign; an emptied field shows "0.00"
+        Number,   // NumberEdit starting at "0"; see `negative` and `emptyText`
+        Choice,   // QComboBox of `items`, not editable
     };
     QString name;    // objectName, "Edit1"
     QString caption; // label; empty for a field standing beside the previous one
@@ -43,6 +50,14 @@ struct DocField
     QString enterTo = {};      // where Enter goes when it does not open the picker (default: next)
     bool beside = false;       // stands on the previous field's row
     QString note = {};         // a short note beside the field ("付款＜0：退款")
+    QString noteName = {};     // the note's objectName
+    QStringList items = {};    // Choice: the choices
+    bool negative = false;     // Number: a leading "-" may be typed
+    QString emptyText = {};    // Number: what an emptied field shows at once
+    int maxWidth = 0;          // a narrow field (a unit beside its quantity)
+    bool pickOnDoubleClick = true;
+    // Runs when the text changes while the lookup marker is "sao".
+    std::function<void()> lookup = nullptr;
 };
 
 class DocEntryDialog : public QDialog
@@ -58,6 +73,7 @@ public:
     QWidget *field(const QString &name) const;
     QLineEdit *line(const QString &name) const;
     QDateEdit *date(const QString &name) const;
+    QComboBox *choice(const QString &name) const;
     NumberEdit *amount(const QString &name) const;
     QString text(const QString &name) const;
     void setText(const QString &name, const QString &text);
@@ -65,6 +81,9 @@ public:
     QString dateText(const QString &name) const;
     QPushButton *saveButton() const { return m_save; }
     QPushButton *closeButton() const { return m_close; }
+
+    QString lookupMarker() const { return m_lookup; }
+    void setLookupMarker(const QString &marker) { m_lookup = marker; }
 
     // Runs after every saved document (the list refreshes its totals).
     void setSavedHandler(std::function<void()> h) { m_saved = std::move(h); }
@@ -78,6 +97,19 @@ protected:
     void addNotes(const QStringList &lines);
     // The field the focus starts in (and returns to for the next document).
     void setFirstField(const QString &name) { m_first = name; }
+    // Where the focus goes for the next document when that is not the first field.
+    void setNextField(const QString &name) { m_next = name; }
+    // Picker buttons show "…" with their caption as the tip.
+    void setCompactPickerButtons(bool on) { m_compactButtons = on; }
+
+    // Edit mode with a current row in `ds` to fill the fields from.
+    bool editsRecord(const Dataset *ds) const;
+    // Fills fields from the current row of `ds`: pairs of field name and column code, in the
+    // order given (a lookup that runs on one field is then overwritten by the stored text).
+    void fillFrom(Dataset *ds, const QVector<QPair<QString, QString>> &fieldColumns);
+
+    // The number fields' own checks before they are normalised; by default each field's.
+    virtual bool checkNumbers();
 
     // The screen's checks, in order; a refusal is shown with refuse() and returns false.
     virtual bool check() = 0;
@@ -87,7 +119,8 @@ protected:
     // After a document saved in add mode: clear what the next document brings anew.
     virtual void resetForNext() {}
 
-    // "提示" with the information icon, then the focus on `fieldName`; returns false.
+    // "提示" with the information icon, then the focus on `fieldName` (none when empty); returns
+    // false.
     bool refuse(const QString &fieldName, const QString &text);
     void focusField(const QString &name);
 
@@ -101,6 +134,9 @@ private:
 
     QString m_mode;
     QString m_first;
+    QString m_next;
+    QString m_lookup = QStringLiteral("sao");
+    bool m_compactButtons = false;
     QVector<DocField> m_fields;
     QVector<QWidget *> m_inputs;
     QGridLayout *m_form;

@@ -2,15 +2,9 @@
 // Backup dialog: copies the database file to a backup file, proposed as "XKR" + today +
 // ".bak" in the backup folder.
 
-#include <QDialog>
-#include <functional>
+#include "shell/maintenancedialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-class TFbeifen1 : public QDialog
+class TFbeifen1 : public MaintenanceDialog
 {
     Q_OBJECT
 public:
@@ -27,18 +21,14 @@ public:
     QLabel *Label1;            // 保存数据备份文件
     QLineEdit *Edit1;          // the backup file's full name
     QToolButton *SpeedButton1; // browse
-    QPushButton *BitBtn1;      // 备份
-    QPushButton *BitBtn2;      // 取消
 
 public slots:
-    void browse();
+    void browse() override;
     void backup(); // "备份"
-    void cancel();
 
 protected:
+    void run() override { backup(); }
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     When m_when;

@@ -1,15 +1,9 @@
 #pragma once
 // Restore dialog: puts a backup file in place of the database file.
 
-#include <QDialog>
-#include <functional>
+#include "shell/maintenancedialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
-
-class TFhuifu1 : public QDialog
+class TFhuifu1 : public MaintenanceDialog
 {
     Q_OBJECT
 public:
@@ -23,20 +17,16 @@ public:
     QLabel *Label1;            // 打开数据备份文件
     QLineEdit *Edit1;          // the backup file's full name
     QToolButton *SpeedButton1; // browse
-    QPushButton *BitBtn1;      // 恢复
-    QPushButton *BitBtn2;      // 取消
 
 public slots:
-    void browse();
+    void browse() override;
     // "恢复": after the question, restores the file; closes on success and stays open on
     // failure, with the database as it was and connected again.
     void restore();
-    void cancel();
 
 protected:
+    void run() override { restore(); }
     void showEvent(QShowEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QString m_folder;

@@ -1,27 +1,21 @@
 #pragma once
 // Compact dialog: rewrites the database file without its unused space.
 
-#include <QDialog>
+#include "shell/maintenancedialog.h"
 
-class QLabel;
-class QPushButton;
-
-class TFyasuo1 : public QDialog
+class TFyasuo1 : public MaintenanceDialog
 {
     Q_OBJECT
 public:
     explicit TFyasuo1(QWidget *parent = nullptr);
 
-    QLabel *Label1;       // 1、压缩数据能有效减少数据文件大小，提高软件运行速度
-    QLabel *Label2;       // 2、软件使用一段时间后，数据会越来越多，文件越来越大
-    QPushButton *BitBtn1; // 压缩
-    QPushButton *BitBtn2; // 取消
+    QLabel *Label1; // 1、压缩数据能有效减少数据文件大小，提高软件运行速度
+    QLabel *Label2; // 2、软件使用一段时间后，数据会越来越多，文件越来越大
 
 public slots:
     // "压缩": asks, compacts on OK, and closes either way.
     void compact();
-    void cancel();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    void run() override { compact(); }
 };

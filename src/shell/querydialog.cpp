@@ -122,7 +122,9 @@ void QueryDialog::showEvent(QShowEvent *e)
         m_first->setDate(today.addMonths(-1));
         m_last->setDate(today);
     }
-    if (!m_inputs.isEmpty())
+    if (QWidget *f = field(m_firstFocus))
+        f->setFocus();
+    else if (!m_inputs.isEmpty())
         m_inputs.first()->setFocus();
 }
 
@@ -191,11 +193,20 @@ void QueryDialog::setEnterOrder(const QList<QWidget *> &order)
         w->installEventFilter(this);
 }
 
+void QueryDialog::setEnterJump(QWidget *from, QWidget *to)
+{
+    m_jumps.insert(from, to);
+    from->installEventFilter(this);
+}
+
 void QueryDialog::query()
 {
     Params params;
     const QStringList lines = conditions(&params);
-    m_list->requery(lines, params);
+    if (m_run)
+        m_run(lines, params);
+    else
+        m_list->requery(lines, params);
     accept();
 }
 
@@ -211,6 +222,13 @@ bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            if (const auto j = m_jumps.constFind(qobject_cast<QWidget *>(watched)); j != m_jumps.constEnd()) {
+                if (*j)
+                    (*j)->setFocus();
+                else
+                    query();
+                return true;
+            }
             QList<QWidget *> order = m_enterOrder;
             if (order.isEmpty()) {
                 order = QList<QWidget *>(m_inputs.begin(), m_inputs.end());

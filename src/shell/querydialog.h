@@ -5,7 +5,9 @@
 #include "store/connection.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QVector>
+#include <functional>
 
 class ListWindow;
 class QCheckBox;
@@ -38,8 +40,11 @@ public:
 
     // The condition lines and their values for the current inputs.
     virtual QStringList conditions(Params *params) const;
-    // Re-queries the list and closes.
+    // Re-queries the list (through the runner where one is set) and closes.
     virtual void query();
+    // What runs the conditions: a list with its own sums queries through its own function.
+    using Runner = std::function<void(const QStringList &conditions, const Params &params)>;
+    void setRunner(Runner run) { m_run = std::move(run); }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -53,6 +58,10 @@ protected:
     // The order Enter moves the focus in (the last one runs the query); by default the fields,
     // then the two dates.
     void setEnterOrder(const QList<QWidget *> &order);
+    // Enter in `from` moves to `to` (a field outside the order); with `to` null it runs the query.
+    void setEnterJump(QWidget *from, QWidget *to);
+    // The field the focus starts in when it is not the first one.
+    void setFirstFocus(const QString &name) { m_firstFocus = name; }
 
     ListWindow *m_list;
     QVector<QueryField> m_fields;
@@ -64,4 +73,7 @@ protected:
     QPushButton *m_query;
     QPushButton *m_close;
     QList<QWidget *> m_enterOrder;
+    QHash<QWidget *, QWidget *> m_jumps;
+    QString m_firstFocus;
+    Runner m_run;
 };

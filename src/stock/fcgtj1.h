@@ -3,12 +3,12 @@
 // supplier or handler, with a drill-down to the purchase records behind a row.
 
 #include "reports/listreport.h"
-#include "shell/listwindow.h"
 #include "shell/statsquerydialog.h"
+#include "shell/statswindow.h"
 
 class QRadioButton;
 
-class TFcgtj1 : public ListWindow
+class TFcgtj1 : public StatsWindow
 {
     Q_OBJECT
 public:
@@ -22,37 +22,16 @@ public:
     // Grid column of the group value.
     static constexpr int GroupColumn = 5;
 
-    void statistics(); // SB66
-    void drillDown();  // SB77, double-click
-    void print();      // SB88
-
-    // Closes the result, empties the totals and shows the group column as the grouping asks.
-    void setGrouping(Grouping g);
-    Grouping grouping() const { return m_grouping; }
+    void setGrouping(Grouping g) { setGroup(int(g)); }
+    Grouping grouping() const { return Grouping(group()); }
     // The group column as the print needs it.
-    ListGrouping printGrouping() const;
-
-    // Runs the grouped query with the filter's condition lines and fills the totals.
-    void runStatistics(const QStringList &conditions, const Params &params);
-
-    // Date range of the last statistics ("yyyy-MM-dd"), both empty without one.
-    void setDateRange(const QString &from, const QString &to);
-    QString dateFrom() const { return m_from; }
-    QString dateTo() const { return m_to; }
-
-    void defaultQuery() override {}
+    ListGrouping printGrouping() const { return {groupShown(), groupTitle()}; }
 
 protected:
-    void showEvent(QShowEvent *e) override;
-
-private:
-    void applyColumns();
-    void clearTotals();
-
-    Grouping m_grouping = Grouping::None;
-    QString m_from;
-    QString m_to;
-    bool m_started = false;
+    void applyColumns() override;
+    void openQuery() override;
+    void showDetails(const QStringList &lines, const Params &params) override;
+    void printRows() override;
 };
 
 // Statistics dialog "按条件统计" of the purchase statistics.

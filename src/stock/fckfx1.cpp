@@ -11,17 +11,5 @@ TFckfx1::TFckfx1(QWidget *parent) : OtherStockList(Kind::Out, parent)
 
 void TFckfx1::openEntry(const QString &mode)
 {
-    TFtjck1 d(dataset(), mode, this);
-    d.setSavedHandler([this] { showWalkedTotals(); });
-    d.exec();
+    runEntry<TFtjck1>(mode);
 }
-
-TFtjck1::TFtjck1(Dataset *records, const QString &mode, QWidget *parent)
-    : OtherStockEntry(Kind::Out, records, mode, parent)
-{
-    setObjectName(QStringLiteral("Ftjck1"));
-}
-
-TFcklx1::TFcklx1(std::function<void(const QString &)> chooser, QWidget *parent)
-    : OtherStockTypes(Kind::Out, std::move(chooser), parent)
-{}

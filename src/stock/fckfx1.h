@@ -14,18 +14,4 @@ protected:
     void openEntry(const QString &mode) override;
 };
 
-class TFtjck1 : public OtherStockEntry
-{
-    Q_OBJECT
-public:
-    TFtjck1(Dataset *records, const QString &mode, QWidget *parent = nullptr);
-};
-
-class TFcklx1 : public OtherStockTypes
-{
-    Q_OBJECT
-public:
-    explicit TFcklx1(std::function<void(const QString &)> chooser = nullptr, QWidget *parent = nullptr);
-};
-
 inline QPointer<TFckfx1> Fckfx1;

@@ -1,13 +1,13 @@
 // How customers pay: methods and split payments at checkout, what each method keeps, the
 // receipts, "反审", the daily closing and the upgrade of slips from before.
 #include "fixture.h"
+#include "reports/report.h"
 #include "sales/frijie1.h"
 #include "sales/ftjxsd1.h"
 #include "sales/fzhaoling1.h"
 #include "sales/payments.h"
 #include "sales/receipts.h"
 #include "sales/salesslip.h"
-#include "reports/report.h"
 #include "sales/slipaudit.h"
 #include "shell/numberedit.h"
 #include "slipshop.h"

@@ -1,0 +1,60 @@
+// List window: writing the grid to a spreadsheet.
+#include "shell/listwindow.h"
+
+#include "shell/msg.h"
+#include "shell/xlsxexport.h"
+#include "store/clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QTableView>
+
+namespace {
+std::function<bool(const QString &)> &fileOpener()
+{
+    static std::function<bool(const QString &)> open = XlsxExport::openWithDesktop;
+    return open;
+}
+} // namespace
+
+void ListWindow::setFileOpener(std::function<bool(const QString &)> opener)
+{
+    fileOpener() = opener ? std::move(opener) : XlsxExport::openWithDesktop;
+}
+
+bool ListWindow::exportGrid()
+{
+    if (!guardOpen())
+        return false;
+    QList<XlsxExport::DatasetColumn> cols;
+    const auto &columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        cols.append({columns.at(i).code, columns.at(i).title, !m_grid->isColumnHidden(i)});
+    // Long exports show their progress and can be cancelled; the window keeps repainting.
+    QProgressDialog progress(QStringLiteral("正在导出数据…"), QStringLiteral("取消"), 0, m_ds->recordCount(), this);
+    progress.setWindowTitle(QStringLiteral("导出"));
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::WindowModal);
+    // The file is kept where the operator finds it again, named after the list and the time.
+    const QString path = XlsxExport::exportPath(windowTitle(), Clock::now());
+    const XlsxExport::Result r = XlsxExport::exportDataset(m_ds, cols, path, [&progress](int done, int) {
+        progress.setValue(done);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    if (r.status == XlsxExport::Status::Cancelled)
+        return false;
+    if (!r.ok()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("数据导出失败！"));
+        return false;
+    }
+    emit exported(r.path);
+    if (!fileOpener()(r.path))
+        Msg::info(QStringLiteral("提示"),
+                  QStringLiteral("数据已导出到文件：\n%1\n\n这台电脑上没有可以打开表格文件的软件，"
+                                 "请把这个文件复制到装有表格软件的电脑上打开。")
+                      .arg(QDir::toNativeSeparators(r.path)));
+    return true;
+}
