@@ -118,7 +118,8 @@ QList<GoodsLabel> TFbq1::chosenGoods() const
         if (r == rows.constEnd())
             continue;
         auto text = [&](const char *c) { return m_goods->textAt(*r, QLatin1String(c)); };
-        out << GoodsLabel{text("txm"), text("ppgg"), text("dw"), Money::parse(text("xj"))};
+        out << GoodsLabel{text("txm"), text("ppgg"), text("dw"),
+                          Money::fromVariant(m_goods->valueAt(*r, m_goods->fieldIndex(QStringLiteral("xj"))))};
     }
     return out;
 }

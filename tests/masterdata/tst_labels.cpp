@@ -473,9 +473,12 @@ void TestLabels::goodsListLabelsSelectedOrListedGoods()
         r->prepare();
         for (const PageItem *it : r->pages().first().findAll("ppgg"))
             names << it->text;
+        for (const PageItem *it : r->pages().first().findAll("xj"))
+            names << it->text;
     });
     w.button("SBbq")->click();
-    QCOMPARE(names, QStringList({"可乐", "可乐", "手工皂", "手工皂"}));
+    QCOMPARE(names, QStringList({"可乐", "可乐", "手工皂", "手工皂", "售价：3.00元", "售价：3.00元", "售价：8.00元",
+                                 "售价：8.00元"}));
 
     // The sheet chosen stays for the next labels; the list's own code command fills the sugar.
     onNextModal<TFbq1>(&w, [&](TFbq1 *d) { note = d->ComboBox1->currentText(); });
