@@ -2,6 +2,7 @@
 #include "masterdata/fsp1.h"
 
 #include "masterdata/categorytree.h"
+#include "masterdata/fbq1.h"
 #include "masterdata/fcxsp1.h"
 #include "masterdata/ftjsp1.h"
 #include "masterdata/ftjsp2.h"
@@ -9,6 +10,9 @@
 #include "reports/listreport.h"
 #include "shell/msg.h"
 #include "store/dm1.h"
+
+#include <QItemSelectionModel>
+#include <QTableView>
 
 TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
 {
@@ -28,11 +32,13 @@ TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteGoods(); });
     addButton(QStringLiteral("SB77"), QStringLiteral("查询"), [this] { queryGoods(); });
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
+    addButton(QStringLiteral("SBbq"), QStringLiteral("打印标签"), [this] { printLabels(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
     addPopup(QStringLiteral("删除"), [this] { deleteGoods(); }, QStringLiteral("N1"));
     addPopup(QStringLiteral("改标记：不打折"), [this] { markNoDiscount(); }, QStringLiteral("N2"));
     addPopup(QStringLiteral("改标记：打折"), [this] { markDiscount(); }, QStringLiteral("N3"));
+    addPopup(QStringLiteral("生成店内码"), [this] { generateStoreCodes(); }, QStringLiteral("N4"));
     setDoubleClick([this] { editGoods(); });
     setEnterAsTab(true);
     setRowRule([](Dataset &ds, int row) {
@@ -45,6 +51,8 @@ TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
     TreeView1->refresh();
     connect(TreeView1, &CategoryTree::nodeChosen, this, &TFsp1::showCategory);
     setWindowSize(980, 560);
+    // Labels and in-store codes are for several goods at once.
+    grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void TFsp1::showCategory(const QString &category, bool all)
@@ -94,6 +102,51 @@ void TFsp1::print()
     if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
         return;
     ListReports::printList(ListReports::goods(), dataset(), panelTexts(), this);
+}
+
+QList<qint64> TFsp1::selectedIds() const
+{
+    QList<int> rows;
+    for (const QModelIndex &i : grid()->selectionModel()->selectedRows())
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    QList<qint64> ids;
+    Dataset *q = dataset();
+    if (!q || !q->active())
+        return ids;
+    const int idCol = q->fieldIndex(QStringLiteral("id"));
+    for (int r : rows)
+        if (r < q->recordCount())
+            ids << q->valueAt(r, idCol).toLongLong();
+    return ids;
+}
+
+QList<qint64> TFsp1::listedIds() const
+{
+    QList<qint64> ids;
+    Dataset *q = dataset();
+    if (!q || !q->active())
+        return ids;
+    const int idCol = q->fieldIndex(QStringLiteral("id"));
+    for (int r = 0; r < q->recordCount(); ++r)
+        ids << q->valueAt(r, idCol).toLongLong();
+    return ids;
+}
+
+void TFsp1::printLabels()
+{
+    if (!guardRows(QStringLiteral("没有数据可打印，请先查询！")))
+        return;
+    TFbq1 d(dataset(), selectedIds(), listedIds(), this);
+    d.exec();
+}
+
+void TFsp1::generateStoreCodes()
+{
+    if (!guardRows(QStringLiteral("没有商品可修改！")))
+        return;
+    TFbq1::generateStoreCodes(dataset(), selectedIds());
+    refreshStatus();
 }
 
 void TFsp1::importGoods()

@@ -21,6 +21,13 @@ public:
     void importGoods();
     void queryGoods();
     void print();
+    // "打印标签": labels for the selected or all listed goods.
+    void printLabels();
+    // "生成店内码": in-store codes for the selected goods that carry no printable code.
+    void generateStoreCodes();
+    // Goods ids of the selected rows, and of every listed row, in the list's order.
+    QList<qint64> selectedIds() const;
+    QList<qint64> listedIds() const;
     // "改标记：不打折" and "改标记：打折".
     void markNoDiscount();
     void markDiscount();

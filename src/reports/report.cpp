@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <climits>
+#include <cmath>
 
 QFont reportFont(double pointSize, bool bold)
 {
@@ -80,6 +81,30 @@ ReportItem *ReportBand::addPageNumber(const QString &name, const QRectF &rect, Q
     it.rect = rect;
     it.alignment = align | Qt::AlignVCenter;
     it.font = font;
+    return add(it);
+}
+
+ReportItem *ReportBand::addComputed(const QString &name, const QRectF &rect,
+                                    std::function<QString(Dataset *, int)> compute, Qt::Alignment align,
+                                    const QFont &font)
+{
+    ReportItem it;
+    it.kind = ItemKind::DataField;
+    it.name = name;
+    it.rect = rect;
+    it.compute = std::move(compute);
+    it.alignment = align | Qt::AlignVCenter;
+    it.font = font;
+    return add(it);
+}
+
+ReportItem *ReportBand::addBars(const QString &name, const QRectF &rect, std::function<QString(Dataset *, int)> compute)
+{
+    ReportItem it;
+    it.kind = ItemKind::Bars;
+    it.name = name;
+    it.rect = rect;
+    it.compute = std::move(compute);
     return add(it);
 }
 
@@ -179,8 +204,7 @@ void Report::beginLayout()
                 if (it->kind == ItemKind::DataField && it->dataset == m_dataset && !it->compute)
                     m_columns.insert(it.get(), m_dataset->fieldIndex(it->field));
     }
-    // Without a dataset the detail band prints once.
-    m_rows = !m_dataset ? 1 : m_dataset->recordCount();
+    m_rows = !m_dataset ? m_rowCount : m_dataset->recordCount();
     if (m_rows == 0 && !printIfEmpty) {
         m_done = true;
         setProgress(100);
@@ -199,21 +223,29 @@ bool Report::layoutStep(int rows)
     const ReportBand *detail = findBand(BandKind::Detail);
     const double bottom = footerTop() + 1e-6;
     const bool walk = !m_dataset.isNull();
+    const int columns = std::max(1, detailColumns);
     for (; m_row < m_rows && rows > 0; ++m_row, --rows) {
         if (!detail)
             continue;
-        // A row that does not fit goes to the next page, unless the page has no row yet.
-        if (m_y + detail->height() > bottom && m_rowsOnPage > 0) {
+        // A line that does not fit goes to the next page, unless the page has no row yet.
+        if (m_column == 0 && m_y + detail->height() > bottom && m_rowsOnPage > 0) {
             finishPage(false);
             startPage();
         }
-        placeBand(detail, walk ? m_row : -1);
+        const bool lineEnds = m_column + 1 >= columns;
+        placeBand(detail, m_row, m_column * detailColumnWidth(), lineEnds);
+        m_column = lineEnds ? 0 : m_column + 1;
         ++m_rowsOnPage;
     }
     setProgress(m_rows ? int(qint64(m_row) * 100 / m_rows) : 100);
     if (m_row < m_rows)
         return false;
 
+    // A line of detail rows left part-filled still takes its height.
+    if (m_column > 0 && detail) {
+        m_y += detail->height();
+        m_column = 0;
+    }
     if (const ReportBand *summary = findBand(BandKind::Summary)) {
         if (m_y + summary->height() > bottom && m_rowsOnPage > 0) {
             finishPage(false);
@@ -236,6 +268,7 @@ void Report::startPage()
     m_pages.append(ReportPage());
     m_y = m_margins.top();
     m_rowsOnPage = 0;
+    m_column = 0;
     const int row = m_dataset ? std::min(m_row, m_rows - 1) : -1;
     if (const ReportBand *h = findBand(BandKind::PageHeader); h && (m_pages.size() > 1 || pageHeaderOnFirstPage))
         placeBand(h, row);
@@ -255,7 +288,9 @@ void Report::finishPage(bool last)
 QString Report::fieldText(const ReportItem &it, int row)
 {
     Dataset *ds = it.dataset;
-    if (!ds || !ds->active())
+    if (!ds)
+        return it.compute ? it.compute(nullptr, row) : QString();
+    if (!ds->active())
         return QString();
     const bool own = ds == m_dataset && row >= 0;
     if (it.compute)
@@ -267,10 +302,15 @@ QString Report::fieldText(const ReportItem &it, int row)
     return ds->textAt(ds->recNo(), it.field);
 }
 
-void Report::placeBand(const ReportBand *band, int row)
+double Report::detailColumnWidth() const
+{
+    return columnWidthMm > 0 ? columnWidthMm : contentWidthMm() / std::max(1, detailColumns);
+}
+
+void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
 {
     QList<PageItem> &out = m_pages.last().items;
-    const QPointF origin(m_margins.left(), m_y);
+    const QPointF origin(m_margins.left() + x, m_y);
     for (const auto &p : band->items()) {
         const ReportItem &it = *p;
         if (!it.visible)
@@ -282,6 +322,7 @@ void Report::placeBand(const ReportBand *band, int row)
             pi.text = it.text;
             break;
         case ItemKind::DataField:
+        case ItemKind::Bars:
             pi.text = fieldText(it, row);
             break;
         case ItemKind::PageNumber:
@@ -293,7 +334,8 @@ void Report::placeBand(const ReportBand *band, int row)
         }
         out.append(std::move(pi));
     }
-    m_y += band->height();
+    if (advance)
+        m_y += band->height();
 }
 
 // ---- painting and printing ---------------------------------------------------------------
@@ -329,6 +371,30 @@ void Report::renderPage(QPainter &painter, const ReportPage &page, const QSizeF 
             QPen pen(it.color, std::max(1.0, it.penMm * sy));
             painter.setPen(pen);
             painter.drawLine(map(it.rect.topLeft()), map(it.rect.bottomRight()));
+            break;
+        }
+        case ItemKind::Bars: {
+            // Every module is the same whole number of device pixels and the bars sit on
+            // whole pixels, so edges stay sharp and no bar comes out wider than its neighbour.
+            const qsizetype modules = it.text.size();
+            if (modules == 0)
+                continue;
+            const QRectF r = mapRect(it.rect);
+            const int px = std::max(1, int(std::floor(r.width() / double(modules))));
+            const int left = int(std::lround(r.center().x() - px * double(modules) / 2));
+            const int top = int(std::lround(r.top()));
+            const int height = std::max(1, int(std::lround(r.bottom())) - top);
+            for (qsizetype i = 0; i < modules;) {
+                if (it.text.at(i) != QLatin1Char('1')) {
+                    ++i;
+                    continue;
+                }
+                qsizetype j = i;
+                while (j < modules && it.text.at(j) == QLatin1Char('1'))
+                    ++j;
+                painter.fillRect(QRect(left + int(i) * px, top, int(j - i) * px, height), it.color);
+                i = j;
+            }
             break;
         }
         case ItemKind::Box: {

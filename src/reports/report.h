@@ -34,6 +34,7 @@ enum class ItemKind {
     Line,       // from the rectangle's top-left to its bottom-right
     Box,        // the rectangle's chosen edges
     PageNumber, // "（" followed by the page number
+    Bars,       // a barcode: the text's '1's are bars and '0's spaces, one module each
 };
 
 // Every edge of a box.
@@ -57,7 +58,8 @@ struct ReportItem
     // field prints the row being laid out; any other dataset prints its current row.
     QPointer<Dataset> dataset;
     QString field;
-    // Optional computed text for data fields: (dataset, row) -> text.
+    // Optional computed text for data fields and bars: (dataset, row) -> text. On a report
+    // without a dataset it gets a null dataset and the detail row's number.
     std::function<QString(Dataset *, int)> compute;
     double penMm = 0.2;         // lines and boxes
     Qt::Edges edges = AllEdges; // boxes: which edges are drawn
@@ -84,6 +86,10 @@ public:
     ReportItem *addBox(const QRectF &rect, Qt::Edges edges = AllEdges, double penMm = 0.2);
     ReportItem *addPageNumber(const QString &name, const QRectF &rect, Qt::Alignment align = Qt::AlignCenter,
                               const QFont &font = reportFont());
+    // A computed text (no dataset of its own) and a barcode whose modules `compute` gives.
+    ReportItem *addComputed(const QString &name, const QRectF &rect, std::function<QString(Dataset *, int)> compute,
+                            Qt::Alignment align = Qt::AlignLeft, const QFont &font = reportFont());
+    ReportItem *addBars(const QString &name, const QRectF &rect, std::function<QString(Dataset *, int)> compute);
 
 private:
     BandKind m_kind;
@@ -152,6 +158,13 @@ public:
     // the detail band prints once.
     void setDataset(Dataset *ds) { m_dataset = ds; }
     Dataset *dataset() const { return m_dataset; }
+    // Without a dataset, how many times the detail band prints (computed items get the row).
+    void setRowCount(int rows) { m_rowCount = rows; }
+
+    // Detail rows side by side: `columns` per line, each `columnWidthMm` wide (0: the content
+    // width shared out), filled left to right before the next line (label sheets).
+    int detailColumns = 1;
+    double columnWidthMm = 0;
 
     // The band of a kind, created with the given height when missing.
     ReportBand *band(BandKind kind, double heightMm = 0);
@@ -196,7 +209,8 @@ signals:
 private:
     void startPage();
     void finishPage(bool last);
-    void placeBand(const ReportBand *band, int row);
+    void placeBand(const ReportBand *band, int row, double x = 0, bool advance = true);
+    double detailColumnWidth() const;
     void setProgress(int p);
     double footerTop() const;
     QString fieldText(const ReportItem &it, int row);
@@ -215,6 +229,8 @@ private:
     int m_row = 0;
     int m_rows = 0;
     int m_rowsOnPage = 0;
+    int m_rowCount = 1;
+    int m_column = 0; // detail column the next row goes into
     bool m_done = true;
     bool m_started = false;
     int m_progress = 0;
