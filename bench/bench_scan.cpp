@@ -3,13 +3,17 @@
 // beside two bare SQLite paths:
 //   - a prepared lookup and insert (what the line costs at the least), for wall time;
 //   - like for like: the same 13 lookups as the scanner's characters cause, the insert of
-//     the whole line and the sums of the slip, for CPU time.
+//     the whole line and the sums of the slip, for CPU time;
+// and then the program's rules alone (lookups, line, totals, no window) beside the like for
+// like bare path, which tells the window's own share.
 // Wall time includes the fsync of every committed line (synchronous=FULL). With
 // KESTRELO_BENCH_WAL=1 both sides run with write-ahead logging instead of the rollback journal.
 //   build/bench/bench_scan
 #include "clock.h"
 #include "dm1.h"
 #include "ftjxsd1.h"
+#include "goodslookup.h"
+#include "linepricing.h"
 #include "pairs.h"
 #include "session.h"
 #include "shop.h"
@@ -203,8 +207,52 @@ int main(int argc, char **argv)
             },
             30, 20);
         Pairs::print("program: scan to line + totals", "bare: 13 lookups + insert + sums", like);
+
+        // The rules without the window: what the slip's data costs.
+        delete g_slip;
+        g_slip = nullptr;
+        Dataset *lines = DM1->AQxsc1;
+        const QString slipNo = QStringLiteral("R");
+        auto reopen = [lines, &slipNo] {
+            DM1->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh"), {{QStringLiteral("dh"), slipNo}});
+            lines->setSql(
+                {QStringLiteral("SELECT * FROM xsglc"), QStringLiteral("where dh=:dh"), QStringLiteral("order by id")},
+                {{QStringLiteral("dh"), slipNo}});
+            lines->open();
+        };
+        reopen();
+        int r = 0, ruled = 0, bareRows3 = 0;
+        const Pairs::Result rules = Pairs::compare(
+            [&](Pairs::Stopwatch &sw) {
+                if (ruled == kLinesPerSlip) {
+                    reopen();
+                    ruled = 0;
+                }
+                r = (r + 7919) % kGoods;
+                const QString code = Shop::codeOf(r);
+                sw.start();
+                std::optional<GoodsRow> g;
+                for (int n = 1; n <= code.size(); ++n)
+                    g = lookUpGoods(*DM1->ADOC1, code.left(n));
+                appendSlipLine(lines, *g, {slipNo, Money::parse(QStringLiteral("0.9")), QStringLiteral("金卡")});
+                benchmark::DoNotOptimize(slipTotals(lines).je);
+                sw.stop();
+                ++ruled;
+            },
+            [&](Pairs::Stopwatch &sw) {
+                if (bareRows3 == kLinesPerSlip) {
+                    bare.clear();
+                    bareRows3 = 0;
+                }
+                k = (k + 7919) % kGoods;
+                sw.start();
+                bare.likeForLike(k);
+                sw.stop();
+                ++bareRows3;
+            },
+            30, 20);
+        Pairs::print("rules alone: lookups, line, totals", "bare: 13 lookups + insert + sums", rules);
     }
-    delete g_slip;
     delete DM1.data();
     delete g_dir;
     return 0;

@@ -431,8 +431,9 @@ void Connection::fill(const QString &sql, const Params &params, RowStore &out,
                     out.addNull(i);
                     break;
                 case SQLITE_TEXT: {
-                    const void *t = sqlite3_column_text16(st, i);
-                    out.addText(i, static_cast<const char16_t *>(t), sqlite3_column_bytes16(st, i) / 2);
+                    // Read as stored: no conversion and no allocation inside the engine.
+                    const unsigned char *t = sqlite3_column_text(st, i);
+                    out.addUtf8(i, reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, i));
                     break;
                 }
                 default:

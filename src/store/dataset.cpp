@@ -455,13 +455,18 @@ void Dataset::post()
                 m_conn.columnKind(m_table, m_rows.columns().at(c)) == ColumnKind::Number)
                 m_rows.setValue(row, c, 0.0);
         }
+        if (!m_disabled)
+            emit rowAboutToBeAppended(int(m_order.size()));
         m_order.append(row);
         m_state = State::Browse;
         m_buffer.clear();
         m_extra.clear();
         m_cur = int(m_order.size()) - 1;
         m_eof = false;
-        notifyReset();
+        if (m_disabled)
+            m_pendingReset = true;
+        else
+            emit rowAppended(m_cur);
         if (!m_disabled)
             emit currentChanged(m_cur);
         return;

@@ -125,6 +125,10 @@ signals:
     void reset();
     // One row's values changed.
     void rowChanged(int row);
+    // A posted new row goes to the end of the shown order: announced before and after, so
+    // views insert one row instead of rebuilding.
+    void rowAboutToBeAppended(int row);
+    void rowAppended(int row);
     // The cursor moved.
     void currentChanged(int row);
 

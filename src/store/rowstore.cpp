@@ -344,6 +344,77 @@ void RowStore::addText(int col, const char16_t *s, qsizetype len)
     ++c.filled;
 }
 
+namespace {
+
+// Decodes well-formed UTF-8 into `out` (room for `n` units at least); -1 on anything else.
+qsizetype decodeUtf8(const unsigned char *s, qsizetype n, char16_t *out)
+{
+    qsizetype o = 0;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out[o++] = b;
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        int extra;
+        if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            extra = 3;
+        } else {
+            return -1;
+        }
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (s[i + k] & 0xC0) != 0x80)
+                return -1;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        static constexpr char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return -1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out[o++] = char16_t(0xD800 + (cp >> 10));
+            out[o++] = char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out[o++] = char16_t(cp);
+        }
+        i += extra + 1;
+    }
+    return o;
+}
+
+} // namespace
+
+void RowStore::addUtf8(int col, const char *s, qsizetype bytes)
+{
+    Column &c = m_cols[size_t(col)];
+    if (c.kind == Kind::Empty)
+        settle(c, Kind::Text);
+    const size_t at = c.chars.size();
+    if (c.kind == Kind::Text && at + size_t(bytes) <= std::numeric_limits<quint32>::max()) {
+        // UTF-16 never needs more units than UTF-8 has bytes.
+        c.chars.resize(at + size_t(bytes));
+        const qsizetype n = decodeUtf8(reinterpret_cast<const unsigned char *>(s), bytes, c.chars.data() + at);
+        c.chars.resize(n >= 0 ? at + size_t(n) : at);
+        if (n >= 0) {
+            c.texts.push_back(TextRef{quint32(at), quint32(n)});
+            c.null.push_back(false);
+            ++c.filled;
+            return;
+        }
+    }
+    const QString text = QString::fromUtf8(s, bytes);
+    addText(col, reinterpret_cast<const char16_t *>(text.utf16()), text.size());
+}
+
 void RowStore::addOther(int col, const QVariant &v)
 {
     Column &c = m_cols[size_t(col)];

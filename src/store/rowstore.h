@@ -53,6 +53,8 @@ public:
     void addInteger(int col, qint64 v);
     void addDouble(int col, double v);
     void addText(int col, const char16_t *s, qsizetype len);
+    // Text as the engine stores it (UTF-8), decoded straight into the column's buffer.
+    void addUtf8(int col, const char *s, qsizetype bytes);
     void addOther(int col, const QVariant &v);
     void endRow() { ++m_rows; }
     void finish();

@@ -34,7 +34,7 @@ void TestRowStore::cellsComeBackAsTheEngineGaveThem()
     q->setSql({"SELECT 1 AS k, 2.5 AS n, 'ab' AS t, NULL AS z UNION ALL "
                "SELECT 'x', 3, NULL, NULL UNION ALL "
                "SELECT 2.25, NULL, '', NULL UNION ALL "
-               "SELECT x'0102', 4.5, '中文', NULL UNION ALL "
+               "SELECT x'0102', 4.5, '中文é😀', NULL UNION ALL "
                "SELECT NULL, 5, 'cd', NULL"});
     q->open();
     QCOMPARE(q->recordCount(), 5);
@@ -49,7 +49,7 @@ void TestRowStore::cellsComeBackAsTheEngineGaveThem()
     QCOMPARE(q->valueAt(0, n), QVariant(2.5));
     QCOMPARE(q->valueAt(1, n).typeId(), int(QMetaType::LongLong));
     QVERIFY(!q->valueAt(2, n).isValid());
-    QCOMPARE(q->valueAt(3, t), QVariant(QStringLiteral("中文")));
+    QCOMPARE(q->valueAt(3, t), QVariant(QStringLiteral("中文é😀")));
     QVERIFY(!q->valueAt(1, t).isValid());
     QCOMPARE(q->valueAt(2, t), QVariant(QString("")));
     for (int r = 0; r < 5; ++r)
