@@ -1,52 +1,46 @@
 // The till's scan path with 100,000 goods and 20,000 members: from a scanned code (typed
-// character by character, then Enter) to the posted line and recomputed totals, for the
-// 1st and the 200th line of a slip, beside a bare SQLite lookup and insert.
+// character by character, then Enter) to the posted line and recomputed totals, pair by pair
+// beside two bare SQLite paths:
+//   - a prepared lookup and insert (what the line costs at the least), for wall time;
+//   - like for like: the same 13 lookups as the scanner's characters cause, the insert of
+//     the whole line and the sums of the slip, for CPU time;
+// and then the program's rules alone (lookups, line, totals, no window) beside the like for
+// like bare path, which tells the window's own share.
+// Wall time includes the fsync of every committed line (synchronous=FULL). With
+// KESTRELO_BENCH_WAL=1 both sides run with write-ahead logging instead of the rollback journal.
 //   build/bench/bench_scan
+#include "masterdata/goodslookup.h"
+#include "pairs.h"
 #include "sales/ftjxsd1.h"
+#include "sales/linepricing.h"
 #include "shell/session.h"
+#include "shop.h"
 #include "store/clock.h"
 #include "store/dm1.h"
-#include "store/schema.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-
-#include <cstdio>
-#include <map>
 
 namespace {
 
 constexpr int kGoods = 100000;
 constexpr int kMembers = 20000;
+constexpr int kLinesPerSlip = 200;
 QTemporaryDir *g_dir = nullptr;
 TFtjxsd1 *g_slip = nullptr;
-
-QString codeOf(int i)
-{
-    return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0'));
-}
+bool g_wal = false;
 
 void buildShop()
 {
-    g_dir = new QTemporaryDir;
-    QString error;
-    if (!Schema::createDatabase(g_dir->filePath(QStringLiteral("XKRData1.mdb")), &error))
-        qFatal("%s", qPrintable(error));
+    g_dir = Shop::makeFolder();
     DM1 = new TDM1(g_dir->path());
     DM1->start();
-    Connection &c = *DM1->ADOC1;
-    Transaction t(c);
-    for (int i = 0; i < kGoods; ++i)
-        c.exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,jfjs,ztbj) "
-                              "VALUES ('食品',:t,:p,'个',1.5,2.5,100,1.5,150,0.1,'打折')"),
-               {{QStringLiteral("t"), codeOf(i)}, {QStringLiteral("p"), QStringLiteral("商品%1").arg(i)}});
-    for (int i = 1; i <= kMembers; ++i)
-        c.exec(QStringLiteral("INSERT INTO kh (bm,mc,dj,zk,ztbj) VALUES (:b,:m,'金卡',0.9,'可用')"),
-               {{QStringLiteral("b"), QString::number(100000 + i)}, {QStringLiteral("m"), QStringLiteral("会员%1").arg(i)}});
-    t.commit();
+    Shop::addGoods(*DM1->ADOC1, kGoods);
+    Shop::addMembers(*DM1->ADOC1, kMembers);
+    if (g_wal)
+        DM1->ADOC1->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     Session::STyhm = QStringLiteral("系统管理员");
     g_slip = new TFtjxsd1;
     g_slip->show();
@@ -56,7 +50,7 @@ void buildShop()
 // What the scanner does: the code's characters, then Enter.
 void scan(int i)
 {
-    for (const QChar ch : codeOf(i))
+    for (const QChar ch : Shop::codeOf(i))
         g_slip->txm->insert(QString(ch));
     g_slip->addLine();
 }
@@ -68,44 +62,40 @@ void clearSlip()
     g_slip->hybm->setText(QStringLiteral("100042"));
 }
 
-void BM_ScanFirstLine(benchmark::State &state)
-{
-    int i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearSlip();
-        state.ResumeTiming();
-        scan(i = (i + 7919) % kGoods);
-    }
-}
-BENCHMARK(BM_ScanFirstLine)->Unit(benchmark::kMicrosecond);
-
-void BM_Scan200thLine(benchmark::State &state)
-{
-    int i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearSlip();
-        for (int k = 0; k < 199; ++k)
-            scan(i = (i + 7919) % kGoods);
-        state.ResumeTiming();
-        scan(i = (i + 7919) % kGoods);
-    }
-}
-BENCHMARK(BM_Scan200thLine)->Unit(benchmark::kMicrosecond)->Iterations(30);
-
-void BM_BareLookupAndInsert(benchmark::State &state)
+// The bare side: its own connection to the same file.
+struct Bare
 {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(DM1->databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    sqlite3_stmt *find = nullptr, *add = nullptr;
-    sqlite3_prepare_v2(db, "select ppgg,dw,xj,kcjg,jfjs,ztbj from sp where txm=?", -1, &find, nullptr);
-    sqlite3_prepare_v2(db, "insert into xsglc (dh,bj,txm,ppgg,dw,sl,jg,je) values ('B','dz',?,?,?,1,?,?)", -1, &add,
-                       nullptr);
-    int i = 0;
-    for (auto _ : state) {
-        const QByteArray code = codeOf(i = (i + 7919) % kGoods).toUtf8();
+    sqlite3_stmt *find = nullptr, *findRow = nullptr, *add = nullptr, *addLine = nullptr, *sums = nullptr;
+
+    Bare()
+    {
+        sqlite3_open_v2(DM1->databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_prepare_v2(db, "select ppgg,dw,xj,kcjg,jfjs,ztbj from sp where txm=?", -1, &find, nullptr);
+        sqlite3_prepare_v2(db, "insert into xsglc (dh,bj,txm,ppgg,dw,sl,jg,je) values ('B','dz',?,?,?,1,?,?)", -1, &add,
+                           nullptr);
+        sqlite3_prepare_v2(db, "SELECT txm,ppgg,dw,ztbj,jj,xj,kcjg,jfjs FROM sp WHERE txm=? LIMIT 2", -1, &findRow,
+                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "insert into xsglc (dh,bj,txm,ppgg,dw,zkbj,sl,yjg,zk,jg,je,jfjs,bcjf,cbjg,cbje,maoli) "
+                           "values ('B','dz',?,?,?,?,1,?,0.9,?,?,?,?,?,?,?)",
+                           -1, &addLine, nullptr);
+        sqlite3_prepare_v2(db, "select sum(sl),sum(je),sum(bcjf) from xsglc where dh='B'", -1, &sums, nullptr);
+    }
+    ~Bare()
+    {
+        for (sqlite3_stmt *st : {find, findRow, add, addLine, sums})
+            sqlite3_finalize(st);
+        sqlite3_exec(db, "delete from xsglc where dh='B'", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+
+    // The least a line costs: one lookup, one insert.
+    void lookupAndInsert(int i)
+    {
+        const QByteArray code = Shop::codeOf(i).toUtf8();
         sqlite3_bind_text(find, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(find) == SQLITE_ROW) {
             sqlite3_bind_text(add, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
@@ -118,12 +108,48 @@ void BM_BareLookupAndInsert(benchmark::State &state)
         }
         sqlite3_reset(find);
     }
-    sqlite3_finalize(find);
-    sqlite3_finalize(add);
-    sqlite3_exec(db, "delete from xsglc where dh='B'", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-}
-BENCHMARK(BM_BareLookupAndInsert)->Unit(benchmark::kMicrosecond);
+
+    // Like for like: a lookup per typed character (the whole row read), the whole line
+    // inserted, the slip's sums read back.
+    void likeForLike(int i)
+    {
+        const QByteArray code = Shop::codeOf(i).toUtf8();
+        double price = 0, cost = 0, points = 0;
+        for (int n = 1; n <= code.size(); ++n) {
+            sqlite3_bind_text(findRow, 1, code.constData(), n, SQLITE_TRANSIENT);
+            while (sqlite3_step(findRow) == SQLITE_ROW) {
+                for (int c = 0; c < 4; ++c)
+                    benchmark::DoNotOptimize(sqlite3_column_text(findRow, c));
+                price = sqlite3_column_double(findRow, 5);
+                cost = sqlite3_column_double(findRow, 6);
+                points = sqlite3_column_double(findRow, 7);
+            }
+            sqlite3_reset(findRow);
+        }
+        sqlite3_bind_text(findRow, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(findRow) == SQLITE_ROW) {
+            for (int c = 0; c < 4; ++c)
+                sqlite3_bind_value(addLine, c + 1, sqlite3_column_value(findRow, c));
+            const double jg = price * 0.9;
+            sqlite3_bind_double(addLine, 5, price);
+            sqlite3_bind_double(addLine, 6, jg);
+            sqlite3_bind_double(addLine, 7, jg);
+            sqlite3_bind_double(addLine, 8, points);
+            sqlite3_bind_double(addLine, 9, jg * points);
+            sqlite3_bind_double(addLine, 10, cost);
+            sqlite3_bind_double(addLine, 11, cost);
+            sqlite3_bind_double(addLine, 12, jg - cost);
+            sqlite3_step(addLine);
+            sqlite3_reset(addLine);
+        }
+        sqlite3_reset(findRow);
+        if (sqlite3_step(sums) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_double(sums, 1));
+        sqlite3_reset(sums);
+    }
+
+    void clear() { sqlite3_exec(db, "delete from xsglc where dh='B'", nullptr, nullptr, nullptr); }
+};
 
 } // namespace
 
@@ -132,10 +158,101 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    g_wal = qEnvironmentVariableIntValue("KESTRELO_BENCH_WAL") == 1;
     buildShop();
-    benchmark::RunSpecifiedBenchmarks();
-    delete g_slip;
+    std::printf("scan -> posted line + totals, %d goods, %d members, journal %s, %d lines to a slip\n\n", kGoods,
+                kMembers, g_wal ? "WAL" : "DELETE", kLinesPerSlip);
+    {
+        Bare bare;
+        int i = 0, j = 0, k = 0;
+        int shown = 0, bareRows = 0, bareRows2 = 0;
+        auto program = [&](Pairs::Stopwatch &sw) {
+            if (shown == kLinesPerSlip) {
+                clearSlip();
+                shown = 0;
+            }
+            i = (i + 7919) % kGoods;
+            sw.start();
+            scan(i);
+            sw.stop();
+            ++shown;
+        };
+        const Pairs::Result wall = Pairs::compare(
+            program,
+            [&](Pairs::Stopwatch &sw) {
+                if (bareRows == kLinesPerSlip) {
+                    bare.clear();
+                    bareRows = 0;
+                }
+                j = (j + 7919) % kGoods;
+                sw.start();
+                bare.lookupAndInsert(j);
+                sw.stop();
+                ++bareRows;
+            },
+            30, 20);
+        Pairs::print("program: scan to line + totals", "bare: lookup + insert", wall);
+        const Pairs::Result like = Pairs::compare(
+            program,
+            [&](Pairs::Stopwatch &sw) {
+                if (bareRows2 == kLinesPerSlip) {
+                    bare.clear();
+                    bareRows2 = 0;
+                }
+                k = (k + 7919) % kGoods;
+                sw.start();
+                bare.likeForLike(k);
+                sw.stop();
+                ++bareRows2;
+            },
+            30, 20);
+        Pairs::print("program: scan to line + totals", "bare: 13 lookups + insert + sums", like);
+
+        // The rules without the window: what the slip's data costs.
+        delete g_slip;
+        g_slip = nullptr;
+        Dataset *lines = DM1->AQxsc1;
+        const QString slipNo = QStringLiteral("R");
+        auto reopen = [lines, &slipNo] {
+            DM1->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh"), {{QStringLiteral("dh"), slipNo}});
+            lines->setSql(
+                {QStringLiteral("SELECT * FROM xsglc"), QStringLiteral("where dh=:dh"), QStringLiteral("order by id")},
+                {{QStringLiteral("dh"), slipNo}});
+            lines->open();
+        };
+        reopen();
+        int r = 0, ruled = 0, bareRows3 = 0;
+        const Pairs::Result rules = Pairs::compare(
+            [&](Pairs::Stopwatch &sw) {
+                if (ruled == kLinesPerSlip) {
+                    reopen();
+                    ruled = 0;
+                }
+                r = (r + 7919) % kGoods;
+                const QString code = Shop::codeOf(r);
+                sw.start();
+                std::optional<GoodsRow> g;
+                for (int n = 1; n <= code.size(); ++n)
+                    g = lookUpGoods(*DM1->ADOC1, code.left(n));
+                appendSlipLine(lines, *g, {slipNo, Money::parse(QStringLiteral("0.9")), QStringLiteral("金卡")});
+                benchmark::DoNotOptimize(slipTotals(lines).je);
+                sw.stop();
+                ++ruled;
+            },
+            [&](Pairs::Stopwatch &sw) {
+                if (bareRows3 == kLinesPerSlip) {
+                    bare.clear();
+                    bareRows3 = 0;
+                }
+                k = (k + 7919) % kGoods;
+                sw.start();
+                bare.likeForLike(k);
+                sw.stop();
+                ++bareRows3;
+            },
+            30, 20);
+        Pairs::print("rules alone: lookups, line, totals", "bare: 13 lookups + insert + sums", rules);
+    }
     delete DM1.data();
     delete g_dir;
     return 0;

@@ -248,7 +248,13 @@ TFdyPreview1::TFdyPreview1(Report *report, QWidget *parent) : QDialog(parent), m
     }
 }
 
-TFdyPreview1::~TFdyPreview1() = default;
+TFdyPreview1::~TFdyPreview1()
+{
+    // The report form lives on for the next print; its pages need not.
+    m_timer.stop();
+    if (m_report)
+        m_report->releasePages();
+}
 
 void TFdyPreview1::layoutChunk()
 {

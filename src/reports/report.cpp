@@ -188,6 +188,19 @@ void Report::prepare()
     }
 }
 
+void Report::releasePages()
+{
+    const bool big = m_pages.size() > 20;
+    m_pages = QList<ReportPage>();
+    m_page = nullptr;
+    m_columns.clear();
+    m_started = false;
+    m_done = true;
+    m_progress = 0;
+    if (big)
+        giveMemoryBack();
+}
+
 void Report::beginLayout()
 {
     m_pages.clear();

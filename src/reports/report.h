@@ -183,6 +183,9 @@ public:
     int progress() const { return m_progress; }
 
     const QList<ReportPage> &pages() const { return m_pages; }
+    // Drops the laid-out pages and gives their memory back; the next preview or print lays
+    // the report out again.
+    void releasePages();
     int pageCount() const { return int(m_pages.size()); }
 
     // Paints a page so that the paper fills `target` (device coordinates of the painter).

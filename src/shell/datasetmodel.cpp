@@ -14,6 +14,8 @@ DatasetModel::DatasetModel(Dataset *ds, const QVector<GridColumn> &columns, QObj
         beginResetModel();
         endResetModel();
     });
+    connect(ds, &Dataset::rowAboutToBeAppended, this, [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(ds, &Dataset::rowAppended, this, [this] { endInsertRows(); });
     connect(ds, &Dataset::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }

@@ -4,6 +4,7 @@
 #include "shell/msg.h"
 #include "shell/xlsxexport.h"
 #include "store/clock.h"
+#include "store/history.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
@@ -23,9 +24,12 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -340,6 +344,13 @@ QStringList ListWindow::panelTexts() const
 void ListWindow::setPanelText(int i, const QString &text)
 {
     if (i >= 0 && i < m_panels.size()) {
+        // A screen puts its sums in the panels just before it re-queries; should the operator
+        // then decline a big load, the panels show what they showed before. What was there
+        // is remembered until the event loop next runs.
+        if (m_panelUndo.isEmpty())
+            QTimer::singleShot(0, this, [this] { m_panelUndo.clear(); });
+        if (!m_panelUndo.contains(i))
+            m_panelUndo.insert(i, m_panels.at(i)->text());
         m_panels.at(i)->setText(text);
         layoutPanels();
     }
@@ -390,6 +401,30 @@ void ListWindow::defaultQuery()
 
 void ListWindow::requery(const QStringList &conditions, const Params &params)
 {
+    // Years of history without a date range: the operator decides before the rows load, and
+    // sees them coming.
+    const qint64 many = History::rowsToConfirm(m_ds->connection(), m_table, conditions, params);
+    const QHash<int, QString> before = std::exchange(m_panelUndo, {});
+    if (many > 0) {
+        if (!Msg::okCancel(QStringLiteral("提示"), History::confirmText(many))) {
+            for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+                m_panels.at(it.key())->setText(it.value());
+            layoutPanels();
+            return;
+        }
+    }
+    std::unique_ptr<QProgressDialog> progress;
+    if (many > 0) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在读取数据…"), QString(), 0, 100, this);
+        progress->setWindowTitle(QStringLiteral("提示"));
+        progress->setWindowModality(Qt::ApplicationModal);
+        progress->setMinimumDuration(0);
+        progress->setValue(0);
+    }
+    auto loaded = [&progress, many](qint64 rows) {
+        if (progress)
+            progress->setValue(int(std::min<qint64>(100, rows * 100 / many)));
+    };
     m_ds->disableControls();
     try {
         if (m_totals && !m_sums.isEmpty()) {
@@ -414,7 +449,10 @@ void ListWindow::requery(const QStringList &conditions, const Params &params)
             m_ds->sqlAdd(m_orderLine);
         for (auto it = params.constBegin(); it != params.constEnd(); ++it)
             m_ds->setParam(it.key(), it.value());
-        m_ds->open();
+        if (progress)
+            m_ds->open(loaded);
+        else
+            m_ds->open();
         if (!m_totals)
             setPanelText(m_countPanel, QString::number(m_ds->recordCount()));
     } catch (...) {

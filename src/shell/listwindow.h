@@ -6,6 +6,7 @@
 #include "shell/datasetmodel.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QPointer>
 #include <functional>
 
@@ -20,8 +21,8 @@ class QFrame;
 struct StatusPanel
 {
     QString text;
-    int width = 0;             // pixels; 0 = fit
-    QString underColumn = {};  // grid column code it stands under (totals style)
+    int width = 0;            // pixels; 0 = fit
+    QString underColumn = {}; // grid column code it stands under (totals style)
     Qt::Alignment align = Qt::AlignCenter;
 };
 
@@ -48,7 +49,9 @@ public:
     // runs the list's default query again, so the rows added have a list to go into.
     void openForAdding();
     // Re-queries with "SELECT * FROM table", the condition lines and the order line; in
-    // totals style the sum query with the same conditions runs first.
+    // totals style the sum query with the same conditions runs first. Over a history table
+    // with no date range and more rows than History::askThreshold(), the operator is asked
+    // first; declined, the list stays as it was.
     void requery(const QStringList &conditions, const Params &params = {});
     // Puts the row count (count style) or the walked sums (totals style) in the status bar.
     void refreshStatus();
@@ -116,8 +119,7 @@ protected:
 
     // ---- the usual commands ----
     // Guards, screen refusal, confirmation, delete, status refresh.
-    void deleteCurrent(const QString &emptyText, const QString &confirmText,
-                       std::function<bool()> refuse = nullptr);
+    void deleteCurrent(const QString &emptyText, const QString &confirmText, std::function<bool()> refuse = nullptr);
 
     // Runs once when the window closes, however it closes.
     virtual void aboutToClose() {}
@@ -145,6 +147,7 @@ private:
     class QVBoxLayout *m_main = nullptr;
     QVector<StatusPanel> m_panelSpecs;
     QVector<QLabel *> m_panels;
+    QHash<int, QString> m_panelUndo; // panel texts before this event's changes
     QStringList m_sums;
     QVector<int> m_sumPanels;
     bool m_totals = false;

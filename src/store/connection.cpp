@@ -1,13 +1,17 @@
-// Connection: one SQLite connection through Qt SQL; every statement is prepared and bound.
+// Connection: one SQLite connection opened through Qt SQL; statements run on the engine's
+// handle, each text prepared once and bound anew on every use.
 #include "store/connection.h"
 
 #include "store/money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QVarLengthArray>
+
+#include <sqlite3.h>
 
 int RowSet::columnIndex(const QString &code) const
 {
@@ -22,6 +26,9 @@ Connection::Connection(const QString &name, QObject *parent) : QObject(parent), 
 
 Connection::~Connection()
 {
+    // The file cannot close while statements on it are still prepared.
+    clearStatements();
+    m_db = nullptr;
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -60,6 +67,12 @@ void Connection::connect()
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         throw DbError(db.lastError().text());
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        db.close();
+        throw DbError(QStringLiteral("数据库驱动不是 SQLite"));
+    }
+    m_db = *static_cast<sqlite3 *const *>(handle.constData());
     m_depth = 0;
     try {
         exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -67,6 +80,8 @@ void Connection::connect()
         // Reading one page proves the file really is a database.
         execute(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     } catch (const DbError &) {
+        clearStatements();
+        m_db = nullptr;
         db.close();
         throw;
     }
@@ -78,13 +93,13 @@ void Connection::disconnect()
         return;
     emit aboutToDisconnect();
     // Prepared statements belong to the open file; they go before it closes.
-    clearStatements();
     QSqlDatabase db = database();
-    if (db.isOpen()) {
-        if (m_depth > 0)
-            db.rollback();
+    if (db.isOpen() && m_depth > 0 && m_db)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    clearStatements();
+    m_db = nullptr;
+    if (db.isOpen())
         db.close();
-    }
     m_depth = 0;
     m_tables.clear();
 }
@@ -116,7 +131,10 @@ QVariant Connection::toDbValue(const QVariant &v)
     return v;
 }
 
-QString Connection::bindPositional(const QString &sql, const Params &params, QVariantList *values)
+namespace {
+
+// ":name" placeholders outside quotes become "?"; the names are listed in order.
+QString positionalText(const QString &sql, QStringList *names)
 {
     QString out;
     out.reserve(sql.size());
@@ -138,12 +156,8 @@ QString Connection::bindPositional(const QString &sql, const Params &params, QVa
             int j = i + 1;
             while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
                 ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            auto it = params.constFind(name);
-            if (it == params.constEnd())
-                throw DbError(QStringLiteral("参数 :%1 没有值").arg(name));
+            names->append(sql.mid(i + 1, j - i - 1));
             out += QLatin1Char('?');
-            values->append(toDbValue(it.value()));
             i = j - 1;
             continue;
         }
@@ -152,73 +166,212 @@ QString Connection::bindPositional(const QString &sql, const Params &params, QVa
     return out;
 }
 
-void Connection::run(const QString &sql, const Params &params, RowSet *out, int *affected)
+const QVariant &valueOf(const Params &params, const QString &name)
+{
+    auto it = params.constFind(name);
+    if (it == params.constEnd())
+        throw DbError(QStringLiteral("参数 :%1 没有值").arg(name));
+    return it.value();
+}
+
+// Binds a value the way the engine's Qt driver did. Texts are bound without a copy: the
+// caller keeps the value alive until the statement is reset.
+void bindValue(sqlite3_stmt *st, int i, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        sqlite3_bind_int64(st, i, v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, i, v.toDouble());
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray &b = *static_cast<const QByteArray *>(v.constData());
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_STATIC);
+        return;
+    }
+    case QMetaType::QString: {
+        const QString &s = *static_cast<const QString *>(v.constData());
+        sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_STATIC);
+        return;
+    }
+    case QMetaType::QDateTime:
+        sqlite3_bind_text16(st, i, v.toDateTime().toString(Qt::ISODateWithMs).utf16(), -1, SQLITE_TRANSIENT);
+        return;
+    default: {
+        const QString s = v.toString();
+        sqlite3_bind_text16(st, i, s.utf16(), int(s.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+QString columnName(sqlite3_stmt *st, int i)
+{
+    QString name = QString::fromUtf8(sqlite3_column_name(st, i));
+    name.remove(QLatin1Char('"'));
+    return name;
+}
+
+QVariant cellOf(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, i);
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const void *t = sqlite3_column_text16(st, i);
+        return QString(static_cast<const QChar *>(t), sqlite3_column_bytes16(st, i) / 2);
+    }
+    }
+}
+
+QString engineMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+struct Connection::Prepared
+{
+    sqlite3_stmt *st = nullptr;
+    QStringList names;   // placeholder names, in order
+    QStringList columns; // result column names, read once
+    bool columnsRead = false;
+    quint64 used = 0;
+    bool busy = false; // stepping right now (a nested use prepares its own)
+    ~Prepared() { sqlite3_finalize(st); }
+};
+
+QString Connection::bindPositional(const QString &sql, const Params &params, QVariantList *values)
+{
+    QStringList names;
+    const QString out = positionalText(sql, &names);
+    for (const QString &n : std::as_const(names))
+        values->append(toDbValue(valueOf(params, n)));
+    return out;
+}
+
+void Connection::fail(const QString &sql)
+{
+    const QString why = m_db ? engineMessage(m_db) : QStringLiteral("数据库未连接");
+    forgetStatement(sql);
+    throw DbError(why);
+}
+
+void Connection::run(const QString &sql, const Params &params, const std::function<void(Prepared &)> &row)
 {
     ensureConnected();
-    QVariantList values;
-    const QString text = bindPositional(sql, params, &values);
-    QSqlQuery &q = statement(text);
+    Prepared *p = &statement(sql);
+    std::unique_ptr<Prepared> own;
+    if (p->busy) {
+        // The same text asked for while its statement is still being read: a statement of
+        // its own, used once.
+        own = std::make_unique<Prepared>();
+        QStringList names;
+        if (sqlite3_prepare_v2(m_db, positionalText(sql, &names).toUtf8().constData(), -1, &own->st, nullptr) !=
+            SQLITE_OK)
+            throw DbError(engineMessage(m_db));
+        own->names = names;
+        p = own.get();
+    }
+    // The bound values live until the statement is reset.
+    QVarLengthArray<QVariant, 8> values;
+    for (const QString &n : std::as_const(p->names))
+        values.append(toDbValue(valueOf(params, n)));
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        const QString why = q.lastError().text();
-        forgetStatement(text);
+        bindValue(p->st, i + 1, values.at(i));
+
+    QString why;
+    {
+        struct Reset
+        {
+            Prepared *p;
+            ~Reset()
+            {
+                sqlite3_reset(p->st);
+                sqlite3_clear_bindings(p->st);
+                p->busy = false;
+            }
+        } reset{p};
+        p->busy = true;
+        int rc;
+        while ((rc = sqlite3_step(p->st)) == SQLITE_ROW) {
+            if (row)
+                row(*p);
+        }
+        if (rc != SQLITE_DONE)
+            why = engineMessage(m_db);
+    }
+    if (!why.isEmpty()) {
+        if (!own)
+            forgetStatement(sql);
         throw DbError(why);
     }
-    if (out) {
-        const QSqlRecord rec = q.record();
-        const int n = rec.count();
-        out->columns.clear();
-        out->rows.clear();
-        for (int i = 0; i < n; ++i)
-            out->columns << rec.fieldName(i);
-        while (q.next()) {
-            QVector<QVariant> row(n);
-            for (int i = 0; i < n; ++i) {
-                if (!q.isNull(i))
-                    row[i] = q.value(i);
-            }
-            out->rows.append(std::move(row));
-        }
-        if (q.lastError().isValid()) {
-            const QString why = q.lastError().text();
-            forgetStatement(text);
-            throw DbError(why);
-        }
-    }
-    if (affected)
-        *affected = q.numRowsAffected();
-    const QVariant id = q.lastInsertId();
-    if (id.isValid())
-        m_lastInsertId = id.toLongLong();
-    q.finish();
+    if (const qint64 id = sqlite3_last_insert_rowid(m_db))
+        m_lastInsertId = id;
 }
 
-QSqlQuery &Connection::statement(const QString &text)
+Connection::Prepared &Connection::statement(const QString &sql)
 {
-    auto it = m_statements.find(text);
+    auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         if (int(m_statements.size()) >= MaxStatements) {
-            auto oldest = m_statements.begin();
+            auto oldest = m_statements.end();
             for (auto i = m_statements.begin(); i != m_statements.end(); ++i) {
-                if (i->second.used < oldest->second.used)
+                if (!i->second->busy && (oldest == m_statements.end() || i->second->used < oldest->second->used))
                     oldest = i;
             }
-            m_statements.erase(oldest);
+            if (oldest != m_statements.end())
+                m_statements.erase(oldest);
         }
-        auto q = std::make_unique<QSqlQuery>(database());
-        q->setForwardOnly(true);
-        if (!q->prepare(text))
-            throw DbError(q->lastError().text());
-        it = m_statements.emplace(text, Cached{std::move(q), 0}).first;
+        auto p = std::make_unique<Prepared>();
+        const QByteArray text = positionalText(sql, &p->names).toUtf8();
+        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &p->st, nullptr) != SQLITE_OK)
+            throw DbError(engineMessage(m_db));
+        it = m_statements.emplace(sql, std::move(p)).first;
     }
-    it->second.used = ++m_useCount;
-    return *it->second.query;
+    it->second->used = ++m_useCount;
+    return *it->second;
 }
 
-void Connection::forgetStatement(const QString &text)
+const QStringList &Connection::columnsOf(Prepared &p)
 {
-    m_statements.erase(text);
+    // Names are read once per prepared text.
+    const int n = sqlite3_column_count(p.st);
+    if (!p.columnsRead || p.columns.size() != n) {
+        p.columns.clear();
+        for (int i = 0; i < n; ++i)
+            p.columns << columnName(p.st, i);
+        p.columnsRead = true;
+    }
+    return p.columns;
+}
+
+void Connection::forgetStatement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end() && !it->second->busy)
+        m_statements.erase(it);
 }
 
 void Connection::clearStatements()
@@ -229,15 +382,82 @@ void Connection::clearStatements()
 RowSet Connection::execute(const QString &sql, const Params &params)
 {
     RowSet rs;
-    run(sql, params, &rs, nullptr);
+    bool named = false;
+    auto names = [&](Prepared &p) {
+        named = true;
+        rs.columns = columnsOf(p);
+    };
+    run(sql, params, [&](Prepared &p) {
+        sqlite3_stmt *st = p.st;
+        if (!named)
+            names(p);
+        const int n = int(rs.columns.size());
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = cellOf(st, i);
+        rs.rows.append(std::move(row));
+    });
+    if (!named) {
+        // No rows: the columns still have their names.
+        names(statement(sql));
+    }
     return rs;
+}
+
+void Connection::fill(const QString &sql, const Params &params, RowStore &out,
+                      const std::function<void(qint64)> &progress)
+{
+    out.truncate();
+    bool named = false;
+    auto start = [&](Prepared &p) {
+        named = true;
+        out.reset(columnsOf(p));
+    };
+    try {
+        run(sql, params, [&](Prepared &p) {
+            sqlite3_stmt *st = p.st;
+            if (!named)
+                start(p);
+            const int n = out.columnCount();
+            for (int i = 0; i < n; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    out.addInteger(i, sqlite3_column_int64(st, i));
+                    break;
+                case SQLITE_FLOAT:
+                    out.addDouble(i, sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_NULL:
+                    out.addNull(i);
+                    break;
+                case SQLITE_TEXT: {
+                    // Read as stored: no conversion and no allocation inside the engine.
+                    const unsigned char *t = sqlite3_column_text(st, i);
+                    out.addUtf8(i, reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, i));
+                    break;
+                }
+                default:
+                    out.addOther(i, cellOf(st, i));
+                    break;
+                }
+            }
+            out.endRow();
+            if (progress && (out.size() & 4095) == 0)
+                progress(out.size());
+        });
+        if (!named)
+            start(statement(sql));
+        out.finish();
+    } catch (...) {
+        out.clear();
+        throw;
+    }
 }
 
 int Connection::exec(const QString &sql, const Params &params)
 {
-    int affected = 0;
-    run(sql, params, nullptr, &affected);
-    return affected;
+    run(sql, params, nullptr);
+    return sqlite3_changes(m_db);
 }
 
 const Connection::TableInfo &Connection::tableInfo(const QString &table)

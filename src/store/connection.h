@@ -2,6 +2,8 @@
 // Connection: the program's one connection to the database file, with statement binding,
 // row-set snapshots, transactions and the database error type.
 
+#include "store/rowstore.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -10,9 +12,13 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 // A database error carrying the engine's message; shown by the application's handler.
 class DbError : public std::runtime_error
@@ -65,6 +71,13 @@ public:
     RowSet execute(const QString &sql, const Params &params = {});
     // Runs a command (insert, update, delete, DDL); returns the number of rows it touched.
     int exec(const QString &sql, const Params &params = {});
+    // Runs a SELECT into a row store, read straight from the statement. `progress`, when
+    // given, hears the number of rows read so far every few thousand rows.
+    void fill(const QString &sql, const Params &params, RowStore &out,
+              const std::function<void(qint64)> &progress = {});
+    // Prepared statements kept for reuse right now (at most MaxStatements).
+    int cachedStatements() const { return int(m_statements.size()); }
+    static constexpr int MaxStatements = 200;
     // The id given to the row of the last insert.
     qint64 lastInsertId() const { return m_lastInsertId; }
 
@@ -96,25 +109,25 @@ private:
         QHash<QString, ColumnKind> kinds;
     };
     const TableInfo &tableInfo(const QString &table);
-    void run(const QString &sql, const Params &params, RowSet *out, int *affected);
+    struct Prepared;
+    // Binds, steps and resets one statement; `row` hears each result row.
+    void run(const QString &sql, const Params &params, const std::function<void(Prepared &)> &row);
+    const QStringList &columnsOf(Prepared &p);
     // The prepared statement for a text, prepared once and reused with new bound values;
     // the least recently used one goes when the cache is full.
-    QSqlQuery &statement(const QString &text);
-    void forgetStatement(const QString &text);
+    Prepared &statement(const QString &sql);
+    void forgetStatement(const QString &sql);
     void clearStatements();
+    [[noreturn]] void fail(const QString &sql);
 
     QString m_name;
     QString m_file;
     int m_depth = 0;
     qint64 m_lastInsertId = 0;
     QHash<QString, TableInfo> m_tables;
-    static constexpr int MaxStatements = 200;
-    struct Cached
-    {
-        std::unique_ptr<QSqlQuery> query;
-        quint64 used = 0;
-    };
-    std::unordered_map<QString, Cached> m_statements;
+    // The engine's handle under the Qt connection: statements run on it directly.
+    sqlite3 *m_db = nullptr;
+    std::unordered_map<QString, std::unique_ptr<Prepared>> m_statements;
     quint64 m_useCount = 0;
 };
 

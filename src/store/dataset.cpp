@@ -83,6 +83,12 @@ void Field::clear()
 
 // ---- Dataset -----------------------------------------------------------------------------
 
+namespace {
+
+constexpr qint64 kTrimBytes = 8 << 20;
+
+} // namespace
+
 Dataset::Dataset(Connection &c, const QString &name, const QString &table, const QString &defaultSql, QObject *parent)
     : QObject(parent), m_conn(c), m_table(table)
 {
@@ -141,12 +147,16 @@ void Dataset::setParam(const QString &name, const QVariant &value)
 
 void Dataset::open()
 {
+    open(nullptr);
+}
+
+void Dataset::open(const std::function<void(qint64)> &progress)
+{
     if (active())
         return;
     const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
-    RowSet rs = m_conn.execute(text, m_params);
+    m_conn.fill(text, m_params, m_rows, progress);
     m_closedByDisconnect = false;
-    m_rows = std::move(rs);
     m_order.resize(m_rows.size());
     for (int i = 0; i < m_order.size(); ++i)
         m_order[i] = i;
@@ -166,14 +176,18 @@ void Dataset::close()
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
-    m_rows = RowSet();
-    m_order.clear();
+    const bool big = m_rows.bytes() > kTrimBytes;
+    m_rows.truncate();
+    m_order = QVector<int>();
     m_buffer.clear();
     m_extra.clear();
     m_sort.clear();
     m_cur = 0;
     m_eof = m_bof = true;
     notifyReset();
+    // The allocator keeps freed blocks for reuse; after a big list they go back to the system.
+    if (big)
+        giveMemoryBack();
 }
 
 void Dataset::onDisconnect()
@@ -286,7 +300,7 @@ Field Dataset::fieldByName(const QString &code)
 {
     const int col = m_rows.columnIndex(code);
     if (col >= 0)
-        return Field(this, col, m_rows.columns.at(col));
+        return Field(this, col, m_rows.columns().at(col));
     // A table column the statement did not select can still be written while editing.
     if ((m_state == State::Edit || m_state == State::Insert) &&
         m_conn.tableColumns(m_table).contains(code, Qt::CaseInsensitive))
@@ -296,18 +310,18 @@ Field Dataset::fieldByName(const QString &code)
 
 Field Dataset::fields(int column)
 {
-    if (column < 0 || column >= m_rows.columns.size())
+    if (column < 0 || column >= m_rows.columnCount())
         throw DbError(QStringLiteral("%1: 没有第 %2 列").arg(objectName()).arg(column));
-    return Field(this, column, m_rows.columns.at(column));
+    return Field(this, column, m_rows.columns().at(column));
 }
 
 QVariant Dataset::valueAt(int row, int column) const
 {
-    if (row < 0 || row >= m_order.size() || column < 0 || column >= m_rows.columns.size())
+    if (row < 0 || row >= m_order.size() || column < 0 || column >= m_rows.columnCount())
         return QVariant();
     if (row == m_cur && (m_state == State::Edit) && m_buffer.contains(column))
         return m_buffer.value(column);
-    return m_rows.rows.at(m_order.at(row)).at(column);
+    return m_rows.value(m_order.at(row), column);
 }
 
 QString Dataset::textAt(int row, const QString &code) const
@@ -323,7 +337,7 @@ QVariant Dataset::currentValue(int col) const
         return m_buffer.value(col);
     if (!active() || m_order.isEmpty())
         return QVariant();
-    return m_rows.rows.at(m_order.at(m_cur)).at(col);
+    return m_rows.value(m_order.at(m_cur), col);
 }
 
 void Dataset::setBufferValue(int col, const QVariant &v)
@@ -415,7 +429,7 @@ void Dataset::post()
         params.insert(p, v);
     };
     for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
-        addCol(m_rows.columns.at(it.key()), it.value());
+        addCol(m_rows.columns().at(it.key()), it.value());
     for (auto it = m_extra.constBegin(); it != m_extra.constEnd(); ++it)
         addCol(it.key(), it.value());
 
@@ -428,26 +442,31 @@ void Dataset::post()
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(m_table, cols.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
         m_conn.exec(sql, params);
-        QVector<QVariant> row(m_rows.columns.size());
+        const int row = m_rows.appendRow();
         for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
-            row[it.key()] = it.value();
+            m_rows.setValue(row, it.key(), it.value());
         const int idCol = m_rows.columnIndex(QStringLiteral("id"));
         if (idCol >= 0)
-            row[idCol] = m_conn.lastInsertId();
+            m_rows.setValue(row, idCol, qlonglong(m_conn.lastInsertId()));
         // Columns not set take the table's defaults, as a re-query would show them.
-        for (int c = 0; c < row.size(); ++c) {
-            if (c != idCol && !m_buffer.contains(c) && tableCols.contains(m_rows.columns.at(c), Qt::CaseInsensitive) &&
-                m_conn.columnKind(m_table, m_rows.columns.at(c)) == ColumnKind::Number)
-                row[c] = 0.0;
+        for (int c = 0; c < m_rows.columnCount(); ++c) {
+            if (c != idCol && !m_buffer.contains(c) &&
+                tableCols.contains(m_rows.columns().at(c), Qt::CaseInsensitive) &&
+                m_conn.columnKind(m_table, m_rows.columns().at(c)) == ColumnKind::Number)
+                m_rows.setValue(row, c, 0.0);
         }
-        m_rows.rows.append(row);
-        m_order.append(int(m_rows.rows.size()) - 1);
+        if (!m_disabled)
+            emit rowAboutToBeAppended(int(m_order.size()));
+        m_order.append(row);
         m_state = State::Browse;
         m_buffer.clear();
         m_extra.clear();
         m_cur = int(m_order.size()) - 1;
         m_eof = false;
-        notifyReset();
+        if (m_disabled)
+            m_pendingReset = true;
+        else
+            emit rowAppended(m_cur);
         if (!m_disabled)
             emit currentChanged(m_cur);
         return;
@@ -461,12 +480,12 @@ void Dataset::post()
         QStringList sets;
         for (int i = 0; i < cols.size(); ++i)
             sets << QStringLiteral("%1=:p%2").arg(cols.at(i)).arg(i);
-        params.insert(QStringLiteral("rowid_"), m_rows.rows.at(m_order.at(m_cur)).at(idCol));
+        params.insert(QStringLiteral("rowid_"), m_rows.value(m_order.at(m_cur), idCol));
         m_conn.exec(QStringLiteral("UPDATE %1 SET %2 WHERE id=:rowid_").arg(m_table, sets.join(QLatin1Char(','))),
                     params);
-        QVector<QVariant> &row = m_rows.rows[m_order.at(m_cur)];
+        const int row = m_order.at(m_cur);
         for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
-            row[it.key()] = it.value();
+            m_rows.setValue(row, it.key(), it.value());
     }
     m_state = State::Browse;
     m_buffer.clear();
@@ -491,7 +510,7 @@ void Dataset::remove()
     if (idCol < 0)
         throw DbError(QStringLiteral("%1: 查询结果没有 id 列，不能删除").arg(objectName()));
     m_conn.exec(QStringLiteral("DELETE FROM %1 WHERE id=:id").arg(m_table),
-                {{QStringLiteral("id"), m_rows.rows.at(m_order.at(m_cur)).at(idCol)}});
+                {{QStringLiteral("id"), m_rows.value(m_order.at(m_cur), idCol)}});
     m_order.removeAt(m_cur);
     if (m_cur >= m_order.size())
         m_cur = std::max(0, int(m_order.size()) - 1);
@@ -500,30 +519,6 @@ void Dataset::remove()
     if (!m_disabled)
         emit currentChanged(recNo());
 }
-
-namespace {
-
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    auto isNum = [](const QVariant &v) {
-        const int t = v.typeId();
-        return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || t == QMetaType::Float;
-    };
-    const bool anum = isNum(a), bnum = isNum(b);
-    if (anum && bnum) {
-        const Money ma = Money::fromVariant(a), mb = Money::fromVariant(b);
-        return ma < mb ? -1 : (mb < ma ? 1 : 0);
-    }
-    if (anum != bnum)
-        return anum ? -1 : 1;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-}
-
-} // namespace
 
 void Dataset::setSort(const QString &sort)
 {
@@ -554,7 +549,7 @@ void Dataset::applySort()
     } else {
         std::stable_sort(m_order.begin(), m_order.end(), [&](int x, int y) {
             for (const Key &k : std::as_const(keys)) {
-                const int c = compareValues(m_rows.rows.at(x).at(k.col), m_rows.rows.at(y).at(k.col));
+                const int c = m_rows.compare(k.col, x, y);
                 if (c != 0)
                     return k.desc ? c > 0 : c < 0;
             }

@@ -61,6 +61,8 @@ public:
 
     // Opens the statement as a snapshot; reconnects first when the connection is closed.
     void open();
+    // The same, telling `progress` the rows read so far every few thousand rows.
+    void open(const std::function<void(qint64)> &progress);
     void close();
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -82,8 +84,8 @@ public:
     Field fieldByName(const QString &code);
     Field fields(int column);
     bool hasField(const QString &code) const { return m_rows.columnIndex(code) >= 0; }
-    int fieldCount() const { return int(m_rows.columns.size()); }
-    QStringList fieldNames() const { return m_rows.columns; }
+    int fieldCount() const { return m_rows.columnCount(); }
+    QStringList fieldNames() const { return m_rows.columns(); }
     int fieldIndex(const QString &code) const { return m_rows.columnIndex(code); }
 
     // Reads any row without moving the cursor (row in shown order).
@@ -123,6 +125,10 @@ signals:
     void reset();
     // One row's values changed.
     void rowChanged(int row);
+    // A posted new row goes to the end of the shown order: announced before and after, so
+    // views insert one row instead of rebuilding.
+    void rowAboutToBeAppended(int row);
+    void rowAppended(int row);
     // The cursor moved.
     void currentChanged(int row);
 
@@ -143,8 +149,8 @@ private:
     QStringList m_sql;
     Params m_params;
     State m_state = State::Inactive;
-    RowSet m_rows;
-    QVector<int> m_order; // shown position -> index in m_rows.rows
+    RowStore m_rows;
+    QVector<int> m_order; // shown position -> row index in m_rows
     int m_cur = 0;
     bool m_eof = true;
     bool m_bof = true;

@@ -75,6 +75,7 @@ private slots:
     void previewAnnouncesPagesWhileLayingOut();
     void previewZoomMenu();
     void previewClosesAndDestroysItself();
+    void closedPreviewReleasesPagesAndLaysOutAgain();
     void noPrinterWarnsAndStaysOpen();
     void printsEveryPageAsNamedJob();
     void noPrinterOffersPdf();
@@ -291,6 +292,34 @@ void TestReportEngine::previewClosesAndDestroysItself()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY2(w.isNull(), how);
     }
+}
+
+void TestReportEngine::closedPreviewReleasesPagesAndLaysOutAgain()
+{
+    Fixture f;
+    Dataset *ds = goodsRows(f, {"苹果", "香蕉", "橙子"});
+    auto r = tallRowReport(ds);
+    QPointer<TFdyPreview1> w = new TFdyPreview1(r.get());
+    w->show();
+    w->finishLayout();
+    QCOMPARE(r->pageCount(), 2);
+    QTest::mouseClick(w->SB8, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(w.isNull());
+    QCOMPARE(r->pageCount(), 0); // the form lives on; its pages do not
+
+    // The rows changed meanwhile: a second preview shows them, laid out anew.
+    ds->first();
+    ds->edit();
+    ds->fieldByName("ppgg").setAsString("葡萄");
+    ds->post();
+    w = new TFdyPreview1(r.get());
+    w->finishLayout();
+    QCOMPARE(r->pageCount(), 2);
+    QCOMPARE(texts(*r, 0, "name"), QStringList({"葡萄", "香蕉"}));
+    QCOMPARE(w->pagePositionText(), QStringLiteral(" 第 1 页 共 2 页"));
+    delete w;
+    QCOMPARE(r->pageCount(), 0);
 }
 
 void TestReportEngine::noPrinterWarnsAndStaysOpen()

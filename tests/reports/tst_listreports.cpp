@@ -331,6 +331,7 @@ void TestListReports::printListShowsModalPreview()
 
     QPointer<TFdyPreview1> seen;
     QString position;
+    QStringList discounts;
     bool modal = false;
     QTimer::singleShot(0, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -339,17 +340,19 @@ void TestListReports::printListShowsModalPreview()
                 modal = p->isModal() && QApplication::activeModalWidget() == p;
                 p->finishLayout();
                 position = p->pagePositionText();
+                discounts = column(*p->report(), "QRDBText5");
                 QTest::mouseClick(p->SB8, Qt::LeftButton);
             }
     });
     ListReports::printList(ListReports::members(), kh, {"记录数：", "2"});
     QVERIFY(modal);
     QCOMPARE(position, QStringLiteral(" 第 1 页 共 1 页"));
+    QCOMPARE(discounts, QStringList({"1", "0.9"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(seen.isNull());
     QCOMPARE(kh->recNo(), 1);
-    const Report &r = *ListReports::form(ListReports::members())->QuickRep1;
-    QCOMPARE(column(r, "QRDBText5"), QStringList({"1", "0.9"}));
+    // The form is kept for the next print; the pages went with the preview.
+    QCOMPARE(ListReports::form(ListReports::members())->QuickRep1->pageCount(), 0);
 }
 
 void TestListReports::everyReportMatchesItsTable_data()
