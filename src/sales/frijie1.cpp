@@ -54,6 +54,11 @@ TFrijie1::TFrijie1(QWidget *parent) : ListWindow(parent)
     caption->setBuddy(DateTimePicker1);
     addLegendWidget(caption);
     addLegendWidget(DateTimePicker1);
+    // Another day shows at once.
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
+        if (isVisible())
+            showDay();
+    });
     addButton(QStringLiteral("BB1"), QStringLiteral("查询"), [this] { showDay(); });
     addButton(QStringLiteral("BB2"), QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("BB3"), QStringLiteral("导出"), [this] { exportGrid(); });

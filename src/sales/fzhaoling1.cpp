@@ -233,6 +233,12 @@ Payments::Tender TFzhaoling1::tender() const
 
 void TFzhaoling1::payInFull()
 {
+    // A split is paid in full by cash making up what the other methods leave.
+    if (method() == Payments::MethodCount) {
+        Payments::Tender t = tender();
+        zf.at(Payments::Cash)->setText((due() - t.nonCash()).toPlain());
+        return;
+    }
     zhifu->setText(yse->text());
     zhaoling->setText(QStringLiteral("0"));
 }

@@ -166,6 +166,11 @@ void TestPayments::functionKeysChooseTheMethod()
     QCOMPARE(QApplication::focusWidget(), d.zf.at(1));
     d.zf.at(2)->setText("2.5");
     QCOMPARE(d.zhifu->text(), QStringLiteral("12.5"));
+    // "付清" in a split: cash makes up what the other methods leave.
+    d.zf.at(0)->setText("0");
+    d.BitBtn1->click();
+    QCOMPARE(d.zf.at(0)->text(), QStringLiteral("10"));
+    QCOMPARE(d.zhifu->text(), QStringLiteral("12.5"));
     // F1: back to cash alone.
     QTest::keyClick(d.zf.at(1), Qt::Key_F1);
     QCOMPARE(d.method(), int(Payments::Cash));
