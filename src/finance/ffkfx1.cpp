@@ -1,7 +1,9 @@
 // Supplier payments.
 #include "finance/ffkfx1.h"
 
+#include "finance/debtpickers.h"
 #include "reports/listreport.h"
+
 
 TFfkfx1::TFfkfx1(QWidget *parent) : FinanceList(Debts::payables(), true, parent)
 {
@@ -14,17 +16,10 @@ TFfkfx1::TFfkfx1(QWidget *parent) : FinanceList(Debts::payables(), true, parent)
              {"je", "付款金额", 90, true, Qt::AlignRight | Qt::AlignVCenter},
              {"jsr", "经办人", 80},
              {"bz", "备注", 180}},
-            QStringLiteral("付款＜0：采购退款（厂商退款）"));
-}
-
-std::unique_ptr<DocEntryDialog> TFfkfx1::makeDialog(const QString &mode, const QString &)
-{
-    return std::make_unique<TFtjfkfx1>(dataset(), mode, this);
-}
-
-const ListReportSpec &TFfkfx1::report() const
-{
-    return ListReports::supplierPayments();
+            QStringLiteral("付款＜0：采购退款（厂商退款）"), ListReports::supplierPayments(),
+            [this](const QString &mode, const QString &) {
+                return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjfkfx1>(dataset(), mode, this));
+            });
 }
 
 TFtjfkfx1::TFtjfkfx1(Dataset *payments, const QString &mode, QWidget *parent)

@@ -1,7 +1,7 @@
 #pragma once
 // Supplier payments "本店还款（采购付款）": money the shop pays against a payable (negative: a
 // refund from the supplier), written audited and lowering the payable at once; cancelling
-// the audit gives the amount back. List, dialog and the payable picker.
+// the audit gives the amount back. List and dialog.
 
 #include "finance/debtdialogs.h"
 #include "finance/financelist.h"
@@ -13,10 +13,6 @@ class TFfkfx1 : public FinanceList
     Q_OBJECT
 public:
     explicit TFfkfx1(QWidget *parent = nullptr);
-
-protected:
-    std::unique_ptr<DocEntryDialog> makeDialog(const QString &mode, const QString &dh) override;
-    const ListReportSpec &report() const override;
 };
 
 // "新增本店还款" / "修改付款".
@@ -28,14 +24,6 @@ public:
 
 protected:
     void pickDebt() override;
-};
-
-// "选择欠款帐单（跟厂商之间）": payables by supplier and number.
-class TFxzyf1 : public DebtPicker
-{
-    Q_OBJECT
-public:
-    TFxzyf1(Sink sink, QWidget *parent = nullptr);
 };
 
 inline QPointer<TFfkfx1> Ffkfx1;

@@ -37,8 +37,11 @@ QString FinanceList::amountColumn() const
     return m_repayments ? QStringLiteral("je") : QStringLiteral("qk");
 }
 
-void FinanceList::declare(const QVector<GridColumn> &columns, const QString &legend)
+void FinanceList::declare(const QVector<GridColumn> &columns, const QString &legend, const ListReportSpec &report,
+                          DialogMaker makeDialog)
 {
+    m_report = &report;
+    m_makeDialog = std::move(makeDialog);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     setColumns(columns);
     setCyanColumns({amountColumn()});
@@ -73,7 +76,7 @@ void FinanceList::defaultQuery()
 
 void FinanceList::openDialog(const QString &mode, const QString &dh)
 {
-    std::unique_ptr<DocEntryDialog> d = makeDialog(mode, dh);
+    std::unique_ptr<DocEntryDialog> d = m_makeDialog(mode, dh);
     d->setSavedHandler([this] { showWalkedTotals(); });
     d->exec();
 }
@@ -150,7 +153,7 @@ void FinanceList::openQuery()
 
 void FinanceList::printRows()
 {
-    ListReports::printList(report(), dataset(), panelTexts(), this);
+    ListReports::printList(*m_report, dataset(), panelTexts(), this);
 }
 
 // ---- query dialogs -----------------------------------------------------------------------

@@ -32,11 +32,12 @@ public:
 protected:
     // `repayments`: the list of payments (or receipts) against the debts of `side`.
     FinanceList(const Debts::Side &side, bool repayments, QWidget *parent);
-    // Declares the grid; `legend` goes beside a red square.
-    void declare(const QVector<GridColumn> &columns, const QString &legend);
     // The list's entry dialog; `dh` is the number a new debt gets.
-    virtual std::unique_ptr<DocEntryDialog> makeDialog(const QString &mode, const QString &dh) = 0;
-    virtual const ListReportSpec &report() const = 0;
+    using DialogMaker = std::function<std::unique_ptr<DocEntryDialog>(const QString &mode, const QString &dh)>;
+    // Declares the grid (`legend` goes beside a red square), the printed list and the entry
+    // dialog.
+    void declare(const QVector<GridColumn> &columns, const QString &legend, const ListReportSpec &report,
+                 DialogMaker makeDialog);
 
     void openEntry(const QString &mode) override;
     bool editable() override;
@@ -51,6 +52,8 @@ private:
 
     const Debts::Side &m_side;
     bool m_repayments;
+    const ListReportSpec *m_report = nullptr;
+    DialogMaker m_makeDialog;
 };
 
 // "按条件查询" of the payables ("yffx") and receivables ("ysfx"): the party alone.

@@ -1,7 +1,9 @@
 // Customer receipts.
 #include "finance/fskfx1.h"
 
+#include "finance/debtpickers.h"
 #include "reports/listreport.h"
+
 
 TFskfx1::TFskfx1(QWidget *parent) : FinanceList(Debts::receivables(), true, parent)
 {
@@ -15,17 +17,10 @@ TFskfx1::TFskfx1(QWidget *parent) : FinanceList(Debts::receivables(), true, pare
              {"je", "收款金额", 90, true, Qt::AlignRight | Qt::AlignVCenter},
              {"jsr", "经办人", 80},
              {"bz", "备注", 160}},
-            QStringLiteral("收款＜0：销售退款（本店退款）"));
-}
-
-std::unique_ptr<DocEntryDialog> TFskfx1::makeDialog(const QString &mode, const QString &)
-{
-    return std::make_unique<TFtjskfx1>(dataset(), mode, this);
-}
-
-const ListReportSpec &TFskfx1::report() const
-{
-    return ListReports::customerReceipts();
+            QStringLiteral("收款＜0：销售退款（本店退款）"), ListReports::customerReceipts(),
+            [this](const QString &mode, const QString &) {
+                return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjskfx1>(dataset(), mode, this));
+            });
 }
 
 TFtjskfx1::TFtjskfx1(Dataset *receipts, const QString &mode, QWidget *parent)

@@ -17,17 +17,10 @@ TFyffx1::TFyffx1(QWidget *parent) : FinanceList(Debts::payables(), false, parent
              {"qk", "应付金额", 90, true, Qt::AlignRight | Qt::AlignVCenter},
              {"jsr", "经办人", 80},
              {"bz", "备注", 200}},
-            QStringLiteral("应付＜0：采购应退（厂商欠本店的款）"));
-}
-
-std::unique_ptr<DocEntryDialog> TFyffx1::makeDialog(const QString &mode, const QString &dh)
-{
-    return std::make_unique<TFtjyffx1>(dataset(), mode, dh, this);
-}
-
-const ListReportSpec &TFyffx1::report() const
-{
-    return ListReports::payables();
+            QStringLiteral("应付＜0：采购应退（厂商欠本店的款）"), ListReports::payables(),
+            [this](const QString &mode, const QString &dh) {
+                return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjyffx1>(dataset(), mode, dh, this));
+            });
 }
 
 TFtjyffx1::TFtjyffx1(Dataset *payables, const QString &mode, const QString &dh, QWidget *parent)

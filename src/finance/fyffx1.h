@@ -12,10 +12,6 @@ class TFyffx1 : public FinanceList
     Q_OBJECT
 public:
     explicit TFyffx1(QWidget *parent = nullptr);
-
-protected:
-    std::unique_ptr<DocEntryDialog> makeDialog(const QString &mode, const QString &dh) override;
-    const ListReportSpec &report() const override;
 };
 
 // "新增本店欠款" / "修改应付款".

@@ -18,17 +18,10 @@ TFysfx1::TFysfx1(QWidget *parent) : FinanceList(Debts::receivables(), false, par
              {"qk", "应收金额", 90, true, Qt::AlignRight | Qt::AlignVCenter},
              {"jsr", "经办人", 80},
              {"bz", "备注", 180}},
-            QStringLiteral("应收＜0：销售应退（本店欠顾客的款）"));
-}
-
-std::unique_ptr<DocEntryDialog> TFysfx1::makeDialog(const QString &mode, const QString &dh)
-{
-    return std::make_unique<TFtjysfx1>(dataset(), mode, dh, this);
-}
-
-const ListReportSpec &TFysfx1::report() const
-{
-    return ListReports::receivables();
+            QStringLiteral("应收＜0：销售应退（本店欠顾客的款）"), ListReports::receivables(),
+            [this](const QString &mode, const QString &dh) {
+                return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjysfx1>(dataset(), mode, dh, this));
+            });
 }
 
 TFtjysfx1::TFtjysfx1(Dataset *receivables, const QString &mode, const QString &dh, QWidget *parent)

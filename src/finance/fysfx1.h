@@ -13,10 +13,6 @@ class TFysfx1 : public FinanceList
     Q_OBJECT
 public:
     explicit TFysfx1(QWidget *parent = nullptr);
-
-protected:
-    std::unique_ptr<DocEntryDialog> makeDialog(const QString &mode, const QString &dh) override;
-    const ListReportSpec &report() const override;
 };
 
 // "新增顾客欠款" / "修改应收款": the member by card number, its name looked up.

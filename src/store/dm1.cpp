@@ -6,41 +6,57 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// The shared datasets over whole tables: member, name, table.
+struct SharedDataset
+{
+    Dataset *TDM1::*slot;
+    const char *name;
+    const char *table;
+};
+const SharedDataset kShared[] = {
+    {&TDM1::AQsp1, "AQsp1", "sp"},
+    {&TDM1::AQkcfx1, "AQkcfx1", "sp"},
+    {&TDM1::AQlb1, "AQlb1", "lb"},
+    {&TDM1::AQdw1, "AQdw1", "dw"},
+    {&TDM1::AQghs1, "AQghs1", "ghs"},
+    {&TDM1::AQkh1, "AQkh1", "kh"},
+    {&TDM1::AQdj1, "AQdj1", "dj"},
+    {&TDM1::AQyg1, "AQyg1", "yg"},
+    {&TDM1::AQzp1, "AQzp1", "zp"},
+    {&TDM1::AQrklx1, "AQrklx1", "rklx"},
+    {&TDM1::AQcklx1, "AQcklx1", "cklx"},
+    {&TDM1::AQszxm1, "AQszxm1", "szxm"},
+    {&TDM1::AQyhsz1, "AQyhsz1", "yhsz"},
+    {&TDM1::AQquanxian1, "AQquanxian1", "quanxian"},
+    {&TDM1::AQcgfx1, "AQcgfx1", "cgfx"},
+    {&TDM1::AQrkfx1, "AQrkfx1", "rkfx"},
+    {&TDM1::AQckfx1, "AQckfx1", "ckfx"},
+    {&TDM1::AQxsz1, "AQxsz1", "xsglz"},
+    {&TDM1::AQxsc1, "AQxsc1", "xsglc"},
+    {&TDM1::AQxsfx1, "AQxsfx1", "xsfx"},
+    {&TDM1::AQduihuan1, "AQduihuan1", "duihuan"},
+    {&TDM1::AQyffx1, "AQyffx1", "yffx"},
+    {&TDM1::AQysfx1, "AQysfx1", "ysfx"},
+    {&TDM1::AQfkfx1, "AQfkfx1", "fkfx"},
+    {&TDM1::AQskfx1, "AQskfx1", "skfx"},
+    {&TDM1::AQszfx1, "AQszfx1", "szfx"},
+    {&TDM1::AQcgtj1, "AQcgtj1", "cgtj1"},
+    {&TDM1::AQxstj1, "AQxstj1", "xstj1"},
+    {&TDM1::AQxstj2, "AQxstj2", "xstj2"},
+};
+
+} // namespace
+
 TDM1::TDM1(const QString &folder, QObject *parent) : QObject(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("DM1"));
     ADOC1 = new Connection(QStringLiteral("ADOC1"), this);
     ADOC1->setObjectName(QStringLiteral("ADOC1"));
-    AQsp1 = make(QStringLiteral("AQsp1"), QStringLiteral("sp"), QStringLiteral("select*from sp"));
-    AQkcfx1 = make(QStringLiteral("AQkcfx1"), QStringLiteral("sp"), QStringLiteral("select*from sp"));
-    AQlb1 = make(QStringLiteral("AQlb1"), QStringLiteral("lb"), QStringLiteral("select*from lb"));
-    AQdw1 = make(QStringLiteral("AQdw1"), QStringLiteral("dw"), QStringLiteral("select*from dw"));
-    AQghs1 = make(QStringLiteral("AQghs1"), QStringLiteral("ghs"), QStringLiteral("select*from ghs"));
-    AQkh1 = make(QStringLiteral("AQkh1"), QStringLiteral("kh"), QStringLiteral("select*from kh"));
-    AQdj1 = make(QStringLiteral("AQdj1"), QStringLiteral("dj"), QStringLiteral("select*from dj"));
-    AQyg1 = make(QStringLiteral("AQyg1"), QStringLiteral("yg"), QStringLiteral("select*from yg"));
-    AQzp1 = make(QStringLiteral("AQzp1"), QStringLiteral("zp"), QStringLiteral("select*from zp"));
-    AQrklx1 = make(QStringLiteral("AQrklx1"), QStringLiteral("rklx"), QStringLiteral("select*from rklx"));
-    AQcklx1 = make(QStringLiteral("AQcklx1"), QStringLiteral("cklx"), QStringLiteral("select*from cklx"));
-    AQszxm1 = make(QStringLiteral("AQszxm1"), QStringLiteral("szxm"), QStringLiteral("select*from szxm"));
-    AQyhsz1 = make(QStringLiteral("AQyhsz1"), QStringLiteral("yhsz"), QStringLiteral("select*from yhsz"));
-    AQquanxian1 =
-        make(QStringLiteral("AQquanxian1"), QStringLiteral("quanxian"), QStringLiteral("select*from quanxian"));
-    AQcgfx1 = make(QStringLiteral("AQcgfx1"), QStringLiteral("cgfx"), QStringLiteral("select*from cgfx"));
-    AQrkfx1 = make(QStringLiteral("AQrkfx1"), QStringLiteral("rkfx"), QStringLiteral("select*from rkfx"));
-    AQckfx1 = make(QStringLiteral("AQckfx1"), QStringLiteral("ckfx"), QStringLiteral("select*from ckfx"));
-    AQxsz1 = make(QStringLiteral("AQxsz1"), QStringLiteral("xsglz"), QStringLiteral("select*from xsglz"));
-    AQxsc1 = make(QStringLiteral("AQxsc1"), QStringLiteral("xsglc"), QStringLiteral("select*from xsglc"));
-    AQxsfx1 = make(QStringLiteral("AQxsfx1"), QStringLiteral("xsfx"), QStringLiteral("select*from xsfx"));
-    AQduihuan1 = make(QStringLiteral("AQduihuan1"), QStringLiteral("duihuan"), QStringLiteral("select*from duihuan"));
-    AQyffx1 = make(QStringLiteral("AQyffx1"), QStringLiteral("yffx"), QStringLiteral("select*from yffx"));
-    AQysfx1 = make(QStringLiteral("AQysfx1"), QStringLiteral("ysfx"), QStringLiteral("select*from ysfx"));
-    AQfkfx1 = make(QStringLiteral("AQfkfx1"), QStringLiteral("fkfx"), QStringLiteral("select*from fkfx"));
-    AQskfx1 = make(QStringLiteral("AQskfx1"), QStringLiteral("skfx"), QStringLiteral("select*from skfx"));
-    AQszfx1 = make(QStringLiteral("AQszfx1"), QStringLiteral("szfx"), QStringLiteral("select*from szfx"));
-    AQcgtj1 = make(QStringLiteral("AQcgtj1"), QStringLiteral("cgtj1"), QStringLiteral("select*from cgtj1"));
-    AQxstj1 = make(QStringLiteral("AQxstj1"), QStringLiteral("xstj1"), QStringLiteral("select*from xstj1"));
-    AQxstj2 = make(QStringLiteral("AQxstj2"), QStringLiteral("xstj2"), QStringLiteral("select*from xstj2"));
+    for (const SharedDataset &d : kShared)
+        this->*d.slot = make(QLatin1String(d.name), QLatin1String(d.table),
+                             QStringLiteral("select*from ") + QLatin1String(d.table));
     ATdanwei1 = make(QStringLiteral("ATdanwei1"), QStringLiteral("danwei"), QString());
 }
 

@@ -2,6 +2,7 @@
 // a credit checkout settled by receipts, the four lists with their dialogs, picker, print and
 // menu commands.
 #include "app/fmain1.h"
+#include "finance/debtpickers.h"
 #include "finance/debts.h"
 #include "finance/ffkfx1.h"
 #include "finance/fskfx1.h"
