@@ -6,6 +6,7 @@
 #include "sales/ftjxsd1.h"
 #include "sales/fzhaoling1.h"
 #include "sales/payments.h"
+#include "sales/receiptforms.h"
 #include "sales/receipts.h"
 #include "sales/salesslip.h"
 #include "sales/slipaudit.h"
@@ -204,6 +205,19 @@ void TestPayments::receiptsListTheMethodsAndTheDrawerWantsCash()
     QVERIFY(Receipts::layoutFor(printer, sale).drawer);
     const QByteArray both = Receipts::textReceipt(sale, shop, Fixture::fixedNow());
     QVERIFY(both.contains(Receipts::toGbk("付款：人民币12.5\r\n  现金：10.0\r\n  支付宝：2.5\r\n找零：")));
+    // The forms show the methods on a row of their own; cash alone leaves it out.
+    TFdyxsd2 *form = ReceiptForms::receipt1();
+    form->apply(sale, shop, Fixture::fixedNow());
+    QVERIFY(form->QRLzf->visible);
+    QCOMPARE(form->QRLzf->text, QStringLiteral("现金 10.0　支付宝 2.5"));
+    TFdyxsd1 *slip = ReceiptForms::slip();
+    slip->apply(sale, shop);
+    QVERIFY(slip->QRLzf->visible);
+    sale.payments.clear();
+    form->apply(sale, shop, Fixture::fixedNow());
+    slip->apply(sale, shop);
+    QVERIFY(!form->QRLzf->visible && !form->QRLzfbt->visible);
+    QVERIFY(!slip->QRLzf->visible);
 }
 
 void TestPayments::cancelAuditRemovesThePayment()
