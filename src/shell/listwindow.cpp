@@ -213,6 +213,17 @@ void ListWindow::setSideWidget(QWidget *w, int width)
     m_split->setSizes({width, 600});
 }
 
+void ListWindow::setTrailingWidget(QWidget *w, int width)
+{
+    m_split->addWidget(w);
+    const int at = m_split->indexOf(w);
+    m_split->setStretchFactor(at, 0);
+    QList<int> sizes = m_split->sizes();
+    if (at < sizes.size())
+        sizes[at] = width;
+    m_split->setSizes(sizes);
+}
+
 void ListWindow::setBottomWidget(QWidget *w)
 {
     m_main->insertWidget(2, w);
