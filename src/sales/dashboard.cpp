@@ -106,16 +106,23 @@ QStringList birthdayDays(const QDate &today)
 
 QVector<Birthday> birthdays(TDM1 *dm, const QDate &today)
 {
+    // One pass over the members, whatever their number; soonest first.
     const QStringList days = birthdayDays(today);
-    QVector<Birthday> out;
-    // One day at a time, so the list comes soonest first.
-    for (const QString &mmdd : days) {
-        const RowSet rs =
-            dm->ADOC1->execute(QStringLiteral("SELECT bm,mc,csrq,lxdh FROM kh WHERE csrq LIKE :d ORDER BY bm"),
-                               {{QStringLiteral("d"), QStringLiteral("%") + mmdd}});
-        for (const auto &r : rs.rows)
-            out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()});
+    Params p;
+    QStringList names, order;
+    for (int i = 0; i < days.size(); ++i) {
+        const QString name = QStringLiteral("d%1").arg(i);
+        p.insert(name, days.at(i));
+        names << QLatin1Char(':') + name;
+        order << QStringLiteral("WHEN :%1 THEN %2").arg(name).arg(i);
     }
+    const RowSet rs = dm->ADOC1->execute(QStringLiteral("SELECT bm,mc,csrq,lxdh FROM kh WHERE substr(csrq,-4) IN (%1) "
+                                                        "ORDER BY CASE substr(csrq,-4) %2 END,bm")
+                                             .arg(names.join(QLatin1Char(',')), order.join(QLatin1Char(' '))),
+                                         p);
+    QVector<Birthday> out;
+    for (const auto &r : rs.rows)
+        out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()});
     return out;
 }
 

@@ -82,13 +82,20 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
                            QStringLiteral("毛利润")};
     for (int r = 0; r < rows.size(); ++r)
         setCell(Grid1, r, 0, rows.at(r));
-    Grid1->setColumnWidth(0, 90);
+    // Four rows of four columns, shown whole without scrolling.
+    Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid1->horizontalHeader()->setStretchLastSection(false);
+    Grid1->horizontalHeader()->setFixedHeight(24);
+    Grid1->setColumnWidth(0, 80);
     for (int c = 1; c < 4; ++c)
-        Grid1->setColumnWidth(c, 110);
-    Grid1->setFixedHeight(Grid1->horizontalHeader()->sizeHint().height() + 4 * 22 + 4);
+        Grid1->setColumnWidth(c, 90);
+    Grid1->setFixedSize(80 + 3 * 90 + 2 * Grid1->frameWidth(), 24 + 4 * 22 + 2 * Grid1->frameWidth());
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Label1->setWordWrap(true);
+    Label1->setMaximumWidth(80 + 3 * 90 + 4);
 
     Chart1 = new QChartView(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
@@ -104,10 +111,15 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Grid4 = makeGrid(this, QStringLiteral("Grid4"),
                      {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("出生日期"),
                       QStringLiteral("联系电话")});
-    Grid2->setColumnWidth(0, 100);
-    Grid2->setColumnWidth(1, 140);
-    Grid3->setColumnWidth(0, 100);
-    Grid3->setColumnWidth(1, 140);
+    const struct
+    {
+        QTableWidget *grid;
+        QList<int> widths;
+    } widths[] = {{Grid2, {90, 120, 40, 50}}, {Grid3, {90, 110, 40}}, {Grid4, {70, 70, 80}}};
+    for (const auto &w : widths) {
+        for (int c = 0; c < w.widths.size(); ++c)
+            w.grid->setColumnWidth(c, w.widths.at(c));
+    }
 
     auto *thresholdCaption = new QLabel(QStringLiteral("库存不高于"), this);
     Edit1 = new NumberEdit(this, true);
@@ -132,6 +144,7 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     auto *figures = new QVBoxLayout;
     figures->addWidget(Grid1);
     figures->addWidget(Label1);
+    figures->addStretch();
     auto *top = new QHBoxLayout;
     top->addLayout(figures);
     top->addWidget(box(this, QStringLiteral("近30天每日实收"), Chart1), 1);

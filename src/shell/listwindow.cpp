@@ -216,11 +216,13 @@ void ListWindow::setSideWidget(QWidget *w, int width)
 void ListWindow::setTrailingWidget(QWidget *w, int width)
 {
     m_split->addWidget(w);
-    const int at = m_split->indexOf(w);
-    m_split->setStretchFactor(at, 0);
-    QList<int> sizes = m_split->sizes();
-    if (at < sizes.size())
-        sizes[at] = width;
+    // The grid takes what the window gains; the widget keeps its width.
+    QList<int> sizes;
+    for (int i = 0; i < m_split->count(); ++i) {
+        QWidget *at = m_split->widget(i);
+        m_split->setStretchFactor(i, at == m_grid ? 1 : 0);
+        sizes << (at == w ? width : at == m_grid ? 600 : at->width());
+    }
     m_split->setSizes(sizes);
 }
 

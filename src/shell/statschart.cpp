@@ -80,6 +80,8 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
     chart->setMargins(QMargins(2, 2, 2, 2));
     auto *y = new QBarCategoryAxis;
     y->append(labels);
+    // A goods name is read whole; the axis makes room for it.
+    y->setTruncateLabels(false);
     auto *x = new QValueAxis;
     x->setLabelFormat(QStringLiteral("%.0f"));
     x->setRange(low, high > low ? high : low + 1);
