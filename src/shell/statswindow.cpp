@@ -58,6 +58,13 @@ void StatsWindow::declareChart(const QStringList &labelColumns, const QString &a
     });
 }
 
+QImage StatsWindow::chartPicture() const
+{
+    if (!m_chart || m_chart->bars().isEmpty())
+        return QImage();
+    return m_chart->grab().toImage();
+}
+
 void StatsWindow::showEvent(QShowEvent *e)
 {
     ListWindow::showEvent(e);

@@ -55,6 +55,8 @@ public:
 
     // The chart beside the grid, null on a screen without one.
     StatsChartView *chart() const { return m_chart; }
+    // The chart as a picture for the print; null without a chart or bars.
+    QImage chartPicture() const;
 
 protected:
     explicit StatsWindow(QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 // The chart beside the sales statistics: it follows the grid's grouping, sums what is past
 // the top twenty exactly into "其他", drills down on a click and is written as a picture.
 #include "fixture.h"
+#include "reports/report.h"
 #include "sales/fxsfx1.h"
 #include "sales/fxstj1.h"
 #include "testmain.h"
@@ -115,6 +116,18 @@ void TestStatsChart::clickDrillsDownAndPictureIsWritten()
     QImage png(path);
     QVERIFY(!png.isNull());
     QCOMPARE(png.size(), w.chart()->size() * w.chart()->devicePixelRatio());
+
+    // The print carries the chart below the totals; a print without a result has none.
+    TFdyList *form =
+        ListReports::prepare(ListReports::salesStatistics(), w.dataset(), w.panelTexts(), w.printGrouping());
+    form->QuickRep1->prepare();
+    const PageItem *picture = form->QuickRep1->pages().last().find("QRImage1");
+    QVERIFY(picture);
+    QVERIFY(!picture->image.isNull());
+    QVERIFY(picture->rect.height() > 0);
+    form = ListReports::prepare(ListReports::salesStatistics(), w.dataset(), w.panelTexts(), ListGrouping{});
+    form->QuickRep1->prepare();
+    QVERIFY(!form->QuickRep1->pages().last().find("QRImage1"));
 }
 
 KTEST_REGISTER(TestStatsChart)
