@@ -7,6 +7,8 @@ PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
     libxlsxwriter-dev libfreexl-dev zlib1g-dev libjpeg-dev libsqlite3-dev
     libbenchmark-dev fonts-noto-cjk libcups2-dev
+    # Charts for the statistics and the dashboard; their CMake package asks for Qt OpenGL's.
+    qt6-charts-dev libqt6opengl6-dev
     xvfb xauth
 )
 

@@ -13,6 +13,8 @@
 #include "masterdata/fyg1.h"
 #include "points/fduihuan1.h"
 #include "points/fzp1.h"
+#include "sales/dashboard.h"
+#include "sales/fjyzk1.h"
 #include "sales/fntoc1.h"
 #include "sales/frijie1.h"
 #include "sales/ftjxsd1.h"
@@ -181,6 +183,7 @@ void TFmain1::buildMenus()
     addCommand(n4, QStringLiteral("N403"), QStringLiteral("销售统计"), [this] { openChild(Fxstj1); }, sales);
     addCommand(n4, QStringLiteral("N404"), QStringLiteral("员工提成"), [this] { openChild(Fxstj2); }, sales);
     addCommand(n4, QStringLiteral("N408"), QStringLiteral("日结"), [this] { openChild(Frijie1); }, sales);
+    addCommand(n4, QStringLiteral("N409"), QStringLiteral("经营概况"), [this] { openChild(Fjyzk1); }, sales);
     separator(n4, "N405");
     addCommand(n4, QStringLiteral("N406"), QStringLiteral("采购统计"), [this] { openChild(Fcgtj1); }, purchase);
     addCommand(n4, QStringLiteral("N407"), QStringLiteral("商品当前库存"), [this] { openChild(Fkcfx1); });
@@ -226,6 +229,7 @@ void TFmain1::buildToolbar()
         {"SpeedButton1", "厂商", "厂商资料", "N202"}, {"SpeedButton2", "会员", "会员资料", "N203"},
         {"SpeedButton3", "商品", "商品资料", "N201"}, {"SpeedButton4", "采购", "采购管理", "N301"},
         {"SpeedButton5", "销售", "销售管理", "N302"}, {"SpeedButton6", "库存", "商品库存", "N407"},
+        {"SpeedButton7", "概况", "经营概况", "N409"},
     };
     for (const auto &b : buttons) {
         auto *btn = new QToolButton(tb);
@@ -374,10 +378,7 @@ void TFmain1::applyPermissions(const QStringList &held)
 
 QStringList TFmain1::birthdayDays(const QDate &today)
 {
-    QStringList days;
-    for (int d = 0; d < 5; ++d)
-        days << today.addDays(d).toString(QStringLiteral("MMdd"));
-    return days;
+    return Dashboard::birthdayDays(today);
 }
 
 void TFmain1::checkBirthdays()

@@ -88,6 +88,8 @@ TFdyList::TFdyList(const ListReportSpec &layout, QObject *parent)
             totals << summary->addLabel(t.label, QRectF(left[i] + kPad, 0, w[i] - 2 * kPad, kSummaryH), QString(),
                                         alignmentOf(layout.columns.at(i).align), reportFont(10, true));
         }
+        chart = summary->addPicture(QStringLiteral("QRImage1"), QRectF(0, kSummaryH + 4, width, 0));
+        chart->visible = false;
     }
 
     ReportBand *footer = QuickRep1->band(BandKind::PageFooter, kFooterH);
@@ -119,6 +121,23 @@ void TFdyList::apply(const ListReportSpec &spec, Dataset *ds, const QStringList 
             label->text = panels.value(t.panel);
     if (summaryCaption)
         summaryCaption->text = spec.summaryCaption;
+    if (chart) {
+        // The chart keeps its proportions across the page width, at most a third of the paper high.
+        const QImage &img = grouping.chart;
+        chart->visible = !img.isNull() && img.width() > 0;
+        chart->image = img;
+        double w = QuickRep1->contentWidthMm(), h = 0;
+        if (chart->visible) {
+            h = w * img.height() / img.width();
+            const double most = QuickRep1->paperSizeMm().height() / 3;
+            if (h > most) {
+                w = w * most / h;
+                h = most;
+            }
+        }
+        chart->rect = QRectF(0, kSummaryH + 4, w, h);
+        QuickRep1->findBand(BandKind::Summary)->setHeight(kSummaryH + (chart->visible ? h + 8 : 0));
+    }
     QuickRep1->setReportTitle(QStringLiteral("打印预览"));
 }
 

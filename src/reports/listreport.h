@@ -48,6 +48,7 @@ struct ListGrouping
 {
     bool visible = false;
     QString title; // the grid column's title
+    QImage chart;  // the chart beside the grid, printed below the totals; none when null
 };
 
 // A list report form: a report laid out once from a list layout and kept for the whole run;
@@ -64,6 +65,7 @@ public:
     QList<ReportItem *> fields; // data fields, "QRDBText1"…
     QList<ReportItem *> totals; // "e1"…, in the layout's order
     ReportItem *summaryCaption; // "总计", or nullptr without a summary band
+    ReportItem *chart = nullptr; // "QRImage1", a statistics chart below the totals
 
     // Points the form at one list's rows: title, report dataset, column titles, fields,
     // field colours, totals from `panels`, report title. Everything a print shows is set

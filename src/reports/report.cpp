@@ -108,6 +108,16 @@ ReportItem *ReportBand::addBars(const QString &name, const QRectF &rect, std::fu
     return add(it);
 }
 
+ReportItem *ReportBand::addPicture(const QString &name, const QRectF &rect, const QImage &image)
+{
+    ReportItem it;
+    it.kind = ItemKind::Picture;
+    it.name = name;
+    it.rect = rect;
+    it.image = image;
+    return add(it);
+}
+
 const PageItem *ReportPage::find(const QString &name) const
 {
     for (const PageItem &it : items)
@@ -329,7 +339,7 @@ void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
         if (!it.visible)
             continue;
         PageItem pi{it.kind,  it.name, it.rect.translated(origin), QString(), it.font, it.alignment, it.color,
-                    it.penMm, it.edges};
+                    it.penMm, it.edges, QImage()};
         switch (it.kind) {
         case ItemKind::Label:
             pi.text = it.text;
@@ -340,6 +350,9 @@ void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
             break;
         case ItemKind::PageNumber:
             pi.text = QStringLiteral("（") + QString::number(m_pages.size());
+            break;
+        case ItemKind::Picture:
+            pi.image = it.image;
             break;
         case ItemKind::Line:
         case ItemKind::Box:
@@ -380,6 +393,10 @@ void Report::renderPage(QPainter &painter, const ReportPage &page, const QSizeF 
             painter.drawText(mapRect(it.rect), int(it.alignment), it.text);
             break;
         }
+        case ItemKind::Picture:
+            if (!it.image.isNull())
+                painter.drawImage(mapRect(it.rect), it.image);
+            break;
         case ItemKind::Line: {
             QPen pen(it.color, std::max(1.0, it.penMm * sy));
             painter.setPen(pen);

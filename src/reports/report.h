@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QMarginsF>
 #include <QObject>
@@ -35,6 +36,7 @@ enum class ItemKind {
     Box,        // the rectangle's chosen edges
     PageNumber, // "（" followed by the page number
     Bars,       // a barcode: the text's '1's are bars and '0's spaces, one module each
+    Picture,    // an image scaled into the rectangle
 };
 
 // Every edge of a box.
@@ -64,6 +66,7 @@ struct ReportItem
     double penMm = 0.2;         // lines and boxes
     Qt::Edges edges = AllEdges; // boxes: which edges are drawn
     bool visible = true;
+    QImage image; // pictures
 };
 
 // A horizontal strip of the report printed where its kind says.
@@ -90,6 +93,7 @@ public:
     ReportItem *addComputed(const QString &name, const QRectF &rect, std::function<QString(Dataset *, int)> compute,
                             Qt::Alignment align = Qt::AlignLeft, const QFont &font = reportFont());
     ReportItem *addBars(const QString &name, const QRectF &rect, std::function<QString(Dataset *, int)> compute);
+    ReportItem *addPicture(const QString &name, const QRectF &rect, const QImage &image = QImage());
 
 private:
     BandKind m_kind;
@@ -109,6 +113,7 @@ struct PageItem
     QColor color;
     double penMm;
     Qt::Edges edges;
+    QImage image;
 };
 
 struct ReportPage

@@ -28,6 +28,7 @@ TFxstj1::TFxstj1(QWidget *parent) : StatsWindow(parent)
         GroupColumn);
     applyColumns();
     declareGroupedCommands(QStringLiteral("数量＜0：销售退货"));
+    declareChart({QStringLiteral("ppgg")}, QStringLiteral("zje"));
     setTotals({{QStringLiteral("zsl"), QuantityPanel},
                {QStringLiteral("zje"), AmountPanel},
                {QStringLiteral("zcb"), CostPanel, true},

@@ -64,6 +64,7 @@ TFxstj2::TFxstj2(QWidget *parent) : StatsWindow(parent)
         c.red = Money::fromVariant(ds.valueAt(row, ds.fieldIndex(QStringLiteral("ztc")))) < Money(0);
         return c;
     });
+    declareChart({QStringLiteral("yuangong")}, QStringLiteral("ztc"));
     setTotals({{QStringLiteral("sltc"), QuantityCommissionPanel},
                {QStringLiteral("jetc"), AmountCommissionPanel},
                {QStringLiteral("ztc"), TotalPanel}},

@@ -213,6 +213,19 @@ void ListWindow::setSideWidget(QWidget *w, int width)
     m_split->setSizes({width, 600});
 }
 
+void ListWindow::setTrailingWidget(QWidget *w, int width)
+{
+    m_split->addWidget(w);
+    // The grid takes what the window gains; the widget keeps its width.
+    QList<int> sizes;
+    for (int i = 0; i < m_split->count(); ++i) {
+        QWidget *at = m_split->widget(i);
+        m_split->setStretchFactor(i, at == m_grid ? 1 : 0);
+        sizes << (at == w ? width : at == m_grid ? 600 : at->width());
+    }
+    m_split->setSizes(sizes);
+}
+
 void ListWindow::setBottomWidget(QWidget *w)
 {
     m_main->insertWidget(2, w);

@@ -82,6 +82,8 @@ protected:
     void addLegendWidget(QWidget *w);
     // A widget beside the grid, on its left (the category tree).
     void setSideWidget(QWidget *w, int width = 160);
+    // A widget beside the grid, on its right (a statistics chart).
+    void setTrailingWidget(QWidget *w, int width);
     // A widget below the grid, above the status bar (a picker's search fields and buttons).
     void setBottomWidget(QWidget *w);
     // Pickers have neither toolbar nor status bar.

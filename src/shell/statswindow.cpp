@@ -43,6 +43,28 @@ void StatsWindow::declareGroupedCommands(const QString &legend)
     });
 }
 
+void StatsWindow::declareChart(const QStringList &labelColumns, const QString &amountColumn)
+{
+    m_chartLabels = labelColumns;
+    m_chartAmount = amountColumn;
+    m_chart = new StatsChartView(this);
+    setTrailingWidget(m_chart, 320);
+    connect(m_chart, &StatsChartView::rowClicked, this, [this](int row) {
+        if (!dataset()->active() || row >= dataset()->recordCount())
+            return;
+        dataset()->setRecNo(row);
+        if (m_groupColumn >= 0)
+            drillDown();
+    });
+}
+
+QImage StatsWindow::chartPicture() const
+{
+    if (!m_chart || m_chart->bars().isEmpty())
+        return QImage();
+    return m_chart->grab().toImage();
+}
+
 void StatsWindow::showEvent(QShowEvent *e)
 {
     ListWindow::showEvent(e);
@@ -74,6 +96,14 @@ void StatsWindow::showResult(const QVector<Money> &totals, bool cleared)
             setPanelText(t.panel, m_cleared);
         else
             setPanelText(t.panel, t.adminOnly && !admin ? QString() : totals.value(i).toPlain());
+    }
+    if (m_chart) {
+        Dataset *ds = dataset();
+        QStringList labels = m_chartLabels;
+        if (ds->active() && ds->hasField(QStringLiteral("fenzu")) && groupShown())
+            labels.prepend(QStringLiteral("fenzu"));
+        m_chart->setBars(cleared || !ds->active() ? QVector<StatsChart::Bar>()
+                                                  : StatsChart::bars(*ds, labels, m_chartAmount));
     }
 }
 

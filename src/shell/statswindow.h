@@ -9,6 +9,7 @@
 // empties it. Whatever stands beside the grid and follows the result hooks in there.
 
 #include "shell/listwindow.h"
+#include "shell/statschart.h"
 #include "store/money.h"
 
 // A summed column and the status-bar panel its total goes to.
@@ -52,6 +53,11 @@ public:
 
     void defaultQuery() override {}
 
+    // The chart beside the grid, null on a screen without one.
+    StatsChartView *chart() const { return m_chart; }
+    // The chart as a picture for the print; null without a chart or bars.
+    QImage chartPicture() const;
+
 protected:
     explicit StatsWindow(QWidget *parent = nullptr);
 
@@ -65,6 +71,10 @@ protected:
     // The grouped statistics' toolbar ("统计", "明细", "打印", "导出", "关闭"), the double-click
     // that drills down and the red rows of a negative quantity "zsl", told by `legend`.
     void declareGroupedCommands(const QString &legend);
+    // A chart of the result beside the grid: the bars of `amountColumn`, labelled by the
+    // group value (when the grid shows one) and `labelColumns`. A click on a bar does what a
+    // double-click on its row does on a grouped statistics screen.
+    void declareChart(const QStringList &labelColumns, const QString &amountColumn);
     // Opens the dataset on `lines`, walks the totals, shows the result and says so.
     void runSql(const QStringList &lines, const Params &params);
 
@@ -96,4 +106,7 @@ private:
     QString m_from;
     QString m_to;
     bool m_started = false;
+    StatsChartView *m_chart = nullptr;
+    QStringList m_chartLabels;
+    QString m_chartAmount;
 };

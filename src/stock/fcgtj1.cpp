@@ -27,6 +27,7 @@ TFcgtj1::TFcgtj1(QWidget *parent) : StatsWindow(parent)
     applyColumns();
     setCyanColumns({QStringLiteral("zsl"), QStringLiteral("zje")});
     declareGroupedCommands(QStringLiteral("数量＜0：采购退货"));
+    declareChart({QStringLiteral("ppgg")}, QStringLiteral("zje"));
     setTotals({{QStringLiteral("zsl"), QuantityPanel}, {QStringLiteral("zje"), AmountPanel}}, QStringLiteral("0"));
     setTotalsStatus({}, QString());
     setPanels({{QStringLiteral("总计"), 0},

@@ -25,7 +25,7 @@ public:
     void setGrouping(Grouping g) { setGroup(int(g)); }
     Grouping grouping() const { return Grouping(group()); }
     // The group column as the print needs it.
-    ListGrouping printGrouping() const { return {groupShown(), groupTitle()}; }
+    ListGrouping printGrouping() const { return {groupShown(), groupTitle(), chartPicture()}; }
 
 protected:
     void applyColumns() override;

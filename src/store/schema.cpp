@@ -31,7 +31,7 @@ const TableDef kTables[] = {
     {"rklx", "lx"},
     {"cklx", "lx"},
     {"szxm", "lb xm"},
-    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj"},
+    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
@@ -64,6 +64,7 @@ const AddedColumn kAdded[] = {
     {3, "danwei", "escpos"}, {3, "danwei", "qxbj"}, {3, "danwei", "dyj"},
     {4, "xsglz", "zffs"},    {4, "xsglz", "zfxj:n"}, {4, "xsglz", "zfwx:n"}, {4, "xsglz", "zfzfb:n"},
     {4, "xsglz", "zfyhk:n"}, {4, "xsglz", "zfqt:n"},
+    {5, "danwei", "kcyz:n"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -87,6 +88,16 @@ QString columnDdl(const QString &col)
     if (col.endsWith(QLatin1String(":n")))
         return col.chopped(2) + QStringLiteral(" REAL DEFAULT 0");
     return col + QStringLiteral(" TEXT COLLATE NOCASE");
+}
+
+// Adds the columns that layout `version` brought to an older file.
+void addColumns(Connection &c, int version)
+{
+    for (const AddedColumn &a : kAdded) {
+        if (a.version == version)
+            c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                       .arg(QLatin1String(a.table), columnDdl(QLatin1String(a.column))));
+    }
 }
 
 } // namespace
@@ -201,22 +212,14 @@ void upgrade(Connection &c)
     }
     if (version < 3) {
         Transaction t(c);
-        for (const AddedColumn &a : kAdded) {
-            if (a.version == 3)
-                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                           .arg(QLatin1String(a.table), columnDdl(QLatin1String(a.column))));
-        }
+        addColumns(c, 3);
         c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kReceiptDefaults));
         c.exec(QStringLiteral("PRAGMA user_version=3"));
         t.commit();
     }
     if (version < 4) {
         Transaction t(c);
-        for (const AddedColumn &a : kAdded) {
-            if (a.version == 4)
-                c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                           .arg(QLatin1String(a.table), columnDdl(QLatin1String(a.column))));
-        }
+        addColumns(c, 4);
         // Slips from before were paid in cash: what a posted slip took is its amount due
         // less what the customer was left owing on it.
         c.exec(QStringLiteral("UPDATE xsglz SET zffs='现金'"));
@@ -233,6 +236,13 @@ void upgrade(Connection &c)
                     {QStringLiteral("id"), r.at(0)}});
         }
         c.exec(QStringLiteral("PRAGMA user_version=4"));
+        t.commit();
+    }
+    if (version < 5) {
+        // The low-stock threshold of the dashboard; 0 lists the goods that have run out.
+        Transaction t(c);
+        addColumns(c, 5);
+        c.exec(QStringLiteral("PRAGMA user_version=5"));
         t.commit();
     }
 }

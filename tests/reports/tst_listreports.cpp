@@ -296,10 +296,10 @@ void TestListReports::statisticsGrouping()
         QStringList values;
     };
     const QList<Case> cases = {
-        {"grouped, shown", grouped, {true, "供货商"}, "供货商", Qt::black, {"华联供应", "大明批发"}},
-        {"ungrouped, hidden", plain, {false, "供货商"}, "", Qt::white, {""}},
-        {"grouped, hidden", grouped, {false, "供货商"}, "", Qt::white, {"华联供应", "大明批发"}},
-        {"shown again", grouped, {true, "经办人"}, "经办人", Qt::black, {"华联供应", "大明批发"}},
+        {"grouped, shown", grouped, {true, "供货商", {}}, "供货商", Qt::black, {"华联供应", "大明批发"}},
+        {"ungrouped, hidden", plain, {false, "供货商", {}}, "", Qt::white, {""}},
+        {"grouped, hidden", grouped, {false, "供货商", {}}, "", Qt::white, {"华联供应", "大明批发"}},
+        {"shown again", grouped, {true, "经办人", {}}, "经办人", Qt::black, {"华联供应", "大明批发"}},
     };
     for (const Case &c : cases) {
         Dataset *ds = openRows(DM1->AQcgtj1, c.sql);

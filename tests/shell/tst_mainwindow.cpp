@@ -24,7 +24,7 @@
 namespace {
 
 const QStringList kGated = {"N101", "N102", "N104", "N201", "N202", "N204", "N203", "N206", "N306", "N301", "N406",
-                            "N302", "N401", "N402", "N403", "N404", "N303", "N304", "N701", "N702", "N704", "N705",
+                            "N302", "N401", "N402", "N403", "N404", "N409", "N303", "N304", "N701", "N702", "N704", "N705",
                             "N707"};
 const QStringList kAlways = {"N105", "N106", "N107", "N109", "N110", "N111", "N407", "N801",
                              "N802", "N804", "N805", "N806", "N810", "N10"};
@@ -82,7 +82,7 @@ void TestMainWindow::operatorWithoutPermissions()
         QVERIFY2(!w.command(c)->isEnabled(), qPrintable(c));
     for (const QString &c : kAlways)
         QVERIFY2(w.command(c)->isEnabled(), qPrintable(c));
-    for (int i = 1; i <= 5; ++i)
+    for (int i : {1, 2, 3, 4, 5, 7})
         QVERIFY(!w.toolButton(QStringLiteral("SpeedButton%1").arg(i))->isEnabled());
     QVERIFY(w.toolButton("SpeedButton6")->isEnabled());
     QCOMPARE(w.toolButton("SpeedButton6")->text(), QStringLiteral("库存"));
@@ -97,7 +97,7 @@ void TestMainWindow::eachPermissionEnablesItsGroup_data()
     QTest::newRow("基本资料") << "基本资料" << QStringList{"N201", "N202", "N204"};
     QTest::newRow("会员管理") << "会员管理" << QStringList{"N203", "N206", "N306"};
     QTest::newRow("采购管理") << "采购管理" << QStringList{"N301", "N406"};
-    QTest::newRow("销售管理") << "销售管理" << QStringList{"N302", "N401", "N402", "N403", "N404"};
+    QTest::newRow("销售管理") << "销售管理" << QStringList{"N302", "N401", "N402", "N403", "N404", "N409"};
     QTest::newRow("其他出入库") << "其他出入库" << QStringList{"N303", "N304"};
     QTest::newRow("财务管理") << "财务管理" << QStringList{"N701", "N702", "N704", "N705", "N707"};
     QTest::newRow("库存归零") << "库存归零" << QStringList{};
@@ -323,7 +323,7 @@ void TestMainWindow::everyFrameCommandOpensItsWindowOnce()
     TFmain1 w;
     w.show();
     const QStringList frames = {"N201", "N202", "N203", "N204", "N206", "N301", "N302", "N303",
-                                "N304", "N306", "N401", "N402", "N403", "N404", "N406", "N407", "N707", "N802"};
+                                "N304", "N306", "N401", "N402", "N403", "N404", "N406", "N407", "N409", "N707", "N802"};
     for (const QString &c : frames) {
         w.command(c)->trigger();
         w.command(c)->trigger(); // a second request brings the same window forward

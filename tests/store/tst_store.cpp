@@ -9,6 +9,21 @@
 
 #include <QTest>
 
+namespace {
+
+// Takes a new file back to an older layout: the columns added since go.
+void dropToLayout(Connection &c, int version)
+{
+    for (const QString &t : Schema::tableNames()) {
+        for (const QString &col : Schema::columnNames(t)) {
+            if (!Schema::columnNames(t, version).contains(col))
+                c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+        }
+    }
+}
+
+} // namespace
+
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -28,6 +43,7 @@ private slots:
     void createNeverOverwrites();
     void upgradeRefusesForeignFile();
     void upgradeFromVersion2KeepsRows();
+    void upgradeFromVersion4AddsStockThreshold();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -269,7 +285,7 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"ghs", "id mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs"},
-        {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj"},
+        {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
@@ -361,12 +377,7 @@ void TestStore::upgradeFromVersion2KeepsRows()
         Connection c(QStringLiteral("v2"));
         c.setDatabaseFile(db);
         c.connect();
-        for (const QString &t : Schema::tableNames()) {
-            for (const QString &col : Schema::columnNames(t)) {
-                if (!Schema::columnNames(t, 2).contains(col))
-                    c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
-            }
-        }
+        dropToLayout(c, 2);
         c.exec("UPDATE danwei SET mczc='星河便利', mcdy='星河便利南京路店', dybz3='谢谢惠顾', dy='并口小票'");
         c.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl) VALUES ('饮料','6901','可乐','瓶',3.5,10),"
                "('饮料','6902','矿泉水','瓶',2,NULL)");
@@ -419,6 +430,39 @@ void TestStore::upgradeFromVersion2KeepsRows()
     QCOMPARE(d.value(0, 1).toString(), QStringLiteral("是"));
     QCOMPARE(d.value(0, 2).toString(), QStringLiteral("不开钱箱"));
     QVERIFY(d.value(0, 3).isNull());
+}
+
+void TestStore::upgradeFromVersion4AddsStockThreshold()
+{
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
+    QVERIFY(Schema::createDatabase(db));
+    QHash<QString, int> before;
+    {
+        Connection c(QStringLiteral("v4"));
+        c.setDatabaseFile(db);
+        c.connect();
+        dropToLayout(c, 4);
+        c.exec("UPDATE danwei SET mczc='星河便利', xpkd=80");
+        c.exec("INSERT INTO sp (lb,txm,ppgg,dw,kcsl) VALUES ('饮料','6901','可乐','瓶',3)");
+        c.exec("INSERT INTO xsglz (shbj,dh,rq,hjje,zfwx) VALUES ('已审核','XS202612120001','2026-12-12',7,7)");
+        c.exec("PRAGMA user_version=4");
+        for (const QString &t : Schema::tableNames())
+            before.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+        c.disconnect();
+    }
+    Msg::Recorder rec;
+    TDM1 dm(dir.path());
+    dm.start();
+    Connection &c = *dm.ADOC1;
+    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
+    for (const QString &t : Schema::tableNames())
+        QCOMPARE(c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt(), before.value(t));
+    const RowSet shop = c.execute("SELECT mczc, xpkd, kcyz FROM danwei");
+    QCOMPARE(shop.value(0, 0).toString(), QStringLiteral("星河便利"));
+    QCOMPARE(shop.value(0, 1).toInt(), 80);
+    QCOMPARE(shop.value(0, 2).toInt(), 0);
+    QCOMPARE(c.execute("SELECT zfwx FROM xsglz").value(0, 0).toInt(), 7);
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()

@@ -1,0 +1,133 @@
+// Statistics chart.
+#include "shell/statschart.h"
+
+#include "shell/msg.h"
+#include "store/dataset.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHorizontalBarSeries>
+#include <QMenu>
+#include <QValueAxis>
+#include <algorithm>
+#include <numeric>
+
+namespace StatsChart {
+
+QVector<Bar> bars(const Dataset &ds, const QStringList &labelColumns, const QString &amountColumn, int limit)
+{
+    const int n = ds.recordCount();
+    const int amountAt = ds.fieldIndex(amountColumn);
+    QVector<Bar> all;
+    all.reserve(n);
+    for (int r = 0; r < n; ++r) {
+        QStringList parts;
+        for (const QString &c : labelColumns) {
+            if (const QString t = ds.textAt(r, c); !t.isEmpty())
+                parts << t;
+        }
+        all.append({parts.join(QStringLiteral("／")), Money::fromVariant(ds.valueAt(r, amountAt)), r});
+    }
+    // Ties keep the grid's order.
+    std::stable_sort(all.begin(), all.end(), [](const Bar &a, const Bar &b) { return a.amount > b.amount; });
+    if (all.size() <= limit)
+        return all;
+    Money rest;
+    for (int i = limit; i < all.size(); ++i)
+        rest += all.at(i).amount;
+    all.resize(limit);
+    all.append({QStringLiteral("其他"), rest, -1});
+    return all;
+}
+
+} // namespace StatsChart
+
+StatsChartView::StatsChartView(QWidget *parent) : QChartView(parent)
+{
+    setObjectName(QStringLiteral("Chart1"));
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumWidth(260);
+    setBars({});
+}
+
+void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
+{
+    m_bars = bars;
+    auto *set = new QBarSet(QStringLiteral("金额"));
+    QStringList labels;
+    double low = 0, high = 0;
+    // The first bar goes at the top: the axis lists categories from the bottom up.
+    for (int i = int(bars.size()) - 1; i >= 0; --i) {
+        const double v = bars.at(i).amount.toDouble(); // a position on screen, not a figure
+        *set << v;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        // Labels must differ for the axis; a repeated one gets a trailing blank.
+        QString label = bars.at(i).label.isEmpty() ? QStringLiteral("（空）") : bars.at(i).label;
+        while (labels.contains(label))
+            label += QLatin1Char(' ');
+        labels << label;
+    }
+    auto *series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setBarWidth(0.7);
+    connect(set, &QBarSet::clicked, this, [this](int index) { clickBar(int(m_bars.size()) - 1 - index); });
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    auto *y = new QBarCategoryAxis;
+    y->append(labels);
+    // A goods name is read whole; the axis makes room for it.
+    y->setTruncateLabels(false);
+    auto *x = new QValueAxis;
+    x->setLabelFormat(QStringLiteral("%.0f"));
+    x->setRange(low, high > low ? high : low + 1);
+    x->setTickCount(3);
+    chart->addAxis(y, Qt::AlignLeft);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(y);
+    series->attachAxis(x);
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+}
+
+void StatsChartView::clickBar(int index)
+{
+    const int row = m_bars.value(index).row;
+    if (row >= 0)
+        emit rowClicked(row);
+}
+
+bool StatsChartView::savePng(const QString &path)
+{
+    return grab().save(path, "PNG");
+}
+
+void StatsChartView::exportPng()
+{
+    if (m_bars.isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("没有数据可导出，请先统计！"));
+        return;
+    }
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), QString(), QStringLiteral("PNG 图片 (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    if (savePng(path))
+        Msg::info(QStringLiteral("提示"), QStringLiteral("图片已导出！"));
+    else
+        Msg::error(QStringLiteral("错误"), QStringLiteral("图片无法写入：") + path);
+}
+
+void StatsChartView::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("导出图片"), this, &StatsChartView::exportPng);
+    menu.exec(e->globalPos());
+}

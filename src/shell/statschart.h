@@ -1,0 +1,52 @@
+#pragma once
+// Statistics chart: the result beside a statistics grid as horizontal bars, the largest
+// amounts first and whatever is left summed into one bar "其他". A click on a bar names the
+// grid row it stands for.
+
+#include "store/money.h"
+
+#include <QChartView>
+#include <QStringList>
+#include <QVector>
+
+class Dataset;
+
+namespace StatsChart {
+
+struct Bar
+{
+    QString label;
+    Money amount;
+    int row = -1; // the dataset row, -1 for "其他"
+};
+
+// The rows of `ds` by `amountColumn`, largest first, `limit` of them and "其他" for the rest
+// (summed exactly); the label joins the `labelColumns` that have text.
+QVector<Bar> bars(const Dataset &ds, const QStringList &labelColumns, const QString &amountColumn, int limit = 20);
+
+} // namespace StatsChart
+
+class StatsChartView : public QChartView
+{
+    Q_OBJECT
+public:
+    explicit StatsChartView(QWidget *parent = nullptr);
+
+    void setBars(const QVector<StatsChart::Bar> &bars);
+    const QVector<StatsChart::Bar> &bars() const { return m_bars; }
+    // Writes the chart as shown to a PNG file; false when it cannot be written.
+    bool savePng(const QString &path);
+    // Asks for a file and writes the chart there ("导出图片").
+    void exportPng();
+    // What a click on bar `index` (in bars() order) does.
+    void clickBar(int index);
+
+signals:
+    void rowClicked(int row);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+private:
+    QVector<StatsChart::Bar> m_bars;
+};

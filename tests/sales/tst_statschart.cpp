@@ -1,0 +1,134 @@
+// The chart beside the sales statistics: it follows the grid's grouping, sums what is past
+// the top twenty exactly into "其他", drills down on a click and is written as a picture.
+#include "fixture.h"
+#include "reports/report.h"
+#include "sales/fxsfx1.h"
+#include "sales/fxstj1.h"
+#include "testmain.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// 25 goods, goods i sold for i.000i to member 800(i%2), so every amount carries a last place
+// that a double would smudge.
+void sales(Fixture &f)
+{
+    for (int i = 1; i <= 25; ++i)
+        f.exec("INSERT INTO xsfx (rq,txm,ppgg,dw,sl,je,hybm,jsr) VALUES ('2026-12-10',:t,:p,'个',1,:je,:m,'小王')",
+               {{"t", QStringLiteral("69%1").arg(i, 2, 10, QLatin1Char('0'))},
+                {"p", QStringLiteral("商品%1").arg(i)},
+                {"je", QStringLiteral("%1.%2").arg(i).arg(i, 4, 10, QLatin1Char('0'))},
+                {"m", QStringLiteral("800%1").arg(i % 2)}});
+}
+
+void run(TFxstj1 &w, TFxstj1::Grouping g)
+{
+    TFcxxstj1 d(&w);
+    d.show();
+    d.groupButton(g)->setChecked(true);
+    qobject_cast<QComboBox *>(d.field("ComboBox1"))->setCurrentText("全部");
+    d.queryButton()->click();
+}
+
+} // namespace
+
+class TestStatsChart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void topTwentyAndTheRestExactly();
+    void followsTheGrouping();
+    void clickDrillsDownAndPictureIsWritten();
+};
+
+void TestStatsChart::topTwentyAndTheRestExactly()
+{
+    Fixture f;
+    sales(f);
+    TFxstj1 w;
+    w.show();
+    QVERIFY(w.chart());
+    QVERIFY(w.chart()->bars().isEmpty());
+    run(w, TFxstj1::Grouping::None);
+    const QVector<StatsChart::Bar> bars = w.chart()->bars();
+    QCOMPARE(bars.size(), 21);
+    QCOMPARE(bars.first().label, QStringLiteral("商品25"));
+    QCOMPARE(bars.first().amount.toPlain(), QStringLiteral("25.0025"));
+    QCOMPARE(bars.at(19).label, QStringLiteral("商品6"));
+    QCOMPARE(bars.last().label, QStringLiteral("其他"));
+    QCOMPARE(bars.last().row, -1);
+    // 1.0001 + ... + 5.0005
+    QCOMPARE(bars.last().amount.toPlain(), QStringLiteral("15.0015"));
+    Money sum;
+    for (const StatsChart::Bar &b : bars)
+        sum += b.amount;
+    QCOMPARE(sum.toPlain(), w.panelText(TFxstj1::AmountPanel));
+    // A new grouping empties the result and the chart with it.
+    w.setGrouping(TFxstj1::Grouping::Member);
+    QVERIFY(w.chart()->bars().isEmpty());
+}
+
+void TestStatsChart::followsTheGrouping()
+{
+    Fixture f;
+    sales(f);
+    // A few goods: no "其他" at all.
+    f.exec("DELETE FROM xsfx WHERE txm>'6904'");
+    TFxstj1 w;
+    w.show();
+    run(w, TFxstj1::Grouping::Member);
+    QStringList labels;
+    for (const StatsChart::Bar &b : w.chart()->bars())
+        labels << b.label + QLatin1Char('=') + b.amount.toPlain();
+    QCOMPARE(labels,
+             (QStringList{"8000／商品4=4.0004", "8001／商品3=3.0003", "8000／商品2=2.0002", "8001／商品1=1.0001"}));
+    run(w, TFxstj1::Grouping::None);
+    QCOMPARE(w.chart()->bars().first().label, QStringLiteral("商品4"));
+}
+
+void TestStatsChart::clickDrillsDownAndPictureIsWritten()
+{
+    Fixture f;
+    sales(f);
+    TFxstj1 w;
+    w.show();
+    run(w, TFxstj1::Grouping::Member);
+    // "其他" stands for many rows: a click there does nothing.
+    w.chart()->clickBar(20);
+    QVERIFY(!Fxsfx1);
+    // The second bar is 商品24 of member 8000.
+    w.chart()->clickBar(1);
+    QVERIFY(Fxsfx1);
+    QCOMPARE(Fxsfx1->dataset()->recordCount(), 1);
+    QCOMPARE(Fxsfx1->dataset()->fieldByName("txm").asString(), QStringLiteral("6924"));
+    QCOMPARE(Fxsfx1->dataset()->fieldByName("hybm").asString(), QStringLiteral("8000"));
+    delete Fxsfx1.data();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chart.png");
+    QVERIFY(w.chart()->savePng(path));
+    QImage png(path);
+    QVERIFY(!png.isNull());
+    QCOMPARE(png.size(), w.chart()->size() * w.chart()->devicePixelRatio());
+
+    // The print carries the chart below the totals; a print without a result has none.
+    TFdyList *form =
+        ListReports::prepare(ListReports::salesStatistics(), w.dataset(), w.panelTexts(), w.printGrouping());
+    form->QuickRep1->prepare();
+    const PageItem *picture = form->QuickRep1->pages().last().find("QRImage1");
+    QVERIFY(picture);
+    QVERIFY(!picture->image.isNull());
+    QVERIFY(picture->rect.height() > 0);
+    form = ListReports::prepare(ListReports::salesStatistics(), w.dataset(), w.panelTexts(), ListGrouping{});
+    form->QuickRep1->prepare();
+    QVERIFY(!form->QuickRep1->pages().last().find("QRImage1"));
+}
+
+KTEST_REGISTER(TestStatsChart)
+#include "tst_statschart.moc"
