@@ -61,3 +61,13 @@ int Fixture::count(const QString &table, const QString &where, const Params &p)
 {
     return scalar(QStringLiteral("SELECT count(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where), p).toInt();
 }
+
+void dropToLayout(Connection &c, int version)
+{
+    for (const QString &t : Schema::tableNames()) {
+        for (const QString &col : Schema::columnNames(t)) {
+            if (!Schema::columnNames(t, version).contains(col))
+                c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+        }
+    }
+}

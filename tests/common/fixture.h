@@ -34,3 +34,5 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Takes a new file back to an older layout: the columns added since go.
+void dropToLayout(Connection &c, int version);

@@ -283,12 +283,7 @@ void TestPayments::upgradeKeepsSlipsAsCash()
         c.exec("INSERT INTO xsglz (shbj,dh,rq,hjje) VALUES ('已审核','XS202612110001','2026-12-11',12.36),"
                "('已审核','XS202612110002','2026-12-11',20),('未审核','XS202612110003','2026-12-11',7)");
         c.exec("INSERT INTO ysfx (dh,qk,bz) VALUES ('XS202612110001',2.4,'销售欠款')");
-        for (const QString &t : Schema::tableNames()) {
-            for (const QString &col : Schema::columnNames(t)) {
-                if (!Schema::columnNames(t, 3).contains(col))
-                    c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
-            }
-        }
+        dropToLayout(c, 3);
         c.exec("PRAGMA user_version=3");
         c.disconnect();
     }

@@ -48,12 +48,7 @@ void TestBlankText::previousLayoutIsConverted()
         c.exec("INSERT INTO xsfx (dh,txm,ppgg,dw,sl,je) VALUES ('XS1','Z1','茶叶','',1,2)");
         // Without the columns later layouts added (the shop row's receipt printer, the slip's
         // payment).
-        for (const QString &t : Schema::tableNames()) {
-            for (const QString &col : Schema::columnNames(t)) {
-                if (!Schema::columnNames(t, 1).contains(col))
-                    c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
-            }
-        }
+        dropToLayout(c, 1);
         c.exec("PRAGMA user_version=1");
         c.disconnect();
     }

@@ -329,12 +329,7 @@ void TestMaintenance::restoreUpgradesAnEarlierVersion()
         c.exec("INSERT INTO ghs (mc,bz) VALUES ('华联','')");
         c.exec("UPDATE ghs SET bz='' WHERE mc='华联'");
         // Without the columns later versions added.
-        for (const QString &t : Schema::tableNames()) {
-            for (const QString &col : Schema::columnNames(t)) {
-                if (!Schema::columnNames(t, 1).contains(col))
-                    c.exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
-            }
-        }
+        dropToLayout(c, 1);
         c.exec("PRAGMA user_version=1");
         c.disconnect();
     }

@@ -9,21 +9,6 @@
 
 #include <QTest>
 
-namespace {
-
-// Takes a new file back to an older layout: the columns added since go.
-void dropToLayout(Connection &c, int version)
-{
-    for (const QString &t : Schema::tableNames()) {
-        for (const QString &col : Schema::columnNames(t)) {
-            if (!Schema::columnNames(t, version).contains(col))
-                c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
-        }
-    }
-}
-
-} // namespace
-
 class TestStore : public QObject
 {
     Q_OBJECT
