@@ -37,6 +37,14 @@ QString walkIn()
     return QStringLiteral("无卡顾客");
 }
 
+// Every setText lays the text out again, and each character the scanner types looks the goods
+// up: a field is written only when its text changes.
+void put(QLineEdit *e, const QString &text)
+{
+    if (e->text() != text)
+        e->setText(text);
+}
+
 } // namespace
 
 // ---- totals ------------------------------------------------------------------------------
@@ -52,9 +60,9 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
 
 void TFtjxsd1::showTotals(const SlipTotals &t)
 {
-    E1->setText(t.sl.toPlain());
-    E2->setText(t.je.toPlain());
-    bcjf->setText(t.bcjf.toPlain());
+    put(E1, t.sl.toPlain());
+    put(E2, t.je.toPlain());
+    put(bcjf, t.bcjf.toPlain());
 }
 
 void TFtjxsd1::recomputeTotals()
@@ -148,12 +156,12 @@ void TFtjxsd1::goodsLookup()
 {
     m_goods = lookUpGoods(*DM1->ADOC1, txm->text());
     if (m_goods) {
-        ppgg->setText(m_goods->ppgg);
-        dw->setText(m_goods->dw);
-        zkbj->setText(m_goods->ztbj);
-        yjg->setText(m_goods->xj.toPlain());
-        cbjg->setText(m_goods->kcjg.toPlain());
-        jfjs->setText(m_goods->jfjs.toPlain());
+        put(ppgg, m_goods->ppgg);
+        put(dw, m_goods->dw);
+        put(zkbj, m_goods->ztbj);
+        put(yjg, m_goods->xj.toPlain());
+        put(cbjg, m_goods->kcjg.toPlain());
+        put(jfjs, m_goods->jfjs.toPlain());
     } else {
         clearFoundGoods();
     }
@@ -162,12 +170,10 @@ void TFtjxsd1::goodsLookup()
 void TFtjxsd1::clearFoundGoods()
 {
     m_goods.reset();
-    ppgg->clear();
-    dw->clear();
-    zkbj->clear();
-    yjg->setText(QStringLiteral("0"));
-    cbjg->setText(QStringLiteral("0"));
-    jfjs->setText(QStringLiteral("0"));
+    for (QLineEdit *e : {ppgg, dw, zkbj})
+        put(e, QString());
+    for (QLineEdit *e : {yjg, cbjg, jfjs})
+        put(e, QStringLiteral("0"));
 }
 
 void TFtjxsd1::clearGoodsFields()
