@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace StatsChart {
@@ -40,6 +41,16 @@ QVector<Bar> bars(const Dataset &ds, const QStringList &labelColumns, const QStr
     all.resize(limit);
     all.append({QStringLiteral("其他"), rest, -1});
     return all;
+}
+
+QString axisLabelFormat(double step)
+{
+    for (int places = 0; places < 2; ++places) {
+        const double scaled = step * std::pow(10.0, places);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6)
+            return QStringLiteral("%.%1f").arg(places);
+    }
+    return QStringLiteral("%.2f");
 }
 
 } // namespace StatsChart
@@ -83,9 +94,14 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
     // A goods name is read whole; the axis makes room for it.
     y->setTruncateLabels(false);
     auto *x = new QValueAxis;
-    x->setLabelFormat(QStringLiteral("%.0f"));
     x->setRange(low, high > low ? high : low + 1);
     x->setTickCount(3);
+    // Ticks on round steps, each label as precise as its step: 1.5 never reads as "2".
+    x->applyNiceNumbers();
+    x->setLabelFormat(StatsChart::axisLabelFormat((x->max() - x->min()) / std::max(1, x->tickCount() - 1)));
+    // Before the first statistics there is nothing to scale.
+    x->setVisible(!bars.isEmpty());
+    y->setVisible(!bars.isEmpty());
     chart->addAxis(y, Qt::AlignLeft);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(y);

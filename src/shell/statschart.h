@@ -23,6 +23,9 @@ struct Bar
 // The rows of `ds` by `amountColumn`, largest first, `limit` of them and "其他" for the rest
 // (summed exactly); the label joins the `labelColumns` that have text.
 QVector<Bar> bars(const Dataset &ds, const QStringList &labelColumns, const QString &amountColumn, int limit = 20);
+// The printf format of the amount axis's labels for ticks `step` apart: as many places as the
+// step needs, at most two.
+QString axisLabelFormat(double step);
 
 } // namespace StatsChart
 

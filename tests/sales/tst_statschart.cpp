@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QValueAxis>
 
 namespace {
 
@@ -90,6 +91,19 @@ void TestStatsChart::followsTheGrouping()
              (QStringList{"8000／商品4=4.0004", "8001／商品3=3.0003", "8000／商品2=2.0002", "8001／商品1=1.0001"}));
     run(w, TFxstj1::Grouping::None);
     QCOMPARE(w.chart()->bars().first().label, QStringLiteral("商品4"));
+
+    // The amount axis reads true: each tick's label is its value.
+    auto *x = qobject_cast<QValueAxis *>(w.chart()->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(x && x->isVisible());
+    QVERIFY(x->max() >= 4.0004);
+    const double step = (x->max() - x->min()) / (x->tickCount() - 1);
+    for (int i = 0; i < x->tickCount(); ++i) {
+        const double v = x->min() + i * step;
+        QCOMPARE(QString::asprintf(qPrintable(x->labelFormat()), v).toDouble(), v);
+    }
+    const QPair<double, const char *> formats[] = {{1, "%.0f"}, {1000, "%.0f"}, {2.5, "%.1f"}, {0.25, "%.2f"}};
+    for (const auto &[s, format] : formats)
+        QCOMPARE(StatsChart::axisLabelFormat(s), QLatin1String(format));
 }
 
 void TestStatsChart::clickDrillsDownAndPictureIsWritten()
