@@ -96,7 +96,7 @@ Numbering firstNumber(Connection &c, const Side &side, const QDate &today, QStri
     // A debt paid off (and removed) or re-created by a cancelled payment still owns its
     // number: handing it out again would let payments settle the wrong debt.
     const RowSet used = c.execute(QStringLiteral("SELECT max(dh) FROM (SELECT dh FROM %1 WHERE dh LIKE :p "
-                                                 "UNION ALL SELECT dh FROM %2 WHERE dh LIKE :p)")
+                                                 "UNION ALL SELECT dh FROM %2 WHERE dh LIKE :p) AS numbers")
                                       .arg(side.debtTable, side.payTable),
                                   {{QStringLiteral("p"), number(side.prefix, today, 0).left(10) + QLatin1Char('%')}});
     if (!used.isEmpty())

@@ -41,7 +41,16 @@ Connection::~Connection()
 void Connection::setDatabaseFile(const QString &path)
 {
     disconnect();
+    m_engine = Engine::SQLite;
     m_file = path;
+}
+
+void Connection::setServer(const ServerSettings &server)
+{
+    disconnect();
+    m_engine = Engine::PostgreSQL;
+    m_server = server;
+    m_file.clear();
 }
 
 QSqlDatabase Connection::database() const
@@ -58,6 +67,10 @@ void Connection::connect()
 {
     if (connected())
         return;
+    if (m_engine == Engine::PostgreSQL) {
+        connectServer();
+        return;
+    }
     // SQLite would quietly create a missing file; a missing database is an error here.
     if (m_file.isEmpty() || !QFileInfo(m_file).isFile())
         throw DbError(QStringLiteral("找不到数据库文件：%1").arg(m_file));
@@ -96,6 +109,8 @@ void Connection::disconnect()
     QSqlDatabase db = database();
     if (db.isOpen() && m_depth > 0 && m_db)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db.isOpen() && m_depth > 0 && m_engine == Engine::PostgreSQL)
+        db.rollback();
     clearStatements();
     m_db = nullptr;
     if (db.isOpen())
@@ -271,6 +286,12 @@ QString Connection::bindPositional(const QString &sql, const Params &params, QVa
     return out;
 }
 
+QString Connection::positionalSql(const QString &sql)
+{
+    QStringList names;
+    return positionalText(sql, &names);
+}
+
 void Connection::fail(const QString &sql)
 {
     const QString why = m_db ? engineMessage(m_db) : QStringLiteral("数据库未连接");
@@ -377,10 +398,35 @@ void Connection::forgetStatement(const QString &sql)
 void Connection::clearStatements()
 {
     m_statements.clear();
+    m_serverQueries.clear();
+}
+
+int Connection::layoutVersion()
+{
+    if (m_engine == Engine::SQLite)
+        return execute(QStringLiteral("PRAGMA user_version")).value(0, 0).toInt();
+    const RowSet has = execute(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                                              "table_schema=current_schema() AND table_name='kestrelo_layout'"));
+    if (has.isEmpty())
+        return 0;
+    return execute(QStringLiteral("SELECT version FROM kestrelo_layout")).value(0, 0).toInt();
+}
+
+void Connection::setLayoutVersion(int version)
+{
+    if (m_engine == Engine::SQLite) {
+        exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+        return;
+    }
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kestrelo_layout (version integer NOT NULL)"));
+    exec(QStringLiteral("DELETE FROM kestrelo_layout"));
+    exec(QStringLiteral("INSERT INTO kestrelo_layout (version) VALUES (:v)"), {{QStringLiteral("v"), version}});
 }
 
 RowSet Connection::execute(const QString &sql, const Params &params)
 {
+    if (m_engine == Engine::PostgreSQL)
+        return serverExecute(sql, params);
     RowSet rs;
     bool named = false;
     auto names = [&](Prepared &p) {
@@ -407,6 +453,10 @@ RowSet Connection::execute(const QString &sql, const Params &params)
 void Connection::fill(const QString &sql, const Params &params, RowStore &out,
                       const std::function<void(qint64)> &progress)
 {
+    if (m_engine == Engine::PostgreSQL) {
+        serverFill(sql, params, out, progress);
+        return;
+    }
     out.truncate();
     bool named = false;
     auto start = [&](Prepared &p) {
@@ -456,6 +506,10 @@ void Connection::fill(const QString &sql, const Params &params, RowStore &out,
 
 int Connection::exec(const QString &sql, const Params &params)
 {
+    if (m_engine == Engine::PostgreSQL) {
+        serverRun(sql, params, nullptr);
+        return m_lastChanges;
+    }
     run(sql, params, nullptr);
     return sqlite3_changes(m_db);
 }
@@ -471,6 +525,8 @@ const Connection::TableInfo &Connection::tableInfo(const QString &table)
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
             throw DbError(QStringLiteral("无效的表名：%1").arg(table));
     }
+    if (m_engine == Engine::PostgreSQL)
+        return m_tables.insert(key, serverTableInfo(table)).value();
     const RowSet rs = execute(QStringLiteral("PRAGMA table_info(%1)").arg(table));
     if (rs.isEmpty())
         throw DbError(QStringLiteral("找不到数据表：%1").arg(table));
@@ -509,7 +565,8 @@ void Connection::begin()
 {
     ensureConnected();
     if (m_depth == 0)
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // The file is locked for writing at once, so two writers never meet half way.
+        exec(m_engine == Engine::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     else
         exec(QStringLiteral("SAVEPOINT kt%1").arg(m_depth));
     ++m_depth;

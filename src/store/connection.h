@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -49,6 +50,20 @@ struct RowSet
 // How a table column stores its values.
 enum class ColumnKind { Text, Number, Integer };
 
+// Where the data lives: the database file beside the program, or a PostgreSQL server that
+// several tills share.
+enum class Engine { SQLite, PostgreSQL };
+
+// How to reach the server.
+struct ServerSettings
+{
+    QString host; // a name, an address, or the folder of a local socket
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+};
+
 class Connection : public QObject
 {
     Q_OBJECT
@@ -58,6 +73,10 @@ public:
 
     void setDatabaseFile(const QString &path);
     QString databaseFile() const { return m_file; }
+    // Works on a PostgreSQL server instead of a file.
+    void setServer(const ServerSettings &server);
+    const ServerSettings &server() const { return m_server; }
+    Engine engine() const { return m_engine; }
 
     // Opens the file; throws DbError when it is missing or cannot be opened.
     void connect();
@@ -93,9 +112,16 @@ public:
 
     QSqlDatabase database() const;
 
+    // The layout version of the database: the file's user_version, on a server the one row
+    // of kestrelo_layout (0 where there is none).
+    int layoutVersion();
+    void setLayoutVersion(int version);
+
     // Turns ":name" placeholders outside quotes into "?" and lists the values in order.
     // An unknown name throws DbError.
     static QString bindPositional(const QString &sql, const Params &params, QVariantList *values);
+    // The same text with its placeholders turned into "?", no values needed.
+    static QString positionalSql(const QString &sql);
     // Converts a value to what the engine stores (Money to a number, dates to text).
     static QVariant toDbValue(const QVariant &v);
 
@@ -120,8 +146,29 @@ private:
     void clearStatements();
     [[noreturn]] void fail(const QString &sql);
 
+    // The same on a PostgreSQL server, through Qt's driver (connection_pg.cpp).
+    void connectServer();
+    QSqlQuery &serverQuery(const QString &sql, std::unique_ptr<QSqlQuery> *own);
+    // `columns` hears the result's columns before the first row (also when there is none).
+    void serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
+                   const std::function<void(const QSqlRecord &)> &columns = {});
+    RowSet serverExecute(const QString &sql, const Params &params);
+    void serverFill(const QString &sql, const Params &params, RowStore &out, const std::function<void(qint64)> &progress);
+    TableInfo serverTableInfo(const QString &table);
+
     QString m_name;
     QString m_file;
+    Engine m_engine = Engine::SQLite;
+    ServerSettings m_server;
+    struct ServerQuery
+    {
+        explicit ServerQuery(const QSqlDatabase &db) : q(db) {}
+        QSqlQuery q;
+        quint64 used = 0;
+        bool busy = false;
+    };
+    std::unordered_map<QString, std::unique_ptr<ServerQuery>> m_serverQueries;
+    int m_lastChanges = 0;
     int m_depth = 0;
     qint64 m_lastInsertId = 0;
     QHash<QString, TableInfo> m_tables;

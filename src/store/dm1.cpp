@@ -89,7 +89,10 @@ QString TDM1::databasePath() const
 void TDM1::start()
 {
     const QString path = databasePath();
-    if (!m_lock.held()) {
+    if (m_onServer) {
+        ADOC1->disconnect();
+        ADOC1->setServer(m_server);
+    } else if (!m_lock.held()) {
         // A missing file is reported as missing, and no lock file is left beside nothing.
         if (!QFileInfo(path).isFile())
             throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
@@ -102,8 +105,10 @@ void TDM1::start()
             throw DbError(QStringLiteral("不能锁定数据库文件：%1").arg(DatabaseLock::lockFileOf(path)));
         }
     }
-    ADOC1->disconnect();
-    ADOC1->setDatabaseFile(path);
+    if (!m_onServer) {
+        ADOC1->disconnect();
+        ADOC1->setDatabaseFile(path);
+    }
     ADOC1->connect();
     try {
         Schema::upgrade(*ADOC1);

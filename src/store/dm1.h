@@ -26,6 +26,10 @@ public:
     // disconnect closed open again. Throws DbLockedError when another program holds the file
     // and DbError when the file is missing or unusable; in both cases the file is untouched.
     void start();
+    // Works on a PostgreSQL server instead of the file; start() then connects there (the
+    // server itself keeps tills from getting in each other's way, so there is no file lock).
+    void setServer(const ServerSettings &server) { m_server = server; m_onServer = true; }
+    bool onServer() const { return m_onServer; }
 
     // Start-up after a crash: sales slip lines that were never saved are dropped and deletion
     // marks are undone, in one transaction. Only the program that owns the lock may call it,
@@ -73,6 +77,8 @@ private:
     QString m_folder;
     QList<Dataset *> m_all;
     DatabaseLock m_lock;
+    ServerSettings m_server;
+    bool m_onServer = false;
 };
 
 inline QPointer<TDM1> DM1;

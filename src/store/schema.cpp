@@ -83,11 +83,14 @@ const char *const kIndexes[][2] = {
     {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},
 };
 
-QString columnDdl(const QString &col)
+// Numbers are doubles in the file and exact decimals on a server; text compares without
+// regard to letter case on both.
+QString columnDdl(const Connection &c, const QString &col)
 {
+    const bool server = c.engine() == Engine::PostgreSQL;
     if (col.endsWith(QLatin1String(":n")))
-        return col.chopped(2) + QStringLiteral(" REAL DEFAULT 0");
-    return col + QStringLiteral(" TEXT COLLATE NOCASE");
+        return col.chopped(2) + (server ? QStringLiteral(" numeric(19,4) DEFAULT 0") : QStringLiteral(" REAL DEFAULT 0"));
+    return col + (server ? QStringLiteral(" citext") : QStringLiteral(" TEXT COLLATE NOCASE"));
 }
 
 // Adds the columns that layout `version` brought to an older file.
@@ -96,7 +99,7 @@ void addColumns(Connection &c, int version)
     for (const AddedColumn &a : kAdded) {
         if (a.version == version)
             c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
-                       .arg(QLatin1String(a.table), columnDdl(QLatin1String(a.column))));
+                       .arg(QLatin1String(a.table), columnDdl(c, QLatin1String(a.column))));
     }
 }
 
@@ -147,10 +150,14 @@ QStringList columnNames(const QString &table)
 void create(Connection &c)
 {
     Transaction t(c);
+    const bool server = c.engine() == Engine::PostgreSQL;
+    if (server)
+        c.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
     for (const TableDef &td : kTables) {
-        QStringList cols{QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+        QStringList cols{server ? QStringLiteral("id bigserial PRIMARY KEY")
+                                : QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
         for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' ')))
-            cols << columnDdl(col);
+            cols << columnDdl(c, col);
         c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(td.name), cols.join(QStringLiteral(", "))));
     }
     for (const auto &ix : kIndexes) {
@@ -160,7 +167,7 @@ void create(Connection &c)
         c.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, cols));
     }
     ensureBuiltInRows(c);
-    c.exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
+    c.setLayoutVersion(Version);
     t.commit();
 }
 
@@ -190,7 +197,7 @@ void ensureBuiltInRows(Connection &c)
 
 void upgrade(Connection &c)
 {
-    const int version = c.execute(QStringLiteral("PRAGMA user_version")).value(0, 0).toInt();
+    const int version = c.layoutVersion();
     if (version == Version)
         return;
     if (version <= 0 || version > Version)
@@ -207,14 +214,14 @@ void upgrade(Connection &c)
                     c.exec(QStringLiteral("UPDATE %1 SET %2=NULL WHERE %2=''").arg(table, col));
             }
         }
-        c.exec(QStringLiteral("PRAGMA user_version=2"));
+        c.setLayoutVersion(2);
         t.commit();
     }
     if (version < 3) {
         Transaction t(c);
         addColumns(c, 3);
         c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kReceiptDefaults));
-        c.exec(QStringLiteral("PRAGMA user_version=3"));
+        c.setLayoutVersion(3);
         t.commit();
     }
     if (version < 4) {
@@ -235,14 +242,14 @@ void upgrade(Connection &c)
                    {{QStringLiteral("xj"), QVariant::fromValue(due - owed.value(r.at(1).toString()))},
                     {QStringLiteral("id"), r.at(0)}});
         }
-        c.exec(QStringLiteral("PRAGMA user_version=4"));
+        c.setLayoutVersion(4);
         t.commit();
     }
     if (version < 5) {
         // The low-stock threshold of the dashboard; 0 lists the goods that have run out.
         Transaction t(c);
         addColumns(c, 5);
-        c.exec(QStringLiteral("PRAGMA user_version=5"));
+        c.setLayoutVersion(5);
         t.commit();
     }
 }

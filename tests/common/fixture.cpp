@@ -25,17 +25,50 @@ QString templateDb()
     return path;
 }
 
+// With KESTRELO_TEST_ENGINE=postgresql the tests run on the server that
+// scripts/pg-cluster.sh started (KESTRELO_PG_HOST, KESTRELO_PG_PORT, KESTRELO_PG_USER).
+ServerSettings testServer()
+{
+    ServerSettings s;
+    s.host = qEnvironmentVariable("KESTRELO_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("KESTRELO_PG_PORT");
+    s.user = qEnvironmentVariable("KESTRELO_PG_USER");
+    s.database = QStringLiteral("kestrelo");
+    return s;
+}
+
+// Every test starts on an empty schema with the built-in rows.
+void freshServerSchema()
+{
+    Connection c(QStringLiteral("fixture-server"));
+    c.setServer(testServer());
+    c.connect();
+    c.exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
+    c.exec(QStringLiteral("CREATE SCHEMA public"));
+    Schema::create(c);
+    c.disconnect();
+}
+
 } // namespace
+
+bool Fixture::onServer()
+{
+    return qEnvironmentVariable("KESTRELO_TEST_ENGINE") == QLatin1String("postgresql");
+}
 
 Fixture::Fixture(bool connect)
 {
     QFile::copy(templateDb(), dbPath());
+    if (onServer())
+        freshServerSchema();
     Clock::setFixed(fixedNow());
     Session::STyhm = QStringLiteral("系统管理员");
     Session::STkcsc = QStringLiteral("归零");
     Session::STkcjg = QStringLiteral("显示价格");
     delete DM1.data();
     DM1 = new TDM1(folder());
+    if (onServer())
+        DM1->setServer(testServer());
     if (connect)
         DM1->start();
 }

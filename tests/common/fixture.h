@@ -17,6 +17,8 @@ public:
     static QDateTime fixedNow() { return QDateTime(QDate(2026, 12, 12), QTime(10, 30, 0)); }
 
     explicit Fixture(bool connect = true);
+    // Whether the tests run on a PostgreSQL server rather than the file.
+    static bool onServer();
     ~Fixture();
 
     QString folder() const { return m_dir.path(); }

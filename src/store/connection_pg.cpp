@@ -1,0 +1,274 @@
+// Connection on a PostgreSQL server: the same statements as on the file, run through Qt's
+// PostgreSQL driver, each text prepared once on the server and executed with new values.
+#include "store/connection.h"
+
+#include "store/dialect.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+
+// What failed, in the words the shop owner reads at start-up.
+QString connectFailure(const ServerSettings &s, const QString &engineText)
+{
+    const QString where =
+        s.host.startsWith(QLatin1Char('/')) ? s.host : QStringLiteral("%1:%2").arg(s.host).arg(s.port);
+    if (engineText.contains(QLatin1String("database \"")) && engineText.contains(QLatin1String("does not exist")))
+        return QStringLiteral("数据库服务器 %1 上没有数据库 %2").arg(where, s.database);
+    if (engineText.contains(QLatin1String("authentication failed")) || engineText.contains(QLatin1String("role \"")) ||
+        engineText.contains(QLatin1String("no password supplied")) ||
+        engineText.contains(QLatin1String("no pg_hba.conf entry")))
+        return QStringLiteral("数据库服务器 %1 拒绝用户 %2 登录").arg(where, s.user);
+    return QStringLiteral("无法连接数据库服务器 %1").arg(where);
+}
+
+// Only queries and row changes can be prepared on the server.
+bool preparable(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    for (const char *verb : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH"}) {
+        if (t.startsWith(QLatin1String(verb), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The engine's own message, without Qt's "QPSQL: Unable to ..." prefix.
+QString engineMessage(const QSqlError &e)
+{
+    const QString t = e.databaseText().trimmed();
+    return t.isEmpty() ? e.text() : t;
+}
+
+} // namespace
+
+void Connection::connectServer()
+{
+    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    if (!db.isValid())
+        throw DbError(QStringLiteral("没有 PostgreSQL 的数据库驱动"));
+    db.setHostName(m_server.host);
+    db.setPort(m_server.port);
+    db.setDatabaseName(m_server.database);
+    db.setUserName(m_server.user);
+    db.setPassword(m_server.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    if (!db.open())
+        throw DbError(connectFailure(m_server, db.lastError().text()));
+    m_depth = 0;
+    try {
+        // Texts travel as UTF-8; dates and numbers are read back as the file gives them.
+        exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        exec(QStringLiteral("SET datestyle TO ISO"));
+        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    } catch (const DbError &) {
+        clearStatements();
+        db.close();
+        throw;
+    }
+}
+
+QSqlQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<QSqlQuery> *own)
+{
+    auto it = m_serverQueries.find(sql);
+    if (it != m_serverQueries.end() && it->second->busy) {
+        // The same text while its query is still being read: a query of its own.
+        *own = std::make_unique<QSqlQuery>(database());
+        (*own)->setForwardOnly(true);
+        if (!(*own)->prepare(positionalSql(Dialect::forServer(sql))))
+            throw DbError(engineMessage((*own)->lastError()));
+        return **own;
+    }
+    if (it == m_serverQueries.end()) {
+        if (int(m_serverQueries.size()) >= MaxStatements) {
+            auto oldest = m_serverQueries.end();
+            for (auto i = m_serverQueries.begin(); i != m_serverQueries.end(); ++i) {
+                if (!i->second->busy && (oldest == m_serverQueries.end() || i->second->used < oldest->second->used))
+                    oldest = i;
+            }
+            if (oldest != m_serverQueries.end())
+                m_serverQueries.erase(oldest);
+        }
+        auto p = std::make_unique<ServerQuery>(database());
+        p->q.setForwardOnly(true);
+        if (!p->q.prepare(positionalSql(Dialect::forServer(sql))))
+            throw DbError(engineMessage(p->q.lastError()));
+        it = m_serverQueries.emplace(sql, std::move(p)).first;
+    }
+    it->second->used = ++m_useCount;
+    return it->second->q;
+}
+
+void Connection::serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
+                           const std::function<void(const QSqlRecord &)> &columns)
+{
+    ensureConnected();
+    QVariantList values;
+    bindPositional(sql, params, &values);
+    if (!preparable(sql)) {
+        // Transaction control, settings and DDL: the server prepares none of them.
+        QSqlQuery q(database());
+        if (!q.exec(sql))
+            throw DbError(engineMessage(q.lastError()));
+        m_lastChanges = 0;
+        return;
+    }
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery &q = serverQuery(sql, &own);
+    ServerQuery *cached = own ? nullptr : m_serverQueries.at(sql).get();
+    struct Done
+    {
+        QSqlQuery &q;
+        ServerQuery *cached;
+        ~Done()
+        {
+            q.finish();
+            if (cached)
+                cached->busy = false;
+        }
+    } done{q, cached};
+    if (cached)
+        cached->busy = true;
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec()) {
+        const QString why = engineMessage(q.lastError());
+        if (qEnvironmentVariableIsSet("KESTRELO_SQL_DEBUG"))
+            qWarning("failed: %s", qPrintable(sql));
+        if (cached) {
+            cached->busy = false;
+            done.cached = nullptr;
+            m_serverQueries.erase(sql);
+        }
+        throw DbError(why);
+    }
+    m_lastChanges = q.isSelect() ? 0 : q.numRowsAffected();
+    if (columns)
+        columns(q.record());
+    if (row) {
+        while (q.next())
+            row(q);
+    }
+    if (!q.isSelect() && sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)) {
+        // The id the row was given: the sequence of its table moved last.
+        QSqlQuery id(database());
+        if (id.exec(QStringLiteral("SELECT lastval()")) && id.next())
+            m_lastInsertId = id.value(0).toLongLong();
+    }
+}
+
+namespace {
+
+QStringList recordColumns(const QSqlRecord &r)
+{
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i)
+        out << r.fieldName(i);
+    return out;
+}
+
+// Numbers come back as the file gives them: whole numbers as integers, the rest as doubles.
+QVariant cellOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return v.toLongLong();
+    case QMetaType::Float:
+        return v.toDouble();
+    default:
+        return v;
+    }
+}
+
+} // namespace
+
+RowSet Connection::serverExecute(const QString &sql, const Params &params)
+{
+    RowSet rs;
+    serverRun(
+        sql, params,
+        [&](QSqlQuery &q) {
+            const int n = int(rs.columns.size());
+            QVector<QVariant> row(n);
+            for (int i = 0; i < n; ++i)
+                row[i] = cellOf(q.value(i));
+            rs.rows.append(std::move(row));
+        },
+        [&](const QSqlRecord &r) { rs.columns = recordColumns(r); });
+    return rs;
+}
+
+void Connection::serverFill(const QString &sql, const Params &params, RowStore &out,
+                            const std::function<void(qint64)> &progress)
+{
+    out.truncate();
+    try {
+        serverRun(
+            sql, params,
+            [&](QSqlQuery &q) {
+                const int n = out.columnCount();
+                for (int i = 0; i < n; ++i) {
+                    const QVariant v = cellOf(q.value(i));
+                    switch (v.typeId()) {
+                    case QMetaType::UnknownType:
+                        out.addNull(i);
+                        break;
+                    case QMetaType::LongLong:
+                        out.addInteger(i, v.toLongLong());
+                        break;
+                    case QMetaType::Double:
+                        out.addDouble(i, v.toDouble());
+                        break;
+                    case QMetaType::QString: {
+                        const QByteArray u = v.toString().toUtf8();
+                        out.addUtf8(i, u.constData(), int(u.size()));
+                        break;
+                    }
+                    default:
+                        out.addOther(i, v);
+                        break;
+                    }
+                }
+                out.endRow();
+                if (progress && (out.size() & 4095) == 0)
+                    progress(out.size());
+            },
+            [&](const QSqlRecord &r) { out.reset(recordColumns(r)); });
+        out.finish();
+    } catch (...) {
+        out.clear();
+        throw;
+    }
+}
+
+Connection::TableInfo Connection::serverTableInfo(const QString &table)
+{
+    const RowSet rs = execute(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
+                                             "WHERE table_schema=current_schema() AND table_name=:t "
+                                             "ORDER BY ordinal_position"),
+                              {{QStringLiteral("t"), table.toLower()}});
+    if (rs.isEmpty())
+        throw DbError(QStringLiteral("找不到数据表：%1").arg(table));
+    TableInfo info;
+    for (const auto &row : rs.rows) {
+        const QString name = row.at(0).toString();
+        const QString type = row.at(1).toString();
+        ColumnKind kind = ColumnKind::Text;
+        if (type == QLatin1String("integer") || type == QLatin1String("bigint") || type == QLatin1String("smallint"))
+            kind = ColumnKind::Integer;
+        else if (type == QLatin1String("numeric") || type == QLatin1String("double precision") ||
+                 type == QLatin1String("real"))
+            kind = ColumnKind::Number;
+        info.columns << name;
+        info.kinds.insert(name.toLower(), kind);
+    }
+    return info;
+}

@@ -1,0 +1,49 @@
+// SQL dialect of the server.
+#include "store/dialect.h"
+
+#include <QRegularExpression>
+
+namespace Dialect {
+
+namespace {
+
+// Rewrites the parts of `sql` outside quotes with `f`.
+template <typename F> QString outsideQuotes(const QString &sql, F f)
+{
+    QString out;
+    QString run;
+    QChar quote;
+    for (const QChar c : sql) {
+        if (quote.isNull() && (c == QLatin1Char('\'') || c == QLatin1Char('"'))) {
+            out += f(run);
+            run.clear();
+            quote = c;
+            out += c;
+        } else if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+        } else {
+            run += c;
+        }
+    }
+    return out + f(run);
+}
+
+} // namespace
+
+QString forServer(const QString &sql)
+{
+    if (!sql.contains(QLatin1String(" IS "), Qt::CaseInsensitive))
+        return sql;
+    static const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(?=[:?])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression is(QStringLiteral("\\bIS\\s+(?=[:?])"), QRegularExpression::CaseInsensitiveOption);
+    return outsideQuotes(sql, [](QString part) {
+        part.replace(isNot, QStringLiteral("IS DISTINCT FROM "));
+        part.replace(is, QStringLiteral("IS NOT DISTINCT FROM "));
+        return part;
+    });
+}
+
+} // namespace Dialect
