@@ -42,6 +42,14 @@ QString engineMessage(const QSqlError &e)
     return t.isEmpty() ? e.text() : t;
 }
 
+// KESTRELO_SQL_DEBUG=1 names the statement that failed on the standard error.
+DbError failure(const QString &sql, const QSqlError &e)
+{
+    if (qEnvironmentVariableIsSet("KESTRELO_SQL_DEBUG"))
+        qWarning("failed: %s", qPrintable(sql));
+    return DbError(engineMessage(e));
+}
+
 } // namespace
 
 void Connection::connectServer()
@@ -79,7 +87,7 @@ QSqlQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<QSqlQuery
         *own = std::make_unique<QSqlQuery>(database());
         (*own)->setForwardOnly(true);
         if (!(*own)->prepare(positionalSql(Dialect::forServer(sql))))
-            throw DbError(engineMessage((*own)->lastError()));
+            throw failure(sql, (*own)->lastError());
         return **own;
     }
     if (it == m_serverQueries.end()) {
@@ -95,7 +103,7 @@ QSqlQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<QSqlQuery
         auto p = std::make_unique<ServerQuery>(database());
         p->q.setForwardOnly(true);
         if (!p->q.prepare(positionalSql(Dialect::forServer(sql))))
-            throw DbError(engineMessage(p->q.lastError()));
+            throw failure(sql, p->q.lastError());
         it = m_serverQueries.emplace(sql, std::move(p)).first;
     }
     it->second->used = ++m_useCount;
@@ -112,7 +120,7 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
         // Transaction control, settings and DDL: the server prepares none of them.
         QSqlQuery q(database());
         if (!q.exec(sql))
-            throw DbError(engineMessage(q.lastError()));
+            throw failure(sql, q.lastError());
         m_lastChanges = 0;
         return;
     }
@@ -135,9 +143,7 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
     if (!q.exec()) {
-        const QString why = engineMessage(q.lastError());
-        if (qEnvironmentVariableIsSet("KESTRELO_SQL_DEBUG"))
-            qWarning("failed: %s", qPrintable(sql));
+        const DbError why = failure(sql, q.lastError());
         if (cached) {
             cached->busy = false;
             done.cached = nullptr;

@@ -34,14 +34,22 @@ template <typename F> QString outsideQuotes(const QString &sql, F f)
 
 QString forServer(const QString &sql)
 {
-    if (!sql.contains(QLatin1String(" IS "), Qt::CaseInsensitive))
+    const bool hasIs = sql.contains(QLatin1String(" IS "), Qt::CaseInsensitive);
+    const bool hasList = sql.contains(QLatin1String("json_each("), Qt::CaseInsensitive);
+    const bool hasGlob = sql.contains(QLatin1String(" glob "), Qt::CaseInsensitive);
+    if (!hasIs && !hasList && !hasGlob)
         return sql;
     static const QRegularExpression isNot(QStringLiteral("\\bIS\\s+NOT\\s+(?=[:?])"),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression is(QStringLiteral("\\bIS\\s+(?=[:?])"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression idList(QStringLiteral("select\\s+value\\s+from\\s+json_each\\((:[A-Za-z_]\\w*)\\)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression glob(QStringLiteral("\\bglob\\b"), QRegularExpression::CaseInsensitiveOption);
     return outsideQuotes(sql, [](QString part) {
+        part.replace(glob, QStringLiteral("SIMILAR TO"));
         part.replace(isNot, QStringLiteral("IS DISTINCT FROM "));
         part.replace(is, QStringLiteral("IS NOT DISTINCT FROM "));
+        part.replace(idList, QStringLiteral("select CAST(json_array_elements_text(CAST(\\1 AS json)) AS bigint)"));
         return part;
     });
 }
