@@ -104,3 +104,27 @@ void dropToLayout(Connection &c, int version)
         }
     }
 }
+
+void Fixture::refuse(const QString &name, const QString &when, const QString &condition, const QString &message)
+{
+    const QString quoted = QStringLiteral("'") + QString(message).replace(QLatin1Char('\''), QStringLiteral("''")) +
+                           QLatin1Char('\'');
+    if (!onServer()) {
+        exec(QStringLiteral("CREATE TRIGGER %1 %2 %3 BEGIN SELECT RAISE(ABORT, %4); END")
+                 .arg(name, when, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, quoted));
+        return;
+    }
+    exec(QStringLiteral("CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                        "IF %2 THEN RAISE EXCEPTION %3; END IF; "
+                        "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
+             .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, quoted));
+    exec(QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW EXECUTE FUNCTION %1_f()").arg(name, when));
+}
+
+void Fixture::allow(const QString &name, const QString &table)
+{
+    if (onServer())
+        exec(QStringLiteral("DROP TRIGGER %1 ON %2").arg(name, table));
+    else
+        exec(QStringLiteral("DROP TRIGGER %1").arg(name));
+}

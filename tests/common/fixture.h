@@ -30,6 +30,12 @@ public:
     QVariant scalar(const QString &sql, const Params &p = {});
     int count(const QString &table, const QString &where = QString(), const Params &p = {});
 
+    // Makes the engine refuse a row change, as a full disk or a locked row would: `when` is
+    // "BEFORE INSERT ON xsfx" and the like, `condition` (may be empty) a test on old./new.
+    void refuse(const QString &name, const QString &when, const QString &condition, const QString &message);
+    // Takes the refusal `name` on `table` back.
+    void allow(const QString &name, const QString &table);
+
     Msg::Recorder msgs;
 
 private:

@@ -88,13 +88,13 @@ struct BrokenGifts
     Fixture &f;
     explicit BrokenGifts(Fixture &fx) : f(fx)
     {
-        f.exec("CREATE TEMP TRIGGER nozp1 BEFORE UPDATE ON zp BEGIN SELECT RAISE(ABORT,'disk full'); END");
-        f.exec("CREATE TEMP TRIGGER nozp2 BEFORE INSERT ON zp BEGIN SELECT RAISE(ABORT,'disk full'); END");
+        f.refuse("nozp1", "BEFORE UPDATE ON zp", "", "disk full");
+        f.refuse("nozp2", "BEFORE INSERT ON zp", "", "disk full");
     }
     ~BrokenGifts()
     {
-        f.exec("DROP TRIGGER nozp1");
-        f.exec("DROP TRIGGER nozp2");
+        f.allow("nozp1", "zp");
+        f.allow("nozp2", "zp");
     }
 };
 

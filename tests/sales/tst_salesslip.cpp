@@ -483,8 +483,7 @@ void TestSalesSlip::failedPostingWritesNothing()
     scan(w, "6901");
     scan(w, "6902");
     // A failure in the middle of posting: the sales detail table refuses the second row.
-    f.exec("CREATE TRIGGER fail_second BEFORE INSERT ON xsfx WHEN (SELECT count(*) FROM xsfx) >= 1 "
-           "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    f.refuse("fail_second", "BEFORE INSERT ON xsfx", "(SELECT count(*) FROM xsfx) >= 1", "disk full");
     TFzhaoling1 d(&w);
     d.CheckBox1->setChecked(false);
     d.payInFull();
@@ -494,7 +493,7 @@ void TestSalesSlip::failedPostingWritesNothing()
     QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6901'").toInt(), 10);
     QCOMPARE(f.count("xsglc", "bj='dz'"), 2);
     // Once the cause is gone, confirming again posts the slip once.
-    f.exec("DROP TRIGGER fail_second");
+    f.allow("fail_second", "xsfx");
     QVERIFY(d.confirm());
     QCOMPARE(f.count("xsglz"), 1);
     QCOMPARE(f.count("xsfx"), 2);

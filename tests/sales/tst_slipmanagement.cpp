@@ -184,10 +184,10 @@ void TestSlipManagement::cancelAuditIsWholeOrNothing()
     f.exec("UPDATE kh SET mc='张三' WHERE bm='8001'");
     QCOMPARE(state(f), posted);
     // A failure after the member and stock were written: all of it rolls back.
-    f.exec("CREATE TRIGGER fail BEFORE DELETE ON ysfx BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    f.refuse("fail", "BEFORE DELETE ON ysfx", "", "disk full");
     QVERIFY_THROWS_EXCEPTION(DbError, list.cancelAudit());
     QCOMPARE(state(f), posted);
-    f.exec("DROP TRIGGER fail");
+    f.allow("fail", "ysfx");
     list.cancelAudit();
     QVERIFY(state(f) != posted);
     QVERIFY(state(f).endsWith("|0|0|未审核"));

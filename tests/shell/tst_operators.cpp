@@ -300,7 +300,7 @@ void TestOperators::deleteIsOneTransaction()
     Fixture f;
     addOperators(f);
     // The operator row cannot go: its permission rows must stay too.
-    f.exec("CREATE TRIGGER keep_zs BEFORE DELETE ON yhsz WHEN old.yhmc='张三' BEGIN SELECT RAISE(ABORT,'locked'); END");
+    f.refuse("keep_zs", "BEFORE DELETE ON yhsz", "old.yhmc='张三'", "locked");
     TFyhsz1 w;
     w.show();
     selectInList(w, "张三");
@@ -412,8 +412,7 @@ void TestOperators::grantIsOneTransaction()
 {
     Fixture f;
     addOperators(f);
-    f.exec(
-        "CREATE TRIGGER no_fin BEFORE INSERT ON quanxian WHEN new.qx='财务管理' BEGIN SELECT RAISE(ABORT,'no'); END");
+    f.refuse("no_fin", "BEFORE INSERT ON quanxian", "new.qx='财务管理'", "no");
     bool thrown = false;
     try {
         Operators::grant("张三", {"系统设置", "财务管理"});

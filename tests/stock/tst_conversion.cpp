@@ -349,7 +349,7 @@ void TestConversion::conversionIsOneTransaction()
 {
     Fixture f;
     addGoods(f);
-    f.exec("CREATE TRIGGER nobottle BEFORE UPDATE ON sp WHEN old.dw='瓶' BEGIN SELECT RAISE(ABORT,'locked'); END");
+    f.refuse("nobottle", "BEFORE UPDATE ON sp", "old.dw='瓶'", "locked");
     TFkcfx1 w;
     w.show();
     selectGoods("6901");
@@ -489,7 +489,7 @@ void TestConversion::restockIsOneTransaction()
 {
     Fixture f;
     addGoods(f);
-    f.exec("CREATE TRIGGER nocrisps BEFORE UPDATE ON sp WHEN old.txm='6903' BEGIN SELECT RAISE(ABORT,'locked'); END");
+    f.refuse("nocrisps", "BEFORE UPDATE ON sp", "old.txm='6903'", "locked");
     DM1->AQcgfx1->open();
     TFkcfx1 w;
     w.show();

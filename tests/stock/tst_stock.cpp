@@ -363,8 +363,7 @@ void TestStock::resetIsOneTransaction()
     Fixture f;
     addStock(f);
     // The last listed row cannot be written: none of the earlier ones may stay zeroed.
-    f.exec("CREATE TRIGGER nobiscuit BEFORE UPDATE ON sp WHEN old.txm='6904' "
-           "BEGIN SELECT RAISE(ABORT,'locked'); END");
+    f.refuse("nobiscuit", "BEFORE UPDATE ON sp", "old.txm='6904'", "locked");
     TFkcfx1 w;
     w.show();
     QVERIFY_THROWS_EXCEPTION(DbError, w.resetStock());

@@ -172,7 +172,7 @@ void TestMaintenance::clearIsAllOrNothing()
     Fixture f;
     seedEveryTable(f);
     // The last statement of the last group is refused by the engine.
-    f.exec("CREATE TRIGGER no_szfx BEFORE DELETE ON szfx BEGIN SELECT RAISE(ABORT, '拒绝删除'); END");
+    f.refuse("no_szfx", "BEFORE DELETE ON szfx", "", "拒绝删除");
     const QHash<QString, int> before = countAll(f);
     QVERIFY_THROWS_EXCEPTION(DbError, Maintenance::clear(*DM1, {Group::Finance, Group::Basic, Group::Members}));
     QCOMPARE(countAll(f), before);
