@@ -3,6 +3,7 @@
 
 #include "shell/session.h"
 #include "store/clock.h"
+#include "store/money.h"
 #include "store/schema.h"
 
 #include <QDir>
@@ -90,9 +91,28 @@ QVariant Fixture::scalar(const QString &sql, const Params &p)
     return rs.isEmpty() ? QVariant() : rs.value(0, 0);
 }
 
+QString Fixture::joined(const QString &sql, const QString &columnSep, const QString &rowSep, const Params &p)
+{
+    const RowSet rs = db().execute(sql, p);
+    QStringList rows;
+    for (const auto &r : rs.rows) {
+        QStringList cells;
+        for (const QVariant &v : r) {
+            const bool number =
+                v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+            cells << (number ? Money::fromVariant(v).toPlain() : v.toString());
+        }
+        rows << cells.join(columnSep);
+    }
+    return rows.join(rowSep);
+}
+
 int Fixture::count(const QString &table, const QString &where, const Params &p)
 {
-    return scalar(QStringLiteral("SELECT count(*) FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where), p).toInt();
+    return scalar(QStringLiteral("SELECT count(*) FROM ") + table +
+                      (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                  p)
+        .toInt();
 }
 
 void dropToLayout(Connection &c, int version)
@@ -107,8 +127,8 @@ void dropToLayout(Connection &c, int version)
 
 void Fixture::refuse(const QString &name, const QString &when, const QString &condition, const QString &message)
 {
-    const QString quoted = QStringLiteral("'") + QString(message).replace(QLatin1Char('\''), QStringLiteral("''")) +
-                           QLatin1Char('\'');
+    const QString quoted =
+        QStringLiteral("'") + QString(message).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
     if (!onServer()) {
         exec(QStringLiteral("CREATE TRIGGER %1 %2 %3 BEGIN SELECT RAISE(ABORT, %4); END")
                  .arg(name, when, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, quoted));

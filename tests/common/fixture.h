@@ -28,6 +28,10 @@ public:
     // Small helpers for arranging rows and reading results back.
     int exec(const QString &sql, const Params &p = {}) { return db().exec(sql, p); }
     QVariant scalar(const QString &sql, const Params &p = {});
+    // The rows of a query as one text, the same on either engine: numbers as the program
+    // shows them ("3.2", "-2"), blanks empty, columns and rows joined by the separators.
+    QString joined(const QString &sql, const QString &columnSep = QStringLiteral(","),
+                   const QString &rowSep = QStringLiteral(","), const Params &p = {});
     int count(const QString &table, const QString &where = QString(), const Params &p = {});
 
     // Makes the engine refuse a row change, as a full disk or a locked row would: `when` is

@@ -48,8 +48,9 @@ const Debts::Side &sideOf(const QString &name)
 QString debt(Fixture &f, const Debts::Side &side, const QString &dh)
 {
     const RowSet rs = f.db().execute(
-        QStringLiteral("SELECT qk,kdrq,rq,jsr,count(*) FROM %1 WHERE dh=:dh").arg(side.debtTable), {{"dh", dh}});
-    if (rs.value(0, 4).toInt() == 0)
+        QStringLiteral("SELECT qk,kdrq,rq,jsr FROM %1 WHERE dh=:dh ORDER BY id LIMIT 1").arg(side.debtTable),
+        {{"dh", dh}});
+    if (rs.isEmpty())
         return QStringLiteral("none");
     return QStringLiteral("%1 %2 %3 %4")
         .arg(Money::fromVariant(rs.value(0, 0)).toPlain(), rs.value(0, 1).isNull() ? "-" : rs.value(0, 1).toString(),

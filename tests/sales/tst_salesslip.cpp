@@ -464,8 +464,7 @@ void TestSalesSlip::checkoutPostsStockAndMember()
     QCOMPARE(f.count("xsfx", "dh='XS202612120001'"), 3);
     QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6901'").toDouble(), 9.0);
     QCOMPARE(f.scalar("SELECT kcje FROM sp WHERE txm='6901'").toDouble(), 72.0);
-    QCOMPARE(f.scalar("SELECT lb||','||kcsl||','||kcjg FROM sp WHERE txm='6903'").toString(),
-             QStringLiteral("未知,-2.0,3.2"));
+    QCOMPARE(f.joined("SELECT lb,kcsl,kcjg FROM sp WHERE txm='6903'"), QStringLiteral("未知,-2,3.2"));
     QCOMPARE(f.count("sp", "txm='6903'"), 1);
     QCOMPARE(Money::fromVariant(f.scalar("SELECT zxf FROM kh WHERE bm='8001'")).toPlain(), QStringLiteral("23.4"));
     QCOMPARE(f.count("xsglc", "bj='yz'"), 3);

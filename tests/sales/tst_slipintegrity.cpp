@@ -165,8 +165,7 @@ void TestSlipIntegrity::auditReversalRemakesGoodsAsUnknown()
     f.exec("DELETE FROM sp WHERE txm='6902'");
     const qint64 id = f.scalar("SELECT id FROM xsglz").toLongLong();
     QCOMPARE(int(SlipAudit::cancelAudit(DM1, id)), int(SlipAudit::CancelResult::Done));
-    QCOMPARE(f.scalar("SELECT lb||','||ztbj||','||kcsl FROM sp WHERE txm='6902'").toString(),
-             QStringLiteral("未知,未知,1.0"));
+    QCOMPARE(f.joined("SELECT lb,ztbj,kcsl FROM sp WHERE txm='6902'"), QStringLiteral("未知,未知,1"));
 }
 
 KTEST_REGISTER(TestSlipIntegrity)

@@ -69,11 +69,9 @@ QString postSlip(Fixture &f)
 // What the posting touches, as one comparable text.
 QString state(Fixture &f)
 {
-    return f.scalar("SELECT group_concat(txm||':'||kcsl||':'||kcje, ';') FROM (SELECT * FROM sp ORDER BY id)")
-               .toString() +
-           "|" + f.scalar("SELECT zjf||':'||zxf FROM kh WHERE bm='8001'").toString() + "|" +
-           QString::number(f.count("xsfx")) + "|" + QString::number(f.count("ysfx")) + "|" +
-           f.scalar("SELECT group_concat(shbj) FROM xsglz").toString();
+    return f.joined("SELECT txm,kcsl,kcje FROM sp ORDER BY id", ":", ";") + "|" +
+           f.joined("SELECT zjf,zxf FROM kh WHERE bm='8001'", ":") + "|" + QString::number(f.count("xsfx")) + "|" +
+           QString::number(f.count("ysfx")) + "|" + f.joined("SELECT shbj FROM xsglz ORDER BY id");
 }
 
 QString money(Fixture &f, const QString &sql)
@@ -117,7 +115,7 @@ void TestSlipManagement::cancelAuditUndoesCheckout()
     // amount due back to the cent, details and receivable gone, the slip held again.
     QCOMPARE(money(f, "SELECT kcsl FROM sp WHERE txm='6901'"), QStringLiteral("10"));
     QCOMPARE(money(f, "SELECT kcje FROM sp WHERE txm='6901'"), QStringLiteral("80"));
-    QCOMPARE(f.scalar("SELECT lb||','||kcsl FROM sp WHERE txm='6903'").toString(), QStringLiteral("未知,0.0"));
+    QCOMPARE(f.joined("SELECT lb,kcsl FROM sp WHERE txm='6903'"), QStringLiteral("未知,0"));
     QCOMPARE(money(f, "SELECT zjf FROM kh WHERE bm='8001'"), QStringLiteral("100"));
     QCOMPARE(money(f, "SELECT zxf FROM kh WHERE bm='8001'"), QStringLiteral("0"));
     QCOMPARE(f.count("xsfx") + f.count("ysfx"), 0);
@@ -207,7 +205,7 @@ void TestSlipManagement::deleteIsForTheAdministrator()
     QCOMPARE(f.msgs.lastText(), QStringLiteral("对不起，你无权删除销售单据！"));
     QCOMPARE(f.count("xsglz"), 2);
     Session::STyhm = QStringLiteral("系统管理员");
-    const QString stock = f.scalar("SELECT group_concat(kcsl) FROM sp").toString();
+    const QString stock = f.joined("SELECT kcsl FROM sp ORDER BY id");
     f.msgs.answer(Msg::Answer::Cancel);
     list.deleteSlip();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("确定要删除此单据么？\n提醒：同时删除与本单对应的明细和欠款！"));
@@ -218,7 +216,7 @@ void TestSlipManagement::deleteIsForTheAdministrator()
     QCOMPARE(f.count("xsglz"), 1);
     QCOMPARE(f.count("xsglc") + f.count("xsfx") + f.count("ysfx"), 0);
     // Deleting does not give stock or spending back.
-    QCOMPARE(f.scalar("SELECT group_concat(kcsl) FROM sp").toString(), stock);
+    QCOMPARE(f.joined("SELECT kcsl FROM sp ORDER BY id"), stock);
     QCOMPARE(money(f, "SELECT zxf FROM kh WHERE bm='8001'"), QStringLiteral("23.4"));
     QCOMPARE(list.dataset()->recordCount(), 1);
     QCOMPARE(list.panelText(2), QStringLiteral("1"));

@@ -244,7 +244,7 @@ void TestConversion::conversionRefusals()
     Fixture f;
     addGoods(f);
     f.exec("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje) VALUES ('饮料','6904','汽水','Box',4,10,40)");
-    const QVariant before = f.scalar("SELECT group_concat(kcsl||'/'||kcje) FROM sp");
+    const QString before = f.joined("SELECT kcsl,kcje FROM sp ORDER BY id", "/");
     TFkcfx1 w;
     w.show();
     selectGoods(source);
@@ -267,7 +267,7 @@ void TestConversion::conversionRefusals()
     QCOMPARE(f.msgs.last().icon, Msg::Icon::Information);
     QCOMPARE(d.focusWidget()->objectName(), focus);
     QVERIFY(d.isVisible());
-    QCOMPARE(f.scalar("SELECT group_concat(kcsl||'/'||kcje) FROM sp"), before);
+    QCOMPARE(f.joined("SELECT kcsl,kcje FROM sp ORDER BY id", "/"), before);
 }
 
 void TestConversion::conversionFieldsFollowInput()

@@ -582,8 +582,7 @@ void TestStore::editPostRemoveWriteBackById()
     q->fieldByName("lb").setAsString("糖果");
     QCOMPARE(q->fieldByName("lb").asString(), QStringLiteral("糖果")); // reads the edit buffer
     q->post();
-    QCOMPARE(f.scalar("SELECT group_concat(lb,',') FROM (SELECT lb FROM lb ORDER BY id)").toString(),
-             QStringLiteral("饮料,糖果,日用"));
+    QCOMPARE(f.joined("SELECT lb FROM lb ORDER BY id"), QStringLiteral("饮料,糖果,日用"));
     q->remove();
     QCOMPARE(q->recordCount(), 2);
     QCOMPARE(q->fieldByName("lb").asString(), QStringLiteral("日用")); // the next row became current
@@ -689,7 +688,7 @@ void TestStore::transactionRollsBackWhole()
         f.exec("INSERT INTO lb (lb) VALUES ('c')");
         t.commit();
     }
-    QCOMPARE(f.scalar("SELECT group_concat(lb,'') FROM lb").toString(), QStringLiteral("ac"));
+    QCOMPARE(f.joined("SELECT lb FROM lb ORDER BY id", "", ""), QStringLiteral("ac"));
     try {
         Transaction t(f.db());
         f.exec("INSERT INTO lb (lb) VALUES ('d')");
