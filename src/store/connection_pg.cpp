@@ -142,15 +142,10 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
         cached->busy = true;
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values.at(i));
-    if (!q.exec()) {
-        const DbError why = failure(sql, q.lastError());
-        if (cached) {
-            cached->busy = false;
-            done.cached = nullptr;
-            m_serverQueries.erase(sql);
-        }
-        throw DbError(why);
-    }
+    // A statement that failed stays prepared: on the server it is still valid, and freeing it
+    // inside a transaction the failure aborted is refused.
+    if (!q.exec())
+        throw failure(sql, q.lastError());
     m_lastChanges = q.isSelect() ? 0 : q.numRowsAffected();
     if (columns)
         columns(q.record());

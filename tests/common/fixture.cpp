@@ -134,7 +134,7 @@ void Fixture::refuse(const QString &name, const QString &when, const QString &co
                  .arg(name, when, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition, quoted));
         return;
     }
-    exec(QStringLiteral("CREATE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+    exec(QStringLiteral("CREATE OR REPLACE FUNCTION %1_f() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
                         "IF %2 THEN RAISE EXCEPTION %3; END IF; "
                         "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END $body$")
              .arg(name, condition.isEmpty() ? QStringLiteral("true") : condition, quoted));
