@@ -11,6 +11,7 @@
 #include "shell/session.h"
 #include "store/connection.h"
 #include "store/dm1.h"
+#include "store/serverconfig.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,11 +45,18 @@ int run(const QString &folder, const Options &options)
         delete DM1.data();
         return 1;
     };
+    const ServerConfig::Result where = ServerConfig::load(folder);
+    if (!where.error.isEmpty())
+        return fail(where.error + QStringLiteral("，软件无法运行！"));
     try {
         DM1 = new TDM1(folder);
+        if (where.server)
+            DM1->setServer(where.settings);
         DM1->start();
-        // This program owns the file now: whatever a crashed run left unsaved goes.
-        DM1->recoverUnsavedLines();
+        // This program owns the file now: whatever a crashed run left unsaved goes. On a
+        // server other tills may be selling right now; their lines are not ours to drop.
+        if (!where.server)
+            DM1->recoverUnsavedLines();
         Fmain1 = new TFmain1; // hidden until the login succeeds
         // The report forms live for the whole run.
         ListReports::createForms();
@@ -58,8 +66,10 @@ int run(const QString &folder, const Options &options)
     } catch (const DbLockedError &) {
         delete Fmain1.data();
         return fail(QStringLiteral("数据库文件正被另一个程序使用，软件无法运行！"));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         delete Fmain1.data();
+        if (where.server)
+            return fail(e.message() + QStringLiteral("，软件无法运行！"));
         return fail(QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
     }
 

@@ -3,6 +3,7 @@
 
 #include "shell/application.h"
 #include "shell/msg.h"
+#include "store/dm1.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ MaintenanceDialog::MaintenanceDialog(const QString &name, const QString &title, 
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { run(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &MaintenanceDialog::start);
     connect(BitBtn2, &QPushButton::clicked, this, &MaintenanceDialog::cancel);
 }
 
@@ -133,6 +134,16 @@ Maintenance::Outcome MaintenanceDialog::perform(const std::function<Maintenance:
     return o;
 }
 
+void MaintenanceDialog::start()
+{
+    if (m_actsOnFile && DM1 && DM1->onServer()) {
+        Msg::info(QStringLiteral("提示"),
+                  QStringLiteral("数据保存在数据库服务器上，备份、恢复与压缩请在服务器上进行！"));
+        return;
+    }
+    run();
+}
+
 void MaintenanceDialog::cancel()
 {
     reject();
@@ -157,7 +168,7 @@ bool MaintenanceDialog::eventFilter(QObject *watched, QEvent *event)
             if (m_edit->text().trimmed().isEmpty())
                 browse();
             else
-                run();
+                start();
             return true;
         }
     }

@@ -26,6 +26,8 @@ public:
 
 public slots:
     void cancel();
+    // Runs the operation, or explains why it is not this program's to run.
+    void start();
 
 protected:
     // `action` is the operation button's caption ("备份"); `margins` the body's margins.
@@ -58,6 +60,9 @@ protected:
 
     // The operation's button.
     virtual void run() = 0;
+    // The operation works on the database file (backup, restore, compaction): on a server it
+    // is the server's own tools that do it, and the dialog says so instead.
+    void setActsOnFile() { m_actsOnFile = true; }
     // The browse button and Enter in a blank file field.
     virtual void browse() {}
 
@@ -76,4 +81,5 @@ private:
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;
     QToolButton *m_browse = nullptr;
+    bool m_actsOnFile = false;
 };

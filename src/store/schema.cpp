@@ -31,7 +31,8 @@ const TableDef kTables[] = {
     {"rklx", "lx"},
     {"cklx", "lx"},
     {"szxm", "lb xm"},
-    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n"},
+    {"danwei",
+     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
@@ -60,11 +61,10 @@ struct AddedColumn
     const char *column;
 };
 const AddedColumn kAdded[] = {
-    {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"}, {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
-    {3, "danwei", "escpos"}, {3, "danwei", "qxbj"}, {3, "danwei", "dyj"},
-    {4, "xsglz", "zffs"},    {4, "xsglz", "zfxj:n"}, {4, "xsglz", "zfwx:n"}, {4, "xsglz", "zfzfb:n"},
-    {4, "xsglz", "zfyhk:n"}, {4, "xsglz", "zfqt:n"},
-    {5, "danwei", "kcyz:n"},
+    {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"},   {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
+    {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},   {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
+    {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},  {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
+    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -89,7 +89,8 @@ QString columnDdl(const Connection &c, const QString &col)
 {
     const bool server = c.engine() == Engine::PostgreSQL;
     if (col.endsWith(QLatin1String(":n")))
-        return col.chopped(2) + (server ? QStringLiteral(" numeric(19,4) DEFAULT 0") : QStringLiteral(" REAL DEFAULT 0"));
+        return col.chopped(2) +
+               (server ? QStringLiteral(" numeric(19,4) DEFAULT 0") : QStringLiteral(" REAL DEFAULT 0"));
     return col + (server ? QStringLiteral(" citext") : QStringLiteral(" TEXT COLLATE NOCASE"));
 }
 
@@ -201,8 +202,12 @@ void upgrade(Connection &c)
     if (version == Version)
         return;
     if (version <= 0 || version > Version)
-        throw DbError(version <= 0 ? QStringLiteral("不是本软件的数据库文件")
-                                   : QStringLiteral("数据库文件来自更新的版本（%1）").arg(version));
+        throw DbError(version <= 0
+                          ? (c.engine() == Engine::PostgreSQL
+                                 ? QStringLiteral("数据库 %1 中还没有本软件的数据表，请先用 kestrelo-newdb 建立")
+                                       .arg(c.server().database)
+                                 : QStringLiteral("不是本软件的数据库文件"))
+                          : QStringLiteral("数据库文件来自更新的版本（%1）").arg(version));
     // Each step is one transaction: the file is at one version or the next, never between.
     if (version < 2) {
         Transaction t(c);
@@ -231,8 +236,8 @@ void upgrade(Connection &c)
         // less what the customer was left owing on it.
         c.exec(QStringLiteral("UPDATE xsglz SET zffs='现金'"));
         QHash<QString, Money> owed;
-        const RowSet debts = c.execute(
-            QStringLiteral("SELECT dh,sum(qk) FROM ysfx WHERE bz='销售欠款' AND dh IS NOT NULL GROUP BY dh"));
+        const RowSet debts =
+            c.execute(QStringLiteral("SELECT dh,sum(qk) FROM ysfx WHERE bz='销售欠款' AND dh IS NOT NULL GROUP BY dh"));
         for (const auto &r : debts.rows)
             owed.insert(r.at(0).toString(), Money::fromVariant(r.at(1)));
         const RowSet posted = c.execute(QStringLiteral("SELECT id,dh,hjje FROM xsglz WHERE shbj='已审核'"));
@@ -284,6 +289,29 @@ bool createDatabase(const QString &path, QString *error)
         QFile::remove(temp);
         if (error)
             *error = QStringLiteral("不能写入数据库文件：%1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool createOnServer(const ServerSettings &server, QString *error)
+{
+    try {
+        Connection c(QStringLiteral("schema-create-") + QUuid::createUuid().toString(QUuid::Id128));
+        c.setServer(server);
+        c.connect();
+        if (c.layoutVersion() > 0 || !c.execute(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                                                               "table_schema=current_schema() AND table_name='sp'"))
+                                          .isEmpty()) {
+            if (error)
+                *error = QStringLiteral("数据库 %1 中已有本软件的数据表，不会覆盖").arg(server.database);
+            return false;
+        }
+        create(c);
+        c.disconnect();
+    } catch (const DbError &e) {
+        if (error)
+            *error = e.message();
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class Connection;
+struct ServerSettings;
 
 namespace Schema {
 
@@ -35,6 +36,10 @@ QStringList columnNames(const QString &table, int version);
 // Creates a new database file at `path` with every table and the built-in rows.
 // Refuses (returns false, with a reason) when a file already stands there.
 bool createDatabase(const QString &path, QString *error = nullptr);
+// Creates the tables and built-in rows in the database a server holds. Refuses (false, with
+// a reason) when the database already has this program's tables or the server cannot be
+// reached.
+bool createOnServer(const ServerSettings &server, QString *error = nullptr);
 
 // Creates the tables and built-in rows on an open, empty connection.
 void create(Connection &c);

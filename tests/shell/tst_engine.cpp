@@ -1,0 +1,123 @@
+// Where the data lives: the settings file beside the program chooses a PostgreSQL server,
+// and without it the program keeps to its database file.
+#include "app/fmain1.h"
+#include "app/startup.h"
+#include "fixture.h"
+#include "shell/fbeifen1.h"
+#include "shell/fyasuo1.h"
+#include "store/serverconfig.h"
+#include "testmain.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void write(const QString &path, const QByteArray &text, QFileDevice::Permissions permissions = {})
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    if (permissions)
+        QVERIFY(f.setPermissions(permissions));
+}
+
+} // namespace
+
+class TestEngineChoice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void settingsFile_data();
+    void settingsFile();
+    void unreachableServerEndsWithItsMessage();
+    void fileMaintenanceIsRefusedOnAServer();
+};
+
+void TestEngineChoice::settingsFile_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("passwordOthersRead");
+    // "file", the error, or "host port database user password".
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no settings file") << QByteArray() << false << "file";
+    QTest::newRow("sqlite named") << QByteArray("[database]\nengine=sqlite\n") << false << "file";
+    QTest::newRow("server") << QByteArray("[database]\nengine=PostgreSQL\nhost=10.0.0.5\nport=5433\n"
+                                          "database=shop\nuser=till1\npasswordfile=kestrelo.pass\n")
+                            << false << "10.0.0.5 5433 shop till1 s3cret";
+    QTest::newRow("defaults") << QByteArray("[database]\nengine=postgresql\nuser=till1\n") << false
+                              << "localhost 5432 kestrelo till1 ";
+    QTest::newRow("password others can read")
+        << QByteArray("[database]\nengine=postgresql\nuser=till1\npasswordfile=kestrelo.pass\n") << true
+        << "密码文件 kestrelo.pass 可被其他用户读取";
+    QTest::newRow("password file missing")
+        << QByteArray("[database]\nengine=postgresql\nuser=till1\npasswordfile=none.pass\n") << false
+        << "读不到密码文件 none.pass";
+    QTest::newRow("unknown engine") << QByteArray("[database]\nengine=oracle\n") << false
+                                    << "设置文件 kestrelo.ini 中的数据库类型“oracle”无效";
+    QTest::newRow("bad port") << QByteArray("[database]\nengine=postgresql\nport=99999\n") << false
+                              << "设置文件 kestrelo.ini 中的端口无效";
+}
+
+void TestEngineChoice::settingsFile()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, passwordOthersRead);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    if (!ini.isEmpty())
+        write(dir.filePath("kestrelo.ini"), ini);
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (passwordOthersRead)
+        mode |= QFileDevice::ReadOther;
+    write(dir.filePath("kestrelo.pass"), "s3cret\n", mode);
+    const ServerConfig::Result r = ServerConfig::load(dir.path());
+    QString got = QStringLiteral("file");
+    if (!r.error.isEmpty())
+        got = r.error;
+    else if (r.server)
+        got = QStringLiteral("%1 %2 %3 %4 %5")
+                  .arg(r.settings.host)
+                  .arg(r.settings.port)
+                  .arg(r.settings.database, r.settings.user, r.settings.password);
+    QCOMPARE(got, expected);
+}
+
+void TestEngineChoice::unreachableServerEndsWithItsMessage()
+{
+    QTemporaryDir dir;
+    // Nothing listens on port 1 of this machine.
+    write(dir.filePath("kestrelo.ini"), "[database]\nengine=postgresql\nhost=127.0.0.1\nport=1\nuser=till1\n");
+    Msg::Recorder rec;
+    const int rc = Startup::run(dir.path(), {0});
+    QCOMPARE(rc, 1);
+    QCOMPARE(rec.texts(), QStringList{"无法连接数据库服务器 127.0.0.1:1，软件无法运行！"});
+    QCOMPARE(rec.last().title, QStringLiteral("错误"));
+    QVERIFY(!DM1);
+    QVERIFY(!Fmain1);
+    // The file is neither needed nor made.
+    QVERIFY(!QFile::exists(dir.filePath("XKRData1.mdb")));
+}
+
+void TestEngineChoice::fileMaintenanceIsRefusedOnAServer()
+{
+    Fixture f(false);
+    ServerSettings s;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = 1;
+    DM1->setServer(s);
+    const QString refusal = QStringLiteral("数据保存在数据库服务器上，备份、恢复与压缩请在服务器上进行！");
+    TFbeifen1 backup;
+    backup.chooseFile = [](QWidget *, const QString &, const QString &) { return QStringLiteral("/tmp/x.bak"); };
+    backup.BitBtn1->click();
+    QCOMPARE(f.msgs.texts(), QStringList{refusal});
+    TFyasuo1 compact;
+    compact.BitBtn1->click();
+    QCOMPARE(f.msgs.texts(), (QStringList{refusal, refusal}));
+}
+
+KTEST_REGISTER(TestEngineChoice)
+#include "tst_engine.moc"
