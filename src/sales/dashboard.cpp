@@ -116,10 +116,11 @@ QVector<Birthday> birthdays(TDM1 *dm, const QDate &today)
         names << QLatin1Char(':') + name;
         order << QStringLiteral("WHEN :%1 THEN %2").arg(name).arg(i);
     }
-    const RowSet rs = dm->ADOC1->execute(QStringLiteral("SELECT bm,mc,csrq,lxdh FROM kh WHERE substr(csrq,length(csrq)-3) IN (%1) "
-                                                        "ORDER BY CASE substr(csrq,length(csrq)-3) %2 END,bm")
-                                             .arg(names.join(QLatin1Char(',')), order.join(QLatin1Char(' '))),
-                                         p);
+    const RowSet rs =
+        dm->ADOC1->execute(QStringLiteral("SELECT bm,mc,csrq,lxdh FROM kh WHERE substr(csrq,length(csrq)-3) IN (%1) "
+                                          "ORDER BY CASE substr(csrq,length(csrq)-3) %2 END,bm")
+                               .arg(names.join(QLatin1Char(',')), order.join(QLatin1Char(' '))),
+                           p);
     QVector<Birthday> out;
     for (const auto &r : rs.rows)
         out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), r.at(3).toString()});

@@ -153,7 +153,8 @@ private:
     void serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
                    const std::function<void(const QSqlRecord &)> &columns = {});
     RowSet serverExecute(const QString &sql, const Params &params);
-    void serverFill(const QString &sql, const Params &params, RowStore &out, const std::function<void(qint64)> &progress);
+    void serverFill(const QString &sql, const Params &params, RowStore &out,
+                    const std::function<void(qint64)> &progress);
     TableInfo serverTableInfo(const QString &table);
 
     QString m_name;

@@ -28,7 +28,11 @@ public:
     void start();
     // Works on a PostgreSQL server instead of the file; start() then connects there (the
     // server itself keeps tills from getting in each other's way, so there is no file lock).
-    void setServer(const ServerSettings &server) { m_server = server; m_onServer = true; }
+    void setServer(const ServerSettings &server)
+    {
+        m_server = server;
+        m_onServer = true;
+    }
     bool onServer() const { return m_onServer; }
 
     // Start-up after a crash: sales slip lines that were never saved are dropped and deletion
