@@ -356,15 +356,7 @@ Connection::Prepared &Connection::statement(const QString &sql)
 {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
-        if (int(m_statements.size()) >= MaxStatements) {
-            auto oldest = m_statements.end();
-            for (auto i = m_statements.begin(); i != m_statements.end(); ++i) {
-                if (!i->second->busy && (oldest == m_statements.end() || i->second->used < oldest->second->used))
-                    oldest = i;
-            }
-            if (oldest != m_statements.end())
-                m_statements.erase(oldest);
-        }
+        makeRoom(m_statements);
         auto p = std::make_unique<Prepared>();
         const QByteArray text = positionalText(sql, &p->names).toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &p->st, nullptr) != SQLITE_OK)

@@ -143,6 +143,19 @@ private:
     // the least recently used one goes when the cache is full.
     Prepared &statement(const QString &sql);
     void forgetStatement(const QString &sql);
+    // A full cache of statements gives up the least recently used one that nobody is reading.
+    template <typename Cache> static void makeRoom(Cache &cache)
+    {
+        if (int(cache.size()) < MaxStatements)
+            return;
+        auto oldest = cache.end();
+        for (auto i = cache.begin(); i != cache.end(); ++i) {
+            if (!i->second->busy && (oldest == cache.end() || i->second->used < oldest->second->used))
+                oldest = i;
+        }
+        if (oldest != cache.end())
+            cache.erase(oldest);
+    }
     void clearStatements();
     [[noreturn]] void fail(const QString &sql);
 

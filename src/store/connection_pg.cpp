@@ -91,15 +91,7 @@ QSqlQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<QSqlQuery
         return **own;
     }
     if (it == m_serverQueries.end()) {
-        if (int(m_serverQueries.size()) >= MaxStatements) {
-            auto oldest = m_serverQueries.end();
-            for (auto i = m_serverQueries.begin(); i != m_serverQueries.end(); ++i) {
-                if (!i->second->busy && (oldest == m_serverQueries.end() || i->second->used < oldest->second->used))
-                    oldest = i;
-            }
-            if (oldest != m_serverQueries.end())
-                m_serverQueries.erase(oldest);
-        }
+        makeRoom(m_serverQueries);
         auto p = std::make_unique<ServerQuery>(database());
         p->q.setForwardOnly(true);
         if (!p->q.prepare(positionalSql(Dialect::forServer(sql))))
