@@ -1,6 +1,7 @@
 // Shop dashboard.
 #include "sales/fjyzk1.h"
 
+#include "shell/controls.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
@@ -39,21 +40,19 @@ QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &
     return g;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void setCell(QTableWidget *g, int row, int col, const QString &text,
              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
 {
     auto *item = new QTableWidgetItem(text);
     item->setTextAlignment(align);
     g->setItem(row, col, item);
+}
+
+// One row of a list: the columns from `firstNumber` on are figures, aligned right.
+void setRow(QTableWidget *g, int row, const QStringList &cells, int firstNumber)
+{
+    for (int c = 0; c < cells.size(); ++c)
+        setCell(g, row, c, cells.at(c), c >= firstNumber ? kRight : Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 QGroupBox *box(QWidget *parent, const QString &title, QWidget *content, QLayout *extra = nullptr)
@@ -127,15 +126,15 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Edit1->setAccessibleName(QStringLiteral("库存预警"));
     Edit1->setMaximumWidth(80);
     thresholdCaption->setBuddy(Edit1);
-    BB2 = makeButton(this, QStringLiteral("BB2"), QStringLiteral("保存"));
+    BB2 = namedButton(this, QStringLiteral("BB2"), QStringLiteral("保存"));
     auto *thresholdRow = new QHBoxLayout;
     thresholdRow->addWidget(thresholdCaption);
     thresholdRow->addWidget(Edit1);
     thresholdRow->addWidget(BB2);
     thresholdRow->addStretch();
 
-    BB1 = makeButton(this, QStringLiteral("BB1"), QStringLiteral("刷新"));
-    BB3 = makeButton(this, QStringLiteral("BB3"), QStringLiteral("关闭"));
+    BB1 = namedButton(this, QStringLiteral("BB1"), QStringLiteral("刷新"));
+    BB3 = namedButton(this, QStringLiteral("BB3"), QStringLiteral("关闭"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BB1);
@@ -210,29 +209,19 @@ void TFjyzk1::showFigures()
     Grid2->setRowCount(int(o.top.size()));
     for (int r = 0; r < o.top.size(); ++r) {
         const Dashboard::TopGoods &g = o.top.at(r);
-        setCell(Grid2, r, 0, g.txm);
-        setCell(Grid2, r, 1, g.ppgg);
-        setCell(Grid2, r, 2, g.dw);
-        setCell(Grid2, r, 3, g.quantity.toPlain(), kRight);
-        setCell(Grid2, r, 4, g.amount.toPlain(), kRight);
+        setRow(Grid2, r, {g.txm, g.ppgg, g.dw, g.quantity.toPlain(), g.amount.toPlain()}, 3);
     }
     if (!Edit1->hasFocus())
         Edit1->setValue(o.threshold);
     Grid3->setRowCount(int(o.low.size()));
     for (int r = 0; r < o.low.size(); ++r) {
         const Dashboard::LowStock &g = o.low.at(r);
-        setCell(Grid3, r, 0, g.txm);
-        setCell(Grid3, r, 1, g.ppgg);
-        setCell(Grid3, r, 2, g.dw);
-        setCell(Grid3, r, 3, g.stock.toPlain(), kRight);
+        setRow(Grid3, r, {g.txm, g.ppgg, g.dw, g.stock.toPlain()}, 3);
     }
     Grid4->setRowCount(int(o.birthdays.size()));
     for (int r = 0; r < o.birthdays.size(); ++r) {
         const Dashboard::Birthday &b = o.birthdays.at(r);
-        setCell(Grid4, r, 0, b.bm);
-        setCell(Grid4, r, 1, b.mc);
-        setCell(Grid4, r, 2, b.csrq);
-        setCell(Grid4, r, 3, b.lxdh);
+        setRow(Grid4, r, {b.bm, b.mc, b.csrq, b.lxdh}, 4);
     }
 }
 

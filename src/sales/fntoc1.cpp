@@ -2,6 +2,7 @@
 #include "sales/fntoc1.h"
 
 #include "sales/capitals.h"
+#include "shell/controls.h"
 #include "shell/msg.h"
 #include "store/money.h"
 
@@ -29,16 +30,6 @@ bool parseAmount(const QString &typed, Money *out)
     return ok;
 }
 
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
-}
-
 } // namespace
 
 TFntoc1::TFntoc1(QWidget *parent) : QWidget(parent)
@@ -61,8 +52,8 @@ TFntoc1::TFntoc1(QWidget *parent) : QWidget(parent)
     l1->setBuddy(Edit1);
     l2->setBuddy(Edit2);
 
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("转换"));
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("转换"), 90);
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("取消"), 90);
 
     auto *g = new QGridLayout;
     g->setHorizontalSpacing(12);

@@ -1,6 +1,7 @@
 // Shop information dialog.
 #include "shell/fdanwei1.h"
 
+#include "shell/controls.h"
 #include "shell/msg.h"
 #include "store/clock.h"
 #include "store/dm1.h"
@@ -37,16 +38,6 @@ QRadioButton *makeRadio(QWidget *parent, const QString &name, const QString &cap
     auto *b = new QRadioButton(caption, parent);
     b->setObjectName(name);
     b->setAccessibleName(caption);
-    return b;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
     return b;
 }
 
@@ -135,7 +126,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->lineEdit()->setPlaceholderText(QStringLiteral("默认 %1").arg(ReceiptPrinter::defaultDevice()));
     ComboBox1->setMinimumWidth(260);
-    BitBtn4 = makeButton(GroupBox2, QStringLiteral("BitBtn4"), QStringLiteral("刷新"));
+    BitBtn4 = namedButton(GroupBox2, QStringLiteral("BitBtn4"), QStringLiteral("刷新"), 90);
     BitBtn4->setMinimumWidth(60);
     BitBtn4->setToolTip(QStringLiteral("重新查找已连接的打印机"));
     ComboBox2 = new QComboBox(GroupBox2);
@@ -154,10 +145,10 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     CheckBox2 = new QCheckBox(QStringLiteral("现金收款后打开钱箱"), GroupBox2);
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setAccessibleName(CheckBox2->text());
-    BitBtn3 = makeButton(GroupBox2, QStringLiteral("BitBtn3"), QStringLiteral("测试打印"));
+    BitBtn3 = namedButton(GroupBox2, QStringLiteral("BitBtn3"), QStringLiteral("测试打印"), 90);
     Label14 = new QLabel(this);
     Label14->setObjectName(QStringLiteral("Label14"));
-    BitBtn5 = makeButton(this, QStringLiteral("BitBtn5"), QStringLiteral("重新选择"));
+    BitBtn5 = namedButton(this, QStringLiteral("BitBtn5"), QStringLiteral("重新选择"), 90);
     BitBtn5->setToolTip(QStringLiteral("下次打印单据或USB口小票时重新选择打印机"));
     {
         auto *pg = new QGridLayout(GroupBox2);
@@ -189,8 +180,8 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     connect(CheckBox1, &QCheckBox::toggled, this, &TFdanwei1::updatePrinterControls);
     connect(RB1, &QRadioButton::toggled, this, &TFdanwei1::updatePrinterControls);
 
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"), 90);
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), 90);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);

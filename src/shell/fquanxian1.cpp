@@ -1,6 +1,7 @@
 // Permission dialog.
 #include "shell/fquanxian1.h"
 
+#include "shell/controls.h"
 #include "shell/operators.h"
 #include "store/dm1.h"
 #include "store/schema.h"
@@ -13,20 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(80);
-    return b;
-}
-
-} // namespace
 
 TFquanxian1::TFquanxian1(QWidget *parent) : QDialog(parent)
 {
@@ -56,10 +43,10 @@ TFquanxian1::TFquanxian1(QWidget *parent) : QDialog(parent)
         g->addWidget(CB[i], i / 3, i % 3);
     }
 
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("授权"));
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("全选"));
-    BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("全否"));
-    BitBtn4 = makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("关闭"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("授权"), 80);
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("全选"), 80);
+    BitBtn3 = namedButton(this, QStringLiteral("BitBtn3"), QStringLiteral("全否"), 80);
+    BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), QStringLiteral("关闭"), 80);
 
     auto *top = new QHBoxLayout;
     top->addWidget(label);

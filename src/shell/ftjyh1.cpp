@@ -1,6 +1,7 @@
 // Operator dialog.
 #include "shell/ftjyh1.h"
 
+#include "shell/controls.h"
 #include "shell/operators.h"
 #include "shell/session.h"
 #include "store/dm1.h"
@@ -21,16 +22,6 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, const QString &caption
     e->setAccessibleName(caption);
     e->setMinimumWidth(200);
     return e;
-}
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
 }
 
 } // namespace
@@ -85,8 +76,8 @@ TFtjyh1::TFtjyh1(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     }
     Edit1->setReadOnly(!adding);
 
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"));
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"), 90);
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), 90);
 
     auto *g = new QGridLayout;
     g->setHorizontalSpacing(12);

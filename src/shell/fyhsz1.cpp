@@ -1,6 +1,7 @@
 // Operator list.
 #include "shell/fyhsz1.h"
 
+#include "shell/controls.h"
 #include "shell/datasetmodel.h"
 #include "shell/fquanxian1.h"
 #include "shell/ftjyh1.h"
@@ -14,20 +15,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAccessibleName(caption);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(80);
-    return b;
-}
-
-} // namespace
 
 TFyhsz1::TFyhsz1(QWidget *parent) : QDialog(parent)
 {
@@ -55,11 +42,11 @@ TFyhsz1::TFyhsz1(QWidget *parent) : QDialog(parent)
     DBGrid1->setFixedSize(440, 260);
     DBGrid1->installEventFilter(this);
 
-    BitBtn1 = makeButton(this, QStringLiteral("BitBtn1"), QStringLiteral("新增"));
-    BitBtn3 = makeButton(this, QStringLiteral("BitBtn3"), QStringLiteral("删除"));
-    BitBtn2 = makeButton(this, QStringLiteral("BitBtn2"), QStringLiteral("修改"));
-    BitBtn4 = makeButton(this, QStringLiteral("BitBtn4"), QStringLiteral("权限"));
-    BitBtn5 = makeButton(this, QStringLiteral("BitBtn5"), QStringLiteral("关闭"));
+    BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("新增"), 80);
+    BitBtn3 = namedButton(this, QStringLiteral("BitBtn3"), QStringLiteral("删除"), 80);
+    BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("修改"), 80);
+    BitBtn4 = namedButton(this, QStringLiteral("BitBtn4"), QStringLiteral("权限"), 80);
+    BitBtn5 = namedButton(this, QStringLiteral("BitBtn5"), QStringLiteral("关闭"), 80);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BitBtn1, BitBtn3, BitBtn2, BitBtn4, BitBtn5})

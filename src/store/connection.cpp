@@ -282,14 +282,29 @@ QString Connection::bindPositional(const QString &sql, const Params &params, QVa
     QStringList names;
     const QString out = positionalText(sql, &names);
     for (const QString &n : std::as_const(names))
-        values->append(toDbValue(valueOf(params, n)));
+        values->append(boundValue(params, n));
     return out;
 }
 
-QString Connection::positionalSql(const QString &sql)
+QString Connection::positionalSql(const QString &sql, QStringList *names)
 {
-    QStringList names;
-    return positionalText(sql, &names);
+    QStringList unused;
+    return positionalText(sql, names ? names : &unused);
+}
+
+QVariant Connection::boundValue(const Params &params, const QString &name)
+{
+    return toDbValue(valueOf(params, name));
+}
+
+qint64 Connection::lastInsertId()
+{
+    if (m_serverIdUnread) {
+        m_serverIdUnread = false;
+        // The sequence of the table the last row went into.
+        m_lastInsertId = execute(QStringLiteral("SELECT lastval()")).value(0, 0).toLongLong();
+    }
+    return m_lastInsertId;
 }
 
 void Connection::fail(const QString &sql)
@@ -318,7 +333,7 @@ void Connection::run(const QString &sql, const Params &params, const std::functi
     // The bound values live until the statement is reset.
     QVarLengthArray<QVariant, 8> values;
     for (const QString &n : std::as_const(p->names))
-        values.append(toDbValue(valueOf(params, n)));
+        values.append(boundValue(params, n));
     for (int i = 0; i < values.size(); ++i)
         bindValue(p->st, i + 1, values.at(i));
 

@@ -98,7 +98,7 @@ public:
     int cachedStatements() const { return int(m_statements.size()); }
     static constexpr int MaxStatements = 200;
     // The id given to the row of the last insert.
-    qint64 lastInsertId() const { return m_lastInsertId; }
+    qint64 lastInsertId();
 
     // Column codes of a table in table order, and how each stores its values.
     const QStringList &tableColumns(const QString &table);
@@ -120,8 +120,8 @@ public:
     // Turns ":name" placeholders outside quotes into "?" and lists the values in order.
     // An unknown name throws DbError.
     static QString bindPositional(const QString &sql, const Params &params, QVariantList *values);
-    // The same text with its placeholders turned into "?", no values needed.
-    static QString positionalSql(const QString &sql);
+    // The same text with its placeholders turned into "?"; `names` lists them in order.
+    static QString positionalSql(const QString &sql, QStringList *names = nullptr);
     // Converts a value to what the engine stores (Money to a number, dates to text).
     static QVariant toDbValue(const QVariant &v);
 
@@ -158,10 +158,20 @@ private:
     }
     void clearStatements();
     [[noreturn]] void fail(const QString &sql);
+    // The value bound to placeholder `name`, as the engine stores it; DbError when it has none.
+    static QVariant boundValue(const Params &params, const QString &name);
 
     // The same on a PostgreSQL server, through Qt's driver (connection_pg.cpp).
+    struct ServerQuery
+    {
+        explicit ServerQuery(const QSqlDatabase &db) : q(db) {}
+        QSqlQuery q;
+        QStringList names; // placeholder names, in order
+        quint64 used = 0;
+        bool busy = false;
+    };
     void connectServer();
-    QSqlQuery &serverQuery(const QString &sql, std::unique_ptr<QSqlQuery> *own);
+    ServerQuery &serverQuery(const QString &sql, std::unique_ptr<ServerQuery> *own);
     // `columns` hears the result's columns before the first row (also when there is none).
     void serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
                    const std::function<void(const QSqlRecord &)> &columns = {});
@@ -174,17 +184,12 @@ private:
     QString m_file;
     Engine m_engine = Engine::SQLite;
     ServerSettings m_server;
-    struct ServerQuery
-    {
-        explicit ServerQuery(const QSqlDatabase &db) : q(db) {}
-        QSqlQuery q;
-        quint64 used = 0;
-        bool busy = false;
-    };
     std::unordered_map<QString, std::unique_ptr<ServerQuery>> m_serverQueries;
     int m_lastChanges = 0;
     int m_depth = 0;
     qint64 m_lastInsertId = 0;
+    // A row went in on the server since its id was last read; lastInsertId() asks for it.
+    bool m_serverIdUnread = false;
     QHash<QString, TableInfo> m_tables;
     // The engine's handle under the Qt connection: statements run on it directly.
     sqlite3 *m_db = nullptr;

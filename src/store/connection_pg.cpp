@@ -79,35 +79,33 @@ void Connection::connectServer()
     }
 }
 
-QSqlQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<QSqlQuery> *own)
+Connection::ServerQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<ServerQuery> *own)
 {
+    auto prepare = [this, &sql] {
+        auto p = std::make_unique<ServerQuery>(database());
+        p->q.setForwardOnly(true);
+        if (!p->q.prepare(positionalSql(Dialect::forServer(sql), &p->names)))
+            throw failure(sql, p->q.lastError());
+        return p;
+    };
     auto it = m_serverQueries.find(sql);
     if (it != m_serverQueries.end() && it->second->busy) {
         // The same text while its query is still being read: a query of its own.
-        *own = std::make_unique<QSqlQuery>(database());
-        (*own)->setForwardOnly(true);
-        if (!(*own)->prepare(positionalSql(Dialect::forServer(sql))))
-            throw failure(sql, (*own)->lastError());
+        *own = prepare();
         return **own;
     }
     if (it == m_serverQueries.end()) {
         makeRoom(m_serverQueries);
-        auto p = std::make_unique<ServerQuery>(database());
-        p->q.setForwardOnly(true);
-        if (!p->q.prepare(positionalSql(Dialect::forServer(sql))))
-            throw failure(sql, p->q.lastError());
-        it = m_serverQueries.emplace(sql, std::move(p)).first;
+        it = m_serverQueries.emplace(sql, prepare()).first;
     }
     it->second->used = ++m_useCount;
-    return it->second->q;
+    return *it->second;
 }
 
 void Connection::serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
                            const std::function<void(const QSqlRecord &)> &columns)
 {
     ensureConnected();
-    QVariantList values;
-    bindPositional(sql, params, &values);
     if (!preparable(sql)) {
         // Transaction control, settings and DDL: the server prepares none of them.
         QSqlQuery q(database());
@@ -116,24 +114,21 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
         m_lastChanges = 0;
         return;
     }
-    std::unique_ptr<QSqlQuery> own;
-    QSqlQuery &q = serverQuery(sql, &own);
-    ServerQuery *cached = own ? nullptr : m_serverQueries.at(sql).get();
+    std::unique_ptr<ServerQuery> own;
+    ServerQuery &p = serverQuery(sql, &own);
     struct Done
     {
-        QSqlQuery &q;
-        ServerQuery *cached;
+        ServerQuery &p;
         ~Done()
         {
-            q.finish();
-            if (cached)
-                cached->busy = false;
+            p.q.finish();
+            p.busy = false;
         }
-    } done{q, cached};
-    if (cached)
-        cached->busy = true;
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+    } done{p};
+    p.busy = true;
+    QSqlQuery &q = p.q;
+    for (int i = 0; i < p.names.size(); ++i)
+        q.bindValue(i, boundValue(params, p.names.at(i)));
     // A statement that failed stays prepared: on the server it is still valid, and freeing it
     // inside a transaction the failure aborted is refused.
     if (!q.exec())
@@ -145,12 +140,8 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
         while (q.next())
             row(q);
     }
-    if (!q.isSelect() && sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive)) {
-        // The id the row was given: the sequence of its table moved last.
-        QSqlQuery id(database());
-        if (id.exec(QStringLiteral("SELECT lastval()")) && id.next())
-            m_lastInsertId = id.value(0).toLongLong();
-    }
+    if (!q.isSelect() && sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
+        m_serverIdUnread = true;
 }
 
 namespace {

@@ -9,6 +9,19 @@
 
 #include <QTest>
 
+namespace {
+
+// The number of rows of every table.
+QHash<QString, int> rowCounts(Connection &c)
+{
+    QHash<QString, int> out;
+    for (const QString &t : Schema::tableNames())
+        out.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+    return out;
+}
+
+} // namespace
+
 class TestStore : public QObject
 {
     Q_OBJECT
@@ -372,8 +385,7 @@ void TestStore::upgradeFromVersion2KeepsRows()
             "INSERT INTO xsfx (dh,rq,txm,ppgg,dw,sl,je) VALUES ('XS202612120001','2026-12-12','6901','可乐','瓶',2,7)");
         c.exec("INSERT INTO ysfx (dh,qk) VALUES ('XS202612120001',2.4)");
         c.exec("PRAGMA user_version=2");
-        for (const QString &t : Schema::tableNames())
-            before.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+        before = rowCounts(c);
         c.disconnect();
     }
     // A backup of that age is still a database of ours, so it can be restored.
@@ -385,8 +397,9 @@ void TestStore::upgradeFromVersion2KeepsRows()
     dm.start();
     Connection &c = *dm.ADOC1;
     QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
+    const QHash<QString, int> after = rowCounts(c);
     for (const QString &t : Schema::tableNames())
-        QCOMPARE(c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt(), before.value(t));
+        QCOMPARE(after.value(t), before.value(t));
     const RowSet shop =
         c.execute("SELECT mczc, mcdy, dybz3, dy, xpdk, xpdl, xpbtl, xpkd, escpos, qxbj, dyj FROM danwei");
     QCOMPARE(shop.value(0, 0).toString(), QStringLiteral("星河便利"));
@@ -432,8 +445,7 @@ void TestStore::upgradeFromVersion4AddsStockThreshold()
         c.exec("INSERT INTO sp (lb,txm,ppgg,dw,kcsl) VALUES ('饮料','6901','可乐','瓶',3)");
         c.exec("INSERT INTO xsglz (shbj,dh,rq,hjje,zfwx) VALUES ('已审核','XS202612120001','2026-12-12',7,7)");
         c.exec("PRAGMA user_version=4");
-        for (const QString &t : Schema::tableNames())
-            before.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+        before = rowCounts(c);
         c.disconnect();
     }
     Msg::Recorder rec;
@@ -441,8 +453,9 @@ void TestStore::upgradeFromVersion4AddsStockThreshold()
     dm.start();
     Connection &c = *dm.ADOC1;
     QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
+    const QHash<QString, int> after = rowCounts(c);
     for (const QString &t : Schema::tableNames())
-        QCOMPARE(c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt(), before.value(t));
+        QCOMPARE(after.value(t), before.value(t));
     const RowSet shop = c.execute("SELECT mczc, xpkd, kcyz FROM danwei");
     QCOMPARE(shop.value(0, 0).toString(), QStringLiteral("星河便利"));
     QCOMPARE(shop.value(0, 1).toInt(), 80);
