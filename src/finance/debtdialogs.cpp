@@ -81,7 +81,7 @@ bool DebtDialog::write()
                   text(remarkField())};
     for (int i = 0; i < m_side.party.size(); ++i)
         d.party << text(partyField(i));
-    Debts::saveDebt(*m_ds, m_side, d, adding(), Clock::today());
+    m_dh = Debts::saveDebt(*m_ds, m_side, d, adding(), Clock::today());
     return true;
 }
 

@@ -111,14 +111,24 @@ Numbering nextNumber(const Side &side, const QString &held, const QDate &today, 
 
 // ---- debts -------------------------------------------------------------------------------
 
-void saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, const QDate &today)
+QString saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, const QDate &today)
 {
     const int keep = debts.recNo();
+    QString dh = d.dh;
     try {
+        Connection &c = debts.connection();
+        Transaction t(c);
         if (adding) {
+            // Claimed inside the transaction: on a server no other till writes meanwhile.
+            const RowSet taken = c.execute(QStringLiteral("SELECT 1 FROM %1 WHERE dh=:dh UNION ALL "
+                                                          "SELECT 1 FROM %2 WHERE dh=:dh")
+                                               .arg(side.debtTable, side.payTable),
+                                           {{QStringLiteral("dh"), dh}});
+            if (!taken.isEmpty() && firstNumber(c, side, today, &dh) == Numbering::LimitReached)
+                throw DbError(QStringLiteral("每天录入不可超过9999单！"));
             debts.append();
             setText(debts, QStringLiteral("kdrq"), today.toString(QStringLiteral("yyyy-MM-dd")));
-            setText(debts, QStringLiteral("dh"), d.dh);
+            setText(debts, QStringLiteral("dh"), dh);
         } else {
             debts.edit();
         }
@@ -129,10 +139,12 @@ void saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, cons
         setText(debts, QStringLiteral("jsr"), d.jsr);
         setText(debts, QStringLiteral("bz"), d.bz);
         debts.post();
+        t.commit();
     } catch (...) {
         refetch(debts, keep);
         throw;
     }
+    return dh;
 }
 
 Money openAmount(Connection &c, const Side &side, const QString &dh, bool *found)

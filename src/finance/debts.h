@@ -57,8 +57,9 @@ struct Debt
 };
 
 // Appends the debt (entry day `today`) to `debts`, or rewrites its current row's date, party,
-// amount, handler and remark (number and entry day stay).
-void saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, const QDate &today);
+// amount, handler and remark (number and entry day stay). A new debt whose number another
+// till has taken meanwhile takes the first free one. Returns the number it is saved under.
+QString saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, const QDate &today);
 
 // The open amount of the debt numbered `dh`; `found` false (and 0) when there is none.
 Money openAmount(Connection &c, const Side &side, const QString &dh, bool *found = nullptr);

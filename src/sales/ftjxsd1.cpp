@@ -247,6 +247,7 @@ TFtjxsd1::~TFtjxsd1()
         try {
             for (const QString &n : std::as_const(m_touched))
                 SalesSlip::discardUnsaved(DM1, n);
+            releaseHeld();
         } catch (...) {
         }
     }
@@ -291,7 +292,7 @@ SlipHeader TFtjxsd1::header() const
 
 SlipContext TFtjxsd1::slipContext() const
 {
-    return {dh->text(), Money::parse(zk->text()), dj->text()};
+    return {dh->text(), Money::parse(zk->text()), dj->text(), DM1->till()};
 }
 
 bool TFtjxsd1::datasetsOpen()
@@ -305,12 +306,20 @@ bool TFtjxsd1::datasetsOpen()
 
 // ---- slips -------------------------------------------------------------------------------
 
+void TFtjxsd1::releaseHeld()
+{
+    if (m_heldClaim > 0)
+        DM1->releaseHeldSlip(m_heldClaim);
+    m_heldClaim = 0;
+}
+
 void TFtjxsd1::newSlip()
 {
     // Leaving a reopened slip abandons its unsaved changes; they must not wait in the table
     // for a later checkout of that slip to pick them up.
     if (mode() == QStringLiteral("修改") && !dh->text().isEmpty())
         SalesSlip::discardUnsaved(DM1, dh->text());
+    releaseHeld();
     Dataset *z = DM1->AQxsz1;
     z->sqlClear();
     z->sqlAdd(QStringLiteral("SELECT * FROM xsglz"));
@@ -425,11 +434,22 @@ void TFtjxsd1::loadHeld()
     Dataset *z = DM1->AQxsz1;
     if (!z->active() || z->recordCount() == 0)
         return;
+    auto f = [z](const char *c) { return z->fieldByName(QLatin1String(c)).asString(); };
+    const qint64 headerId = z->fieldByName(QStringLiteral("id")).asInteger();
+    const QString number = f("dh");
+    // Two tills changing one held slip would each save their own version of it; the slip on
+    // screen stays as it is when this one is taken.
+    if (headerId != m_heldClaim) {
+        if (!DM1->claimHeldSlip(headerId)) {
+            Msg::warn(QStringLiteral("警告"), QStringLiteral("挂单 %1 正在另一台收款机上打开！").arg(number));
+            return;
+        }
+        releaseHeld();
+        m_heldClaim = headerId;
+    }
     // Unsaved work of the slip on screen goes first; the reopened slip shows only its own lines.
     SalesSlip::discardUnsaved(DM1, dh->text());
-    auto f = [z](const char *c) { return z->fieldByName(QLatin1String(c)).asString(); };
-    m_headerId = z->fieldByName(QStringLiteral("id")).asInteger();
-    const QString number = f("dh");
+    m_headerId = headerId;
     const QDate date = QDate::fromString(f("rq"), QStringLiteral("yyyy-MM-dd"));
     const QString salesperson = f("jsr"), card = f("hybm"), name = f("hymc"), points = f("bcjf"), remark = f("bz"),
                   qty = f("hjsl"), amount = f("hjje");

@@ -91,6 +91,8 @@ private:
 
     DatasetModel *m_model = nullptr;
     qint64 m_headerId = 0;
+    qint64 m_heldClaim = 0; // the held slip this window has open (one till at a time)
+    void releaseHeld();
     // The goods the code field names, as this window looked them up; a new line is made from
     // this, never from a shared dataset another window may have moved.
     std::optional<GoodsRow> m_goods;

@@ -137,6 +137,7 @@ void TFtjxsd1::closeEvent(QCloseEvent *e)
     // Unsaved lines go, lines marked for deletion come back.
     for (const QString &n : std::as_const(m_touched))
         SalesSlip::discardUnsaved(DM1, n);
+    releaseHeld();
     m_cleaned = true;
     if (Fsp3) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(Fsp3->parentWidget()))

@@ -77,7 +77,9 @@ void TFtjxsd1::showLines(const QString &condition)
     try {
         q->sqlClear();
         q->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
-        q->sqlAdd(QStringLiteral("where dh=:dh"), {{QStringLiteral("dh"), dh->text()}});
+        // Lines another till is ringing up under the same number are not this slip's.
+        q->sqlAdd(QStringLiteral("where dh=:dh and (bj='yz' or skj=:skj)"),
+                  {{QStringLiteral("dh"), dh->text()}, {QStringLiteral("skj"), DM1->till()}});
         q->sqlAdd(condition);
         q->sqlAdd(QStringLiteral("order by id"));
         q->open();
@@ -232,6 +234,7 @@ void TFtjxsd1::deleteLine()
     if (mode() == QStringLiteral("修改")) {
         lines->edit();
         lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
+        lines->fieldByName(QStringLiteral("skj")).setAsInteger(DM1->till());
         lines->post();
         showLines(QStringLiteral("and bj<>'ds'"));
     } else {

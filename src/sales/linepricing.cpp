@@ -37,6 +37,7 @@ void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
     l("cbjg").setAsMoney(p.cbjg);
     l("cbje").setAsMoney(p.cbje);
     l("maoli").setAsMoney(p.maoli);
+    l("skj").setAsInteger(slip.till);
     lines->post();
 }
 

@@ -12,6 +12,7 @@ struct SlipContext
     QString dh;          // slip number
     Money zk = Money(1); // the member's discount factor
     QString memberLevel; // "无卡顾客" earns no points
+    qint64 till = 0;     // the till ringing it up (0 on the file)
 };
 
 struct SlipTotals

@@ -59,8 +59,9 @@ void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &
         p.insert(QStringLiteral("id"), slip.headerId);
         const int n = dm->ADOC1->exec(QStringLiteral("update xsglz set shbj=:shbj,zhidan=:zhidan,rq=:rq,jsr=:jsr,"
                                                      "hybm=:hybm,hymc=:hymc,bcjf=:bcjf,bz=:bz,hjsl=:hjsl,hjje=:hjje "
-                                                     "where id=:id"),
+                                                     "where id=:id and shbj='未审核'"),
                                       p);
+        // Still held: a slip another till has checked out meanwhile is not posted twice.
         if (n != 1)
             throw DbError(QStringLiteral("找不到挂单 %1 的单据头").arg(slip.dh));
         return;
@@ -74,14 +75,19 @@ void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &
     slip.headerId = dm->ADOC1->lastInsertId();
 }
 
-// The shown lines are the slip: they are saved, anything else under its number goes.
+// The shown lines are the slip: they are saved, anything else under its number goes, except
+// the unsaved lines another till is ringing up under the same number (it will move them to
+// a free number when it saves).
 void settleLineStates(TDM1 *dm, const SlipHeader &slip)
 {
-    const Params p{{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}};
+    const Params p{{QStringLiteral("dh"), slip.dh},
+                   {QStringLiteral("ids"), idList(slip.lineIds)},
+                   {QStringLiteral("skj"), dm->till()}};
     dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where dh=:dh and bj<>'yz' "
                                    "and id in (select value from json_each(:ids))"),
                     p);
-    dm->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh and id not in (select value from json_each(:ids))"),
+    dm->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh and (bj='yz' or skj=:skj) "
+                                   "and id not in (select value from json_each(:ids))"),
                     p);
 }
 
@@ -293,9 +299,9 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
 void discardUnsaved(TDM1 *dm, const QString &dh)
 {
     Transaction t(*dm->ADOC1);
-    const Params p{{QStringLiteral("dh"), dh}};
-    dm->ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz' and dh=:dh"), p);
-    dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds' and dh=:dh"), p);
+    const Params p{{QStringLiteral("dh"), dh}, {QStringLiteral("skj"), dm->till()}};
+    dm->ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz' and dh=:dh and skj=:skj"), p);
+    dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds' and dh=:dh and skj=:skj"), p);
     t.commit();
 }
 

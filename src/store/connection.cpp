@@ -571,10 +571,23 @@ ColumnKind Connection::columnKind(const QString &table, const QString &column)
 void Connection::begin()
 {
     ensureConnected();
-    if (m_depth == 0)
-        // The file is locked for writing at once, so two writers never meet half way.
-        exec(m_engine == Engine::PostgreSQL ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    if (m_depth == 0) {
+        // The file is locked for writing at once, so two writers never meet half way. On a
+        // server the tills take turns the same way: one lock for every writing transaction,
+        // taken before anything is read, so a number claimed or a stock figure read inside
+        // stays true until the commit (and two postings never wait on each other's rows).
+        if (m_engine == Engine::PostgreSQL) {
+            exec(QStringLiteral("BEGIN"));
+            try {
+                execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey));
+            } catch (...) {
+                exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        } else {
+            exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+    } else
         exec(QStringLiteral("SAVEPOINT kt%1").arg(m_depth));
     ++m_depth;
 }

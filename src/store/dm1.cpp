@@ -4,6 +4,8 @@
 #include "store/schema.h"
 
 #include <QDir>
+#include <atomic>
+#include <QRandomGenerator>
 #include <QFileInfo>
 
 namespace {
@@ -52,7 +54,10 @@ const SharedDataset kShared[] = {
 TDM1::TDM1(const QString &folder, QObject *parent) : QObject(parent), m_folder(folder)
 {
     setObjectName(QStringLiteral("DM1"));
-    ADOC1 = new Connection(QStringLiteral("ADOC1"), this);
+    // Each data module its own connection name (a second one serves a test as another till).
+    static std::atomic<int> made{0};
+    const int n = made++;
+    ADOC1 = new Connection(n == 0 ? QStringLiteral("ADOC1") : QStringLiteral("ADOC1-%1").arg(n), this);
     ADOC1->setObjectName(QStringLiteral("ADOC1"));
     for (const SharedDataset &d : kShared)
         this->*d.slot = make(QLatin1String(d.name), QLatin1String(d.table),
@@ -111,6 +116,8 @@ void TDM1::start()
     }
     ADOC1->connect();
     try {
+        if (m_onServer)
+            takeTillNumber();
         Schema::upgrade(*ADOC1);
         ATdanwei1->close();
         ATdanwei1->open();
@@ -134,7 +141,54 @@ void TDM1::start()
 void TDM1::recoverUnsavedLines()
 {
     Transaction t(*ADOC1);
-    ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz'"));
-    ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds'"));
+    if (m_onServer) {
+        // A till's number is locked for as long as it is connected: the lines of the others
+        // were left by a till that stopped (or crashed) before saving them.
+        const QString gone = QStringLiteral(
+            " and skj not in (select CAST(objid AS bigint) from pg_locks where locktype='advisory' "
+            "and classid=%1 and objsubid=2 and granted)")
+                                 .arg(kTillLockKey);
+        ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz'") + gone);
+        ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds'") + gone);
+    } else {
+        ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz'"));
+        ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds'"));
+    }
     t.commit();
+}
+
+void TDM1::takeTillNumber()
+{
+    // The same number again after a reconnect (its lines are still this till's), else a
+    // free one; the lock goes with the connection, so a crashed till frees its number.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (m_till <= 0)
+            m_till = QRandomGenerator::global()->bounded(1, 0x7fffffff);
+        if (ADOC1->execute(QStringLiteral("select pg_try_advisory_lock(%1, CAST(:t AS integer))").arg(kTillLockKey),
+                           {{QStringLiteral("t"), m_till}})
+                .value(0, 0)
+                .toBool())
+            return;
+        m_till = 0;
+    }
+    throw DbError(QStringLiteral("无法取得收款机编号"));
+}
+
+bool TDM1::claimHeldSlip(qint64 headerId)
+{
+    if (!m_onServer)
+        return true;
+    return ADOC1
+        ->execute(QStringLiteral("select pg_try_advisory_lock(%1, CAST(:id AS integer))").arg(kHeldSlipLockKey),
+                  {{QStringLiteral("id"), headerId}})
+        .value(0, 0)
+        .toBool();
+}
+
+void TDM1::releaseHeldSlip(qint64 headerId)
+{
+    if (!m_onServer || headerId <= 0 || !ADOC1->connected())
+        return;
+    ADOC1->execute(QStringLiteral("select pg_advisory_unlock(%1, CAST(:id AS integer))").arg(kHeldSlipLockKey),
+                   {{QStringLiteral("id"), headerId}});
 }

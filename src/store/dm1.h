@@ -37,8 +37,17 @@ public:
 
     // Start-up after a crash: sales slip lines that were never saved are dropped and deletion
     // marks are undone, in one transaction. Only the program that owns the lock may call it,
-    // before any slip window opens.
+    // before any slip window opens. On a server only the lines of tills no longer connected
+    // go: the others are still being rung up.
     void recoverUnsavedLines();
+
+    // The number this program's unsaved slip lines carry (xsglc.skj): 0 on the file, which
+    // one program holds; on a server a number no other connected till holds.
+    qint64 till() const { return m_till; }
+    // A held slip reopened on this till: false when another till has it open. The file has
+    // one till, so it is always this one's. Released when the slip leaves the window.
+    bool claimHeldSlip(qint64 headerId);
+    void releaseHeldSlip(qint64 headerId);
 
     // All datasets, for walking them (closing, tests).
     QList<Dataset *> datasets() const { return m_all; }
@@ -81,8 +90,10 @@ private:
     QString m_folder;
     QList<Dataset *> m_all;
     DatabaseLock m_lock;
+    void takeTillNumber();
     ServerSettings m_server;
     bool m_onServer = false;
+    qint64 m_till = 0;
 };
 
 inline QPointer<TDM1> DM1;

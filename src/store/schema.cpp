@@ -39,7 +39,7 @@ const TableDef kTables[] = {
     {"rkfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
     {"ckfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
     {"xsglz", "shbj dh rq hybm hymc hjsl:n hjje:n bcjf:n jsr zhidan kdrq bz zffs zfxj:n zfwx:n zfzfb:n zfyhk:n zfqt:n"},
-    {"xsglc", "dh bj txm ppgg dw zkbj sl:n yjg:n zk:n jg:n je:n jfjs:n bcjf:n cbjg:n cbje:n maoli:n"},
+    {"xsglc", "dh bj txm ppgg dw zkbj sl:n yjg:n zk:n jg:n je:n jfjs:n bcjf:n cbjg:n cbje:n maoli:n skj:n"},
     {"xsfx", "dh rq txm ppgg dw sl:n jg:n je:n cbjg:n cbje:n maoli:n hybm hymc jsr bz"},
     {"duihuan", "shbj rq txm ppgg dw sl:n jfjs:n bcjf:n hybm hymc jsr bz"},
     {"yffx", "dh kdrq rq ghs qk:n jsr bz"},
@@ -64,7 +64,7 @@ const AddedColumn kAdded[] = {
     {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"},   {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
     {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},   {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
     {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},  {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
-    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"},
+    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"},  {6, "xsglc", "skj:n"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -255,6 +255,13 @@ void upgrade(Connection &c)
         Transaction t(c);
         addColumns(c, 5);
         c.setLayoutVersion(5);
+        t.commit();
+    }
+    if (version < 6) {
+        // Which till rang up an unsaved slip line; every line of a file is the one till's (0).
+        Transaction t(c);
+        addColumns(c, 6);
+        c.setLayoutVersion(6);
         t.commit();
     }
 }

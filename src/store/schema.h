@@ -16,7 +16,9 @@ namespace Schema {
 //    ESC/POS, cash drawer, and the printer the driver forms go to.
 // 4: a slip header holds how it was paid: the method ("现金", "微信", "支付宝", "银行卡",
 //    "其他", or "组合支付") and what each method took.
-constexpr int Version = 5;
+// 5: the shop row holds the low-stock threshold.
+// 6: an unsaved slip line names the till that rang it up (several tills on one server).
+constexpr int Version = 6;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");

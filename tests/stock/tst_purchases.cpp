@@ -96,13 +96,13 @@ struct BrokenStock
     Fixture &f;
     explicit BrokenStock(Fixture &fx) : f(fx)
     {
-        f.exec("CREATE TEMP TRIGGER nosp1 BEFORE UPDATE ON sp BEGIN SELECT RAISE(ABORT,'disk full'); END");
-        f.exec("CREATE TEMP TRIGGER nosp2 BEFORE INSERT ON sp BEGIN SELECT RAISE(ABORT,'disk full'); END");
+        f.refuse("nosp1", "BEFORE UPDATE ON sp", "", "disk full");
+        f.refuse("nosp2", "BEFORE INSERT ON sp", "", "disk full");
     }
     ~BrokenStock()
     {
-        f.exec("DROP TRIGGER nosp1");
-        f.exec("DROP TRIGGER nosp2");
+        f.allow("nosp1", "sp");
+        f.allow("nosp2", "sp");
     }
 };
 

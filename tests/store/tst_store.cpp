@@ -42,6 +42,7 @@ private slots:
     void upgradeRefusesForeignFile();
     void upgradeFromVersion2KeepsRows();
     void upgradeFromVersion4AddsStockThreshold();
+    void upgradeFromVersion5NamesTheTill();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -285,7 +286,7 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"zp", "id txm ppgg dw sl jg je jfjs"},
         {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
-        {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli"},
+        {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
         {"duihuan", "id shbj rq txm ppgg dw sl jfjs bcjf hybm hymc jsr bz"},
         {"yffx", "id dh kdrq rq ghs qk jsr bz"},
@@ -461,6 +462,38 @@ void TestStore::upgradeFromVersion4AddsStockThreshold()
     QCOMPARE(shop.value(0, 1).toInt(), 80);
     QCOMPARE(shop.value(0, 2).toInt(), 0);
     QCOMPARE(c.execute("SELECT zfwx FROM xsglz").value(0, 0).toInt(), 7);
+}
+
+void TestStore::upgradeFromVersion5NamesTheTill()
+{
+    QTemporaryDir dir;
+    const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
+    QVERIFY(Schema::createDatabase(db));
+    QHash<QString, int> before;
+    {
+        Connection c(QStringLiteral("v5"));
+        c.setDatabaseFile(db);
+        c.connect();
+        dropToLayout(c, 5);
+        c.exec("INSERT INTO xsglz (shbj,dh,kdrq,hjje) VALUES ('未审核','XS202612120001','2026-12-12',3)");
+        c.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120001','yz','6901',1,3)");
+        c.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120002','dz','6902',2,4)");
+        c.exec("PRAGMA user_version=5");
+        before = rowCounts(c);
+        c.disconnect();
+    }
+    Msg::Recorder rec;
+    TDM1 dm(dir.path());
+    dm.start();
+    Connection &c = *dm.ADOC1;
+    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
+    const QHash<QString, int> after = rowCounts(c);
+    for (const QString &t : Schema::tableNames())
+        QCOMPARE(after.value(t), before.value(t));
+    // Every line of a file is the one till's: the unsaved one still goes at start-up.
+    QCOMPARE(c.execute("SELECT group_concat(skj) FROM xsglc").value(0, 0).toString(), QStringLiteral("0.0,0.0"));
+    dm.recoverUnsavedLines();
+    QCOMPARE(c.execute("SELECT group_concat(txm) FROM xsglc").value(0, 0).toString(), QStringLiteral("6901"));
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()
