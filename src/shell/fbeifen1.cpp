@@ -12,7 +12,6 @@ TFbeifen1::TFbeifen1(When when, QWidget *parent)
                         QStringLiteral("备份"), QMargins(24, 20, 24, 14), parent),
       m_when(when)
 {
-    setActsOnFile();
     chooseFile = [](QWidget *p, const QString &folder, const QString &proposed) {
         return askBackupFile(p, true, folder, proposed);
     };

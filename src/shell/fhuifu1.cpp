@@ -12,7 +12,6 @@ TFhuifu1::TFhuifu1(QWidget *parent)
     : MaintenanceDialog(QStringLiteral("Fhuifu1"), QStringLiteral("数据恢复（请先关闭其他窗口）"),
                         QStringLiteral("恢复"), QMargins(24, 20, 24, 14), parent)
 {
-    setActsOnFile();
     chooseFile = [](QWidget *p, const QString &folder) { return askBackupFile(p, false, folder, QString()); };
     addFileChoice(QStringLiteral("打开数据备份文件"));
     Label1 = fileLabel();

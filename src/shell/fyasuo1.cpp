@@ -10,7 +10,6 @@ TFyasuo1::TFyasuo1(QWidget *parent)
     : MaintenanceDialog(QStringLiteral("Fyasuo1"), QStringLiteral("压缩数据（请先关闭其他窗口）"),
                         QStringLiteral("压缩"), QMargins(28, 22, 28, 14), parent)
 {
-    setActsOnFile();
     const QString line1 = QStringLiteral("1、压缩数据能有效减少数据文件大小，提高软件运行速度");
     const QString line2 = QStringLiteral("2、软件使用一段时间后，数据会越来越多，文件越来越大");
     Label1 = addBody(new QLabel(line1, this), QStringLiteral("Label1"), line1);

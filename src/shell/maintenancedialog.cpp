@@ -136,11 +136,6 @@ Maintenance::Outcome MaintenanceDialog::perform(const std::function<Maintenance:
 
 void MaintenanceDialog::start()
 {
-    if (m_actsOnFile && DM1 && DM1->onServer()) {
-        Msg::info(QStringLiteral("提示"),
-                  QStringLiteral("数据保存在数据库服务器上，备份、恢复与压缩请在服务器上进行！"));
-        return;
-    }
     run();
 }
 

@@ -26,7 +26,7 @@ public:
 
 public slots:
     void cancel();
-    // Runs the operation, or explains why it is not this program's to run.
+    // Runs the operation.
     void start();
 
 protected:
@@ -60,9 +60,6 @@ protected:
 
     // The operation's button.
     virtual void run() = 0;
-    // The operation works on the database file (backup, restore, compaction): on a server it
-    // is the server's own tools that do it, and the dialog says so instead.
-    void setActsOnFile() { m_actsOnFile = true; }
     // The browse button and Enter in a blank file field.
     virtual void browse() {}
 
@@ -81,5 +78,4 @@ private:
     QLabel *m_label = nullptr;
     QLineEdit *m_edit = nullptr;
     QToolButton *m_browse = nullptr;
-    bool m_actsOnFile = false;
 };

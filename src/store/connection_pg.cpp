@@ -83,7 +83,9 @@ Connection::ServerQuery &Connection::serverQuery(const QString &sql, std::unique
 {
     auto prepare = [this, &sql] {
         auto p = std::make_unique<ServerQuery>(database());
-        p->q.setForwardOnly(true);
+        // The whole result arrives at once: a row at a time, any other statement run while
+        // the rows are read (a progress callback's, say) would silently cut the result short.
+        p->q.setForwardOnly(false);
         if (!p->q.prepare(positionalSql(Dialect::forServer(sql), &p->names)))
             throw failure(sql, p->q.lastError());
         return p;
@@ -112,6 +114,13 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
         if (!q.exec(sql))
             throw failure(sql, q.lastError());
         m_lastChanges = 0;
+        // A prepared "select *" of a table that gained a column is refused by the server
+        // ("cached plan must not change result type"): after a change of layout, prepare anew.
+        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == QLatin1String("ALTER") || verb == QLatin1String("DROP") || verb == QLatin1String("CREATE")) {
+            for (auto it = m_serverQueries.begin(); it != m_serverQueries.end();)
+                it = it->second->busy ? std::next(it) : m_serverQueries.erase(it);
+        }
         return;
     }
     std::unique_ptr<ServerQuery> own;

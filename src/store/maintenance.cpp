@@ -4,6 +4,7 @@
 #include "store/clock.h"
 #include "store/dm1.h"
 #include "store/schema.h"
+#include "store/servercopy.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -194,6 +195,26 @@ bool vacuumInto(const QString &from, const QString &work, QString *error)
     return true;
 }
 
+// Writes a consistent copy of the shop's data to the database file `work`: the engine's own
+// copy of the file, or every row of the server.
+bool writeCopy(TDM1 &dm, const QString &work, QString *error)
+{
+    if (!dm.onServer())
+        return vacuumInto(dm.databasePath(), work, error);
+    removeWorkFiles(work);
+    try {
+        if (!dm.ADOC1->connected())
+            dm.ADOC1->connect();
+        ServerCopy::toFile(*dm.ADOC1, work);
+        syncPath(work);
+        return true;
+    } catch (const DbError &e) {
+        *error = e.message();
+        removeWorkFiles(work);
+        return false;
+    }
+}
+
 void reconnect(TDM1 &dm, Outcome &o)
 {
     try {
@@ -361,7 +382,9 @@ bool isKestreloDatabase(const QString &path, QString *why)
 Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
 {
     Outcome o;
-    dm.ADOC1->disconnect();
+    // The file is copied closed; a server is read while the tills go on selling.
+    if (!dm.onServer())
+        dm.ADOC1->disconnect();
     const QString to = QDir::fromNativeSeparators(target);
     const QString folder = QFileInfo(to).absolutePath();
     // The program's own backup folder is made when missing; a folder the user typed is not.
@@ -374,7 +397,7 @@ Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
     } else {
         // The copy is written beside its target and checked before it takes the name.
         const QString work = to + QStringLiteral(".tmp");
-        if (vacuumInto(dm.databasePath(), work, &o.error)) {
+        if (writeCopy(dm, work, &o.error)) {
             if (isKestreloDatabase(work, &o.error))
                 o.done = replaceFile(work, to, &o.error);
             if (!o.done)
@@ -383,6 +406,8 @@ Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
     }
     if (doReconnect)
         reconnect(dm, o);
+    else
+        dm.ADOC1->disconnect();
     return o;
 }
 
@@ -396,7 +421,8 @@ QString keptBeforeRestorePath(const TDM1 &dm, const QDateTime &when)
 Outcome restore(TDM1 &dm, const QString &source)
 {
     Outcome o;
-    dm.ADOC1->disconnect();
+    if (!dm.onServer())
+        dm.ADOC1->disconnect();
     const QString from = QDir::fromNativeSeparators(source);
     // The chosen file is copied beside the database and the copy is what gets checked and
     // installed: what was checked is what goes in.
@@ -410,8 +436,18 @@ Outcome restore(TDM1 &dm, const QString &source)
         for (int i = 2; QFileInfo::exists(kept); ++i)
             kept = keptBeforeRestorePath(dm, Clock::now())
                        .replace(QStringLiteral(".bak"), QStringLiteral("_%1.bak").arg(i));
-        if (copyReplacing(dm.databasePath(), kept, &o.error))
-            o.done = replaceFile(work, dm.databasePath(), &o.error);
+        if (!dm.onServer()) {
+            if (copyReplacing(dm.databasePath(), kept, &o.error))
+                o.done = replaceFile(work, dm.databasePath(), &o.error);
+        } else if (writeCopy(dm, kept, &o.error)) {
+            // Every row at once, under the lock the tills write under.
+            try {
+                ServerCopy::fromFile(*dm.ADOC1, work);
+                o.done = true;
+            } catch (const DbError &e) {
+                o.error = e.message();
+            }
+        }
     }
     removeWorkFiles(work);
     reconnect(dm, o);
@@ -426,6 +462,19 @@ QString compactWorkFile(const TDM1 &dm)
 Outcome compact(TDM1 &dm)
 {
     Outcome o;
+    if (dm.onServer()) {
+        // The server rewrites its tables without the space deleted rows left.
+        try {
+            if (!dm.ADOC1->connected())
+                dm.ADOC1->connect();
+            dm.ADOC1->exec(QStringLiteral("VACUUM (FULL, ANALYZE)"));
+            o.done = true;
+        } catch (const DbError &e) {
+            o.error = e.message();
+        }
+        reconnect(dm, o);
+        return o;
+    }
     dm.ADOC1->disconnect();
     const QString work = compactWorkFile(dm);
     if (vacuumInto(dm.databasePath(), work, &o.error) && isKestreloDatabase(work, &o.error))

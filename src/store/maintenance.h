@@ -1,6 +1,8 @@
 #pragma once
-// Database maintenance: clearing groups of data, backup copies of the database file,
-// restoring it from a copy and compacting it.
+// Database maintenance: clearing groups of data, backup copies of the database, restoring it
+// from a copy and compacting it. On a server a backup is a database file too (every row of
+// the server), a restore puts a file's rows in place of the server's, and compaction is the
+// server's own.
 
 #include <QDate>
 #include <QDateTime>

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -83,6 +84,52 @@ Fixture::~Fixture()
 QString Fixture::dbPath() const
 {
     return QDir(m_dir.path()).filePath(TDM1::databaseFileName());
+}
+
+QByteArray Fixture::liveData()
+{
+    if (!onServer()) {
+        QFile file(dbPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QByteArray out;
+    for (const QString &t : Schema::tableNames())
+        out += joined(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(t), QStringLiteral("|"), QStringLiteral("\n"))
+                   .toUtf8() +
+               '\n';
+    return out;
+}
+
+void Fixture::takeDatabaseAway()
+{
+    DM1->ADOC1->disconnect();
+    if (!onServer()) {
+        QVERIFY(QFile::rename(dbPath(), dbPath() + QStringLiteral(".away")));
+        return;
+    }
+    m_server = DM1->ADOC1->server();
+    ServerSettings nowhere;
+    nowhere.host = QStringLiteral("127.0.0.1");
+    nowhere.port = 1;
+    DM1->setServer(nowhere);
+    DM1->ADOC1->setServer(nowhere);
+}
+
+void Fixture::bringDatabaseBack()
+{
+    if (!onServer()) {
+        QVERIFY(QFile::rename(dbPath() + QStringLiteral(".away"), dbPath()));
+        return;
+    }
+    DM1->setServer(m_server);
+    DM1->ADOC1->setServer(m_server);
+}
+
+qint64 Fixture::spaceOf(const QString &table)
+{
+    if (onServer())
+        return scalar(QStringLiteral("SELECT pg_total_relation_size(:t)"), {{QStringLiteral("t"), table}}).toLongLong();
+    return QFileInfo(dbPath()).size();
 }
 
 QVariant Fixture::scalar(const QString &sql, const Params &p)

@@ -40,10 +40,21 @@ public:
     // Takes the refusal `name` on `table` back.
     void allow(const QString &name, const QString &table);
 
+    // The shop's data as it stands (the file's bytes, or every row of the server), to show
+    // that an operation left it alone.
+    QByteArray liveData();
+    // Puts the database out of the data module's reach (the file moves away, or the server
+    // cannot be reached) and back.
+    void takeDatabaseAway();
+    void bringDatabaseBack();
+    // The space a table takes: the whole file, or the table on the server.
+    qint64 spaceOf(const QString &table);
+
     Msg::Recorder msgs;
 
 private:
     QTemporaryDir m_dir;
+    ServerSettings m_server;
 };
 
 // Takes a new file back to an older layout: the columns added since go.

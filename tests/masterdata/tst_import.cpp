@@ -464,13 +464,12 @@ void TestImport::dialogReconnectFailure()
     d.setupForMode("ghs");
     d.show();
     QTest::keyClicks(d.Edit2, dataFile("ghs.xls"));
-    DM1->ADOC1->disconnect();
-    QVERIFY(QFile::rename(f.dbPath(), f.dbPath() + ".away"));
+    f.takeDatabaseAway();
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     QCOMPARE(f.msgs.texts(), QStringList{"连接ACCESS失败!"});
     QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
     QVERIFY(d.isVisible());
-    QVERIFY(QFile::rename(f.dbPath() + ".away", f.dbPath()));
+    f.bringDatabaseBack();
     QCOMPARE(f.count("ghs"), 0);
 }
 

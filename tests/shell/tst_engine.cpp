@@ -3,8 +3,6 @@
 #include "app/fmain1.h"
 #include "app/startup.h"
 #include "fixture.h"
-#include "shell/fbeifen1.h"
-#include "shell/fyasuo1.h"
 #include "store/serverconfig.h"
 #include "testmain.h"
 
@@ -34,7 +32,6 @@ private slots:
     void settingsFile_data();
     void settingsFile();
     void unreachableServerEndsWithItsMessage();
-    void fileMaintenanceIsRefusedOnAServer();
 };
 
 void TestEngineChoice::settingsFile_data()
@@ -100,23 +97,6 @@ void TestEngineChoice::unreachableServerEndsWithItsMessage()
     QVERIFY(!Fmain1);
     // The file is neither needed nor made.
     QVERIFY(!QFile::exists(dir.filePath("XKRData1.mdb")));
-}
-
-void TestEngineChoice::fileMaintenanceIsRefusedOnAServer()
-{
-    Fixture f(false);
-    ServerSettings s;
-    s.host = QStringLiteral("127.0.0.1");
-    s.port = 1;
-    DM1->setServer(s);
-    const QString refusal = QStringLiteral("数据保存在数据库服务器上，备份、恢复与压缩请在服务器上进行！");
-    TFbeifen1 backup;
-    backup.chooseFile = [](QWidget *, const QString &, const QString &) { return QStringLiteral("/tmp/x.bak"); };
-    backup.BitBtn1->click();
-    QCOMPARE(f.msgs.texts(), QStringList{refusal});
-    TFyasuo1 compact;
-    compact.BitBtn1->click();
-    QCOMPARE(f.msgs.texts(), (QStringList{refusal, refusal}));
 }
 
 KTEST_REGISTER(TestEngineChoice)

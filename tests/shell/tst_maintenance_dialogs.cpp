@@ -317,10 +317,7 @@ void TestMaintenanceDialogs::restoreRefusesForeignFile()
     out.write("not a database at all");
     out.close();
     f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
-    QFile db(f.dbPath());
-    QVERIFY(db.open(QIODevice::ReadOnly));
-    const QByteArray before = db.readAll();
-    db.close();
+    const QByteArray before = f.liveData();
 
     TFhuifu1 d;
     d.show();
@@ -328,9 +325,8 @@ void TestMaintenanceDialogs::restoreRefusesForeignFile()
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     QCOMPARE(f.msgs.texts(), (QStringList{"真的要恢复数据库吗？", "数据库恢复失败！"}));
     QVERIFY(d.isVisible());
-    QVERIFY(db.open(QIODevice::ReadOnly));
-    QCOMPARE(db.readAll(), before);
     QVERIFY(DM1->ADOC1->connected());
+    QCOMPARE(f.liveData(), before);
     QCOMPARE(f.count("ghs"), 1);
 }
 
@@ -338,7 +334,7 @@ void TestMaintenanceDialogs::compactCancelled()
 {
     Fixture f;
     makeFreeSpace(f);
-    const qint64 size = QFileInfo(f.dbPath()).size();
+    const qint64 size = f.spaceOf("yg");
     DM1->AQkh1->open();
     TFyasuo1 d;
     d.show();
@@ -349,20 +345,20 @@ void TestMaintenanceDialogs::compactCancelled()
     QVERIFY(!d.isVisible());
     // The connection was never closed, so the open dataset kept its rows.
     QVERIFY(DM1->AQkh1->active());
-    QCOMPARE(QFileInfo(f.dbPath()).size(), size);
+    QCOMPARE(f.spaceOf("yg"), size);
 }
 
 void TestMaintenanceDialogs::compactConfirmed()
 {
     Fixture f;
     makeFreeSpace(f);
-    const qint64 size = QFileInfo(f.dbPath()).size();
+    const qint64 size = f.spaceOf("yg");
     TFyasuo1 d;
     d.show();
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
     QCOMPARE(f.msgs.texts(), (QStringList{"确定要压缩当前数据库吗？", "数据库压缩成功！"}));
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QVERIFY(QFileInfo(f.dbPath()).size() < size);
+    QVERIFY(f.spaceOf("yg") < size);
     QVERIFY(DM1->ADOC1->connected());
 }
 

@@ -265,9 +265,8 @@ void TestMaintenance::failedBackupKeepsOlderCopy()
     Fixture f;
     const QString target = QDir(f.folder()).filePath("copy.bak");
     writeFile(target, "an older backup");
-    // Without the database file the copy cannot be made, nor the connection started again.
-    DM1->ADOC1->disconnect();
-    QVERIFY(QFile::rename(f.dbPath(), f.dbPath() + ".away"));
+    // Without the database the copy cannot be made, nor the connection started again.
+    f.takeDatabaseAway();
     const Maintenance::Outcome o = Maintenance::backup(*DM1, target);
     QVERIFY(!o.done);
     QVERIFY(!o.reconnected);
@@ -335,7 +334,7 @@ void TestMaintenance::restoreUpgradesAnEarlierVersion()
     }
     const Maintenance::Outcome o = Maintenance::restore(*DM1, copy);
     QVERIFY2(o.done, qPrintable(o.error));
-    QCOMPARE(f.scalar("PRAGMA user_version").toInt(), Schema::Version);
+    QCOMPARE(f.db().layoutVersion(), Schema::Version);
     QCOMPARE(f.count("ghs", "mc='华联' AND bz IS NULL"), 1);
 }
 
@@ -396,15 +395,15 @@ void TestMaintenance::restoreRefuses()
         file.write(noise);
     } else if (kind == "folder")
         QVERIFY(QDir().mkpath(source));
-    const QByteArray before = bytesOf(f.dbPath());
+    const QByteArray before = f.liveData();
     QVERIFY(!Maintenance::isKestreloDatabase(source));
 
     const Maintenance::Outcome o = Maintenance::restore(*DM1, source);
     QVERIFY(!o.done);
     QVERIFY(!o.error.isEmpty());
-    QCOMPARE(bytesOf(f.dbPath()), before);
     QVERIFY(o.reconnected);
     QVERIFY(DM1->ADOC1->connected());
+    QCOMPARE(f.liveData(), before);
     QCOMPARE(f.scalar("SELECT mc FROM ghs").toString(), QStringLiteral("华联"));
     // Nothing was kept, since nothing was replaced.
     QVERIFY(QDir(Maintenance::backupFolder(*DM1)).entryList({"恢复前*"}, QDir::Files).isEmpty());
@@ -422,19 +421,26 @@ void TestMaintenance::compactKeepsRowsAndVersion()
     }
     f.exec("DELETE FROM sp WHERE CAST(txm AS INTEGER) >= 100");
     const QHash<QString, int> before = countAll(f);
-    const auto layout = [&] { return f.db().execute("SELECT type, name, sql FROM sqlite_master ORDER BY name").rows; };
+    const auto layout = [&] {
+        return f.db()
+            .execute(Fixture::onServer() ? "SELECT table_name, column_name, data_type FROM information_schema.columns "
+                                           "WHERE table_schema='public' ORDER BY 1, 2"
+                                         : "SELECT type, name, sql FROM sqlite_master ORDER BY name")
+            .rows;
+    };
     const auto layoutBefore = layout();
-    const qint64 sizeBefore = QFileInfo(f.dbPath()).size();
+    const qint64 sizeBefore = f.spaceOf("sp");
     // A work file left by an earlier run is replaced.
-    writeFile(Maintenance::compactWorkFile(*DM1), "left over");
+    if (!Fixture::onServer())
+        writeFile(Maintenance::compactWorkFile(*DM1), "left over");
 
     const Maintenance::Outcome o = Maintenance::compact(*DM1);
     QVERIFY2(o.done, qPrintable(o.error));
     QVERIFY(o.reconnected);
-    QVERIFY(QFileInfo(f.dbPath()).size() < sizeBefore / 4);
+    QVERIFY(f.spaceOf("sp") < sizeBefore / 4);
     QVERIFY(!QFileInfo::exists(Maintenance::compactWorkFile(*DM1)));
     QCOMPARE(countAll(f), before);
-    QCOMPARE(f.scalar("PRAGMA user_version").toInt(), Schema::Version);
+    QCOMPARE(f.db().layoutVersion(), Schema::Version);
     QCOMPARE(layout(), layoutBefore);
 }
 
@@ -442,6 +448,19 @@ void TestMaintenance::compactFailureLeavesFileUntouched()
 {
     Fixture f;
     f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    if (Fixture::onServer()) {
+        // A server out of reach: the compaction says it failed, and the rows are as they were.
+        const QByteArray before = f.liveData();
+        f.takeDatabaseAway();
+        const Maintenance::Outcome o = Maintenance::compact(*DM1);
+        QVERIFY(!o.done);
+        QVERIFY(!o.error.isEmpty());
+        QVERIFY(!o.reconnected);
+        f.bringDatabaseBack();
+        DM1->start();
+        QCOMPARE(f.liveData(), before);
+        return;
+    }
     // A work "file" that cannot be deleted: a folder with something in it.
     const QString work = Maintenance::compactWorkFile(*DM1);
     QVERIFY(QDir().mkpath(work));

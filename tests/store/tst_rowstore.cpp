@@ -29,8 +29,27 @@ private slots:
 void TestRowStore::cellsComeBackAsTheEngineGaveThem()
 {
     Fixture f;
-    // One column holding an integer, a real, a text, a blob and no value; the others plain.
     Dataset *q = DM1->AQsp1;
+    if (Fixture::onServer()) {
+        // A server's column has one type: integers, exact numbers (read as reals), texts.
+        q->setSql({"SELECT CAST(1 AS bigint) AS k, CAST(2.5 AS numeric(19,4)) AS n, 'ab' AS t, NULL AS z UNION ALL "
+                   "SELECT 2, 3, NULL, NULL UNION ALL SELECT NULL, NULL, '', NULL UNION ALL "
+                   "SELECT 4, 4.5, '中文é😀', NULL"});
+        q->open();
+        QCOMPARE(q->recordCount(), 4);
+        const int k = q->fieldIndex("k"), n = q->fieldIndex("n"), t = q->fieldIndex("t"), z = q->fieldIndex("z");
+        QCOMPARE(q->valueAt(0, k).typeId(), int(QMetaType::LongLong));
+        QVERIFY(!q->valueAt(2, k).isValid());
+        QCOMPARE(q->valueAt(0, n), QVariant(2.5));
+        QCOMPARE(q->valueAt(1, n).toDouble(), 3.0);
+        QCOMPARE(q->valueAt(3, t), QVariant(QStringLiteral("中文é😀")));
+        QVERIFY(!q->valueAt(1, t).isValid());
+        QCOMPARE(q->valueAt(2, t), QVariant(QString("")));
+        for (int r = 0; r < 4; ++r)
+            QVERIFY(!q->valueAt(r, z).isValid());
+        return;
+    }
+    // One column holding an integer, a real, a text, a blob and no value; the others plain.
     q->setSql({"SELECT 1 AS k, 2.5 AS n, 'ab' AS t, NULL AS z UNION ALL "
                "SELECT 'x', 3, NULL, NULL UNION ALL "
                "SELECT 2.25, NULL, '', NULL UNION ALL "
@@ -116,9 +135,13 @@ void TestRowStore::sortOrdersTypedAndMixedColumns()
 {
     Fixture f;
     Dataset *q = DM1->AQsp1;
-    // t: texts and no value; n: reals equal at four decimals; m: numbers and texts mixed.
-    q->setSql({"SELECT 'b' AS t, 1.00001 AS n, 'x' AS m, 1 AS i UNION ALL SELECT NULL, 2, 10, 2 UNION ALL "
-               "SELECT 'A', 1.00002, 9.5, 3 UNION ALL SELECT 'c', 0.5, NULL, 4"});
+    // t: texts and no value; n: reals equal at four decimals; m: numbers and texts mixed (a
+    // file's column can hold both; a server's cannot).
+    const bool mixed = !Fixture::onServer();
+    q->setSql({mixed ? "SELECT 'b' AS t, 1.00001 AS n, 'x' AS m, 1 AS i UNION ALL SELECT NULL, 2, 10, 2 UNION ALL "
+                       "SELECT 'A', 1.00002, 9.5, 3 UNION ALL SELECT 'c', 0.5, NULL, 4"
+                     : "SELECT 'b' AS t, CAST(1.00001 AS float8) AS n, 1 AS i UNION ALL SELECT NULL, 2, 2 UNION ALL "
+                       "SELECT 'A', 1.00002, 3 UNION ALL SELECT 'c', 0.5, 4"});
     q->open();
     auto order = [q](const QString &sort) {
         q->setSort(sort);
@@ -130,7 +153,8 @@ void TestRowStore::sortOrdersTypedAndMixedColumns()
     QCOMPARE(order("t ASC"), QStringLiteral("2,3,1,4")); // no value first, then without case
     QCOMPARE(order("t DESC"), QStringLiteral("4,1,3,2"));
     QCOMPARE(order("n ASC"), QStringLiteral("4,1,3,2")); // 1.00001 and 1.00002 are equal: kept in order
-    QCOMPARE(order("m ASC"), QStringLiteral("4,3,2,1")); // no value, numbers, then texts
+    if (mixed)
+        QCOMPARE(order("m ASC"), QStringLiteral("4,3,2,1")); // no value, numbers, then texts
     QCOMPARE(order("n ASC,i DESC"), QStringLiteral("4,3,1,2"));
 }
 
@@ -215,7 +239,8 @@ void TestRowStore::addedColumnIsSeenByCachedSelect()
 {
     Fixture f;
     Connection &c = f.db();
-    c.exec("CREATE TABLE extra (id INTEGER PRIMARY KEY, a TEXT)");
+    c.exec(Fixture::onServer() ? "CREATE TABLE extra (id bigserial PRIMARY KEY, a TEXT)"
+                               : "CREATE TABLE extra (id INTEGER PRIMARY KEY, a TEXT)");
     c.exec("INSERT INTO extra (a) VALUES ('x')");
     QCOMPARE(c.execute("SELECT * FROM extra").columns, (QStringList{"id", "a"}));
     c.exec("ALTER TABLE extra ADD COLUMN b TEXT DEFAULT 'y'");

@@ -304,8 +304,17 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         if (cols.contains(t))
             QCOMPARE(actual.join(' '), cols.value(t));
     }
-    QCOMPARE(f.scalar("PRAGMA user_version").toInt(), Schema::Version);
-    // Indexes that the lookups rely on.
+    QCOMPARE(f.db().layoutVersion(), Schema::Version);
+    // Indexes that the lookups rely on (a server plans small tables without them: the
+    // indexes themselves are what counts there).
+    if (Fixture::onServer()) {
+        QCOMPARE(f.joined("SELECT indexdef FROM pg_indexes WHERE indexname IN ('ix_sp_txm','ix_xsglc_dh_bj') "
+                          "ORDER BY indexname",
+                          ",", "\n"),
+                 QStringLiteral("CREATE INDEX ix_sp_txm ON public.sp USING btree (txm)\n"
+                                "CREATE INDEX ix_xsglc_dh_bj ON public.xsglc USING btree (dh, bj)"));
+        return;
+    }
     const RowSet plan = f.db().execute("EXPLAIN QUERY PLAN SELECT * FROM sp WHERE txm=:t", {{"t", "1"}});
     QVERIFY(plan.value(0, plan.columnIndex("detail")).toString().contains("INDEX"));
     const RowSet plan2 = f.db().execute("EXPLAIN QUERY PLAN SELECT * FROM xsglc WHERE dh=:d AND bj='dz'", {{"d", "1"}});
