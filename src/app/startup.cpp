@@ -54,9 +54,8 @@ int run(const QString &folder, const Options &options)
             DM1->setServer(where.settings);
         DM1->start();
         // This program owns the file now: whatever a crashed run left unsaved goes. On a
-        // server other tills may be selling right now; their lines are not ours to drop.
-        if (!where.server)
-            DM1->recoverUnsavedLines();
+        // server only what tills no longer connected left goes: the others are selling.
+        DM1->recoverUnsavedLines();
         Fmain1 = new TFmain1; // hidden until the login succeeds
         // The report forms live for the whole run.
         ListReports::createForms();

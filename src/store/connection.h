@@ -55,8 +55,8 @@ enum class ColumnKind { Text, Number, Integer };
 enum class Engine { SQLite, PostgreSQL };
 
 // The server's advisory locks the tills share (the file needs none: one program holds it).
-constexpr int kWriteLockKey = 7300; // every writing transaction, one at a time
-constexpr int kTillLockKey = 7301;  // (key, till): held while a till is connected
+constexpr int kWriteLockKey = 7300;    // every writing transaction, one at a time
+constexpr int kTillLockKey = 7301;     // (key, till): held while a till is connected
 constexpr int kHeldSlipLockKey = 7302; // (key, header id): a held slip open on a till
 
 // How to reach the server.

@@ -4,9 +4,9 @@
 #include "store/schema.h"
 
 #include <QDir>
-#include <atomic>
-#include <QRandomGenerator>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <atomic>
 
 namespace {
 
@@ -144,10 +144,10 @@ void TDM1::recoverUnsavedLines()
     if (m_onServer) {
         // A till's number is locked for as long as it is connected: the lines of the others
         // were left by a till that stopped (or crashed) before saving them.
-        const QString gone = QStringLiteral(
-            " and skj not in (select CAST(objid AS bigint) from pg_locks where locktype='advisory' "
-            "and classid=%1 and objsubid=2 and granted)")
-                                 .arg(kTillLockKey);
+        const QString gone =
+            QStringLiteral(" and skj not in (select CAST(objid AS bigint) from pg_locks where locktype='advisory' "
+                           "and classid=%1 and objsubid=2 and granted)")
+                .arg(kTillLockKey);
         ADOC1->exec(QStringLiteral("delete from xsglc where bj='dz'") + gone);
         ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where bj='ds'") + gone);
     } else {
@@ -164,8 +164,9 @@ void TDM1::takeTillNumber()
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (m_till <= 0)
             m_till = QRandomGenerator::global()->bounded(1, 0x7fffffff);
-        if (ADOC1->execute(QStringLiteral("select pg_try_advisory_lock(%1, CAST(:t AS integer))").arg(kTillLockKey),
-                           {{QStringLiteral("t"), m_till}})
+        if (ADOC1
+                ->execute(QStringLiteral("select pg_try_advisory_lock(%1, CAST(:t AS integer))").arg(kTillLockKey),
+                          {{QStringLiteral("t"), m_till}})
                 .value(0, 0)
                 .toBool())
             return;

@@ -64,7 +64,7 @@ const AddedColumn kAdded[] = {
     {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"},   {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
     {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},   {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
     {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},  {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
-    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"},  {6, "xsglc", "skj:n"},
+    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"}, {6, "xsglc", "skj:n"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the

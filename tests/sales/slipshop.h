@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "sales/ftjxsd1.h"
+#include "sales/fxzxs1.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -24,4 +25,18 @@ inline void scan(TFtjxsd1 &w, const QString &code)
     w.txm->setFocus();
     QTest::keyClicks(w.txm, code);
     QTest::keyClick(w.txm, Qt::Key_Return);
+}
+
+// Picks the held slip `number` in the held-slip picker and reopens it, as F3 does.
+inline void reopenHeld(TFtjxsd1 &w, const QString &number)
+{
+    TFxzxs1 picker(&w);
+    picker.show();
+    Dataset *z = DM1->AQxsz1;
+    for (z->first(); !z->eof(); z->next())
+        if (z->fieldByName("dh").asString() == number)
+            break;
+    QVERIFY(!z->eof());
+    picker.choose();
+    w.loadHeld();
 }

@@ -25,15 +25,7 @@ void typeCode(TFtjxsd1 &w, const QString &code)
 
 void reopen(TFtjxsd1 &w, const QString &number)
 {
-    TFxzxs1 picker(&w);
-    picker.show();
-    Dataset *z = DM1->AQxsz1;
-    for (z->first(); !z->eof(); z->next())
-        if (z->fieldByName("dh").asString() == number)
-            break;
-    QVERIFY(!z->eof());
-    picker.choose();
-    w.loadHeld();
+    reopenHeld(w, number);
     QCOMPARE(w.dh->text(), number);
 }
 

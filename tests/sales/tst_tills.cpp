@@ -1,11 +1,12 @@
 // Several tills on one server: sales rung up and checked out at once stay whole.
 #include "fixture.h"
-#include "testmain.h"
 #include "masterdata/goodslookup.h"
 #include "sales/linepricing.h"
 #include "sales/salesslip.h"
+#include "slipshop.h"
 #include "store/clock.h"
 #include "store/dm1.h"
+#include "testmain.h"
 
 #include <QDir>
 #include <QMutex>
@@ -83,6 +84,7 @@ class TestTills : public QObject
 private slots:
     void twoTillsSellAtOnce();
     void heldSlipsAndUnsavedLinesBelongToOneTill();
+    void slipWindowOpensAHeldSlipOnOneTill();
 };
 
 void TestTills::twoTillsSellAtOnce()
@@ -171,6 +173,43 @@ void TestTills::heldSlipsAndUnsavedLinesBelongToOneTill()
     other.ADOC1->disconnect();
     DM1->recoverUnsavedLines();
     QCOMPARE(f.count("xsglc"), 0);
+}
+
+void TestTills::slipWindowOpensAHeldSlipOnOneTill()
+{
+    if (!Fixture::onServer())
+        QSKIP("a file serves one program (a second is refused at start-up)");
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    const QString held = w.dh->text();
+    scan(w, "6902");
+    w.hold();
+    const qint64 id = f.scalar("SELECT id FROM xsglz WHERE dh=:d", {{"d", held}}).toLongLong();
+    TDM1 other(f.folder());
+    other.setServer(DM1->ADOC1->server());
+    other.start();
+    QVERIFY(other.claimHeldSlip(id));
+
+    scan(w, "6901");
+    const QString onScreen = w.dh->text();
+    reopenHeld(w, held);
+    QCOMPARE(f.msgs.texts(), QStringList{QStringLiteral("挂单 %1 正在另一台收款机上打开！").arg(held)});
+    // The slip on screen stays as it was, its line still there.
+    QCOMPARE(w.dh->text(), onScreen);
+    QCOMPARE(DM1->AQxsc1->recordCount(), 1);
+    QCOMPARE(f.count("xsglc", "dh=:d AND txm='6901'", {{"d", onScreen}}), 1);
+
+    other.releaseHeldSlip(id);
+    reopenHeld(w, held);
+    QCOMPARE(w.dh->text(), held);
+    QCOMPARE(f.msgs.texts().size(), 1);
+    // Now this till has it: the other is refused until it leaves the window.
+    QVERIFY(!other.claimHeldSlip(id));
+    w.newSlip();
+    QVERIFY(other.claimHeldSlip(id));
 }
 
 KTEST_REGISTER(TestTills)
