@@ -89,7 +89,9 @@ void deleteSlip(TDM1 *dm, qint64 headerId)
         c.execute(QStringLiteral("select dh from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
     if (!head.isEmpty()) {
         const Params byDh{{QStringLiteral("dh"), head.value(0, 0)}};
-        c.exec(QStringLiteral("delete from xsglc where dh=:dh"), byDh);
+        // Lines another till is ringing up under the same number are not this slip's.
+        c.exec(QStringLiteral("delete from xsglc where dh=:dh and (bj<>'dz' or skj=:skj)"),
+               {{QStringLiteral("dh"), head.value(0, 0)}, {QStringLiteral("skj"), dm->till()}});
         c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
         c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);
         c.exec(QStringLiteral("delete from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});

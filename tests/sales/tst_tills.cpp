@@ -3,6 +3,7 @@
 #include "masterdata/goodslookup.h"
 #include "sales/linepricing.h"
 #include "sales/salesslip.h"
+#include "sales/slipaudit.h"
 #include "slipshop.h"
 #include "store/clock.h"
 #include "store/dm1.h"
@@ -169,6 +170,11 @@ void TestTills::heldSlipsAndUnsavedLinesBelongToOneTill()
     SalesSlip::discardUnsaved(DM1, dh);
     QCOMPARE(f.joined("SELECT txm FROM xsglc ORDER BY txm"), QStringLiteral("stopped,theirs"));
     DM1->recoverUnsavedLines();
+    QCOMPARE(f.joined("SELECT txm FROM xsglc"), QStringLiteral("theirs"));
+    // Deleting a saved slip of that number takes its own lines only.
+    f.exec("INSERT INTO xsglz (shbj,dh,kdrq) VALUES ('未审核',:dh,'2026-12-12')", {{"dh", dh}});
+    f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES (:dh,'yz','saved',1,1)", {{"dh", dh}});
+    SlipAudit::deleteSlip(DM1, f.scalar("SELECT id FROM xsglz").toLongLong());
     QCOMPARE(f.joined("SELECT txm FROM xsglc"), QStringLiteral("theirs"));
     other.ADOC1->disconnect();
     DM1->recoverUnsavedLines();
