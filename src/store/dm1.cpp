@@ -161,6 +161,19 @@ void TDM1::takeTillNumber()
 {
     // The same number again after a reconnect (its lines are still this till's), else a
     // free one; the lock goes with the connection, so a crashed till frees its number.
+    if (m_till > 0) {
+        // The server lets the closed session go a moment after the new one arrives.
+        ADOC1->exec(QStringLiteral("SET lock_timeout = '5s'"));
+        try {
+            ADOC1->execute(QStringLiteral("select pg_advisory_lock(%1, CAST(:t AS integer))").arg(kTillLockKey),
+                           {{QStringLiteral("t"), m_till}});
+            ADOC1->exec(QStringLiteral("SET lock_timeout = 0"));
+            return;
+        } catch (const DbError &) {
+            ADOC1->exec(QStringLiteral("SET lock_timeout = 0"));
+            m_till = 0;
+        }
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (m_till <= 0)
             m_till = QRandomGenerator::global()->bounded(1, 0x7fffffff);

@@ -150,6 +150,10 @@ void TestTills::heldSlipsAndUnsavedLinesBelongToOneTill()
     other.start();
     QVERIFY(DM1->till() > 0);
     QVERIFY(other.till() > 0 && other.till() != DM1->till());
+    // A till keeps its number across a reconnect (a backup or restore starts it again).
+    const qint64 mine = DM1->till();
+    DM1->start();
+    QCOMPARE(DM1->till(), mine);
 
     // A held slip is open on one till at a time.
     QVERIFY(DM1->claimHeldSlip(41));
