@@ -476,34 +476,25 @@ void TestStore::upgradeFromVersion4AddsStockThreshold()
 
 void TestStore::upgradeFromVersion5NamesTheTill()
 {
-    QTemporaryDir dir;
-    const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
-    QVERIFY(Schema::createDatabase(db));
-    QHash<QString, int> before;
-    {
-        Connection c(QStringLiteral("v5"));
-        c.setDatabaseFile(db);
-        c.connect();
-        dropToLayout(c, 5);
-        c.exec("INSERT INTO xsglz (shbj,dh,kdrq,hjje) VALUES ('未审核','XS202612120001','2026-12-12',3)");
-        c.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120001','yz','6901',1,3)");
-        c.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120002','dz','6902',2,4)");
-        c.exec("PRAGMA user_version=5");
-        before = rowCounts(c);
-        c.disconnect();
-    }
-    Msg::Recorder rec;
-    TDM1 dm(dir.path());
-    dm.start();
-    Connection &c = *dm.ADOC1;
-    QCOMPARE(c.execute("PRAGMA user_version").value(0, 0).toInt(), Schema::Version);
+    // On the file and on a server alike.
+    Fixture f;
+    Connection &c = f.db();
+    dropToLayout(c, 5);
+    c.setLayoutVersion(5);
+    f.exec("INSERT INTO xsglz (shbj,dh,kdrq,hjje) VALUES ('未审核','XS202612120001','2026-12-12',3)");
+    f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120001','yz','6901',1,3)");
+    f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120002','dz','6902',2,4)");
+    const QHash<QString, int> before = rowCounts(c);
+    DM1->start();
+    QCOMPARE(c.layoutVersion(), Schema::Version);
     const QHash<QString, int> after = rowCounts(c);
     for (const QString &t : Schema::tableNames())
         QCOMPARE(after.value(t), before.value(t));
-    // Every line of a file is the one till's: the unsaved one still goes at start-up.
-    QCOMPARE(c.execute("SELECT group_concat(skj) FROM xsglc").value(0, 0).toString(), QStringLiteral("0.0,0.0"));
-    dm.recoverUnsavedLines();
-    QCOMPARE(c.execute("SELECT group_concat(txm) FROM xsglc").value(0, 0).toString(), QStringLiteral("6901"));
+    QCOMPARE(c.tableColumns("xsglc").last(), QStringLiteral("skj"));
+    // Lines from before belong to no connected till: the unsaved one goes at start-up.
+    QCOMPARE(f.joined("SELECT skj FROM xsglc ORDER BY id"), QStringLiteral("0,0"));
+    DM1->recoverUnsavedLines();
+    QCOMPARE(f.joined("SELECT txm FROM xsglc"), QStringLiteral("6901"));
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()
