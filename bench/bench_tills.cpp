@@ -1,0 +1,141 @@
+// Several tills checking out at once on one PostgreSQL server: 1, 2 and 4 tills, each its own
+// connection, each ringing up and checking out slips of five lines of 1,000 shared goods for a
+// member. Reports slips per second over all tills and the median time one checkout takes,
+// so the cost of the tills taking turns to write is seen beside one till alone.
+// Needs a server: with the settings scripts/pg-cluster.sh prints,
+//   eval $(scripts/pg-cluster.sh start /tmp/kpg) && build/bench/bench_tills [slips per till]
+// It works in the database "kestrelo_bench" (made when missing, emptied at the start).
+#include "masterdata/goodslookup.h"
+#include "sales/linepricing.h"
+#include "sales/salesslip.h"
+#include "store/dm1.h"
+#include "store/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+constexpr int kGoods = 1000;
+constexpr int kLines = 5;
+
+ServerSettings server(const QString &database)
+{
+    ServerSettings s;
+    s.host = qEnvironmentVariable("KESTRELO_PG_HOST");
+    s.port = qEnvironmentVariableIntValue("KESTRELO_PG_PORT");
+    s.user = qEnvironmentVariable("KESTRELO_PG_USER");
+    s.database = database;
+    return s;
+}
+
+void freshShop()
+{
+    {
+        Connection admin(QStringLiteral("bench-admin"));
+        admin.setServer(server(QStringLiteral("postgres")));
+        admin.connect();
+        if (admin.execute(QStringLiteral("SELECT 1 FROM pg_database WHERE datname='kestrelo_bench'")).isEmpty())
+            admin.exec(QStringLiteral("CREATE DATABASE kestrelo_bench"));
+        admin.disconnect();
+    }
+    Connection c(QStringLiteral("bench-shop"));
+    c.setServer(server(QStringLiteral("kestrelo_bench")));
+    c.connect();
+    c.exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
+    c.exec(QStringLiteral("CREATE SCHEMA public"));
+    Schema::create(c);
+    Transaction t(c);
+    c.exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl,kcjg,kcje,jfjs,ztbj) "
+                          "SELECT '食品','69'||lpad(CAST(i AS text),11,'0'),'商品'||i,'个',2.5,100000,1.5,150000,0.1,'打折' "
+                          "FROM generate_series(0,:n) AS i"),
+           {{QStringLiteral("n"), kGoods - 1}});
+    c.exec(QStringLiteral("INSERT INTO kh (bm,mc,dj,zk,zjf,zxf,ztbj) VALUES ('M1','会员','普通会员',1,0,0,'可用')"));
+    t.commit();
+    c.disconnect();
+}
+
+// One till: `slips` checkouts; the time of each in milliseconds goes to `ms`.
+void till(int which, int slips, QList<double> *ms)
+{
+    TDM1 dm(QDir::tempPath());
+    dm.setServer(server(QStringLiteral("kestrelo_bench")));
+    dm.start();
+    const QDate today = QDate::currentDate();
+    int next = which * 131;
+    for (int i = 0; i < slips; ++i) {
+        QString dh;
+        SalesSlip::proposedNumber(&dm, today, QString(), &dh);
+        Dataset *lines = dm.AQxsc1;
+        lines->sqlClear();
+        lines->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
+        lines->sqlAdd(QStringLiteral("where dh=:dh and bj='dz' and skj=:skj"),
+                      {{QStringLiteral("dh"), dh}, {QStringLiteral("skj"), dm.till()}});
+        lines->open();
+        const SlipContext ctx{dh, Money(1), QStringLiteral("普通会员"), dm.till()};
+        for (int l = 0; l < kLines; ++l) {
+            next = (next + 7919) % kGoods;
+            appendSlipLine(lines, *lookUpGoods(*dm.ADOC1, QStringLiteral("69%1").arg(next, 11, 10, QLatin1Char('0'))),
+                           ctx);
+        }
+        const SlipTotals t = slipTotals(lines);
+        SlipHeader slip;
+        slip.dh = dh;
+        slip.rq = today;
+        slip.jsr = QStringLiteral("收银员");
+        slip.hybm = QStringLiteral("M1");
+        slip.hymc = QStringLiteral("会员");
+        slip.bcjf = t.bcjf;
+        slip.hjsl = t.sl;
+        slip.hjje = t.je;
+        const int id = lines->fieldIndex(QStringLiteral("id"));
+        for (int k = 0; k < lines->recordCount(); ++k)
+            slip.lineIds << lines->valueAt(k, id).toLongLong();
+        QElapsedTimer timer;
+        timer.start();
+        SalesSlip::checkout(&dm, slip, t.je, t.je, QStringLiteral("系统管理员"), today);
+        ms->append(timer.nsecsElapsed() / 1e6);
+    }
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("KESTRELO_PG_HOST")) {
+        std::fprintf(stderr, "set KESTRELO_PG_HOST, KESTRELO_PG_PORT and KESTRELO_PG_USER (scripts/pg-cluster.sh)\n");
+        return 2;
+    }
+    const int slips = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
+    std::printf("%d slips of %d lines per till\n", slips, kLines);
+    std::printf("tills  slips/s  median checkout ms\n");
+    for (int tills : {1, 2, 4}) {
+        freshShop();
+        QList<QList<double>> ms(tills);
+        QElapsedTimer wall;
+        wall.start();
+        std::vector<std::thread> running;
+        for (int i = 0; i < tills; ++i)
+            running.emplace_back(till, i, slips, &ms[i]);
+        for (std::thread &t : running)
+            t.join();
+        const double seconds = wall.nsecsElapsed() / 1e9;
+        QList<double> all;
+        for (const QList<double> &m : ms)
+            all += m;
+        std::printf("%5d  %7.0f  %18.2f\n", tills, tills * slips / seconds, median(all));
+    }
+    return 0;
+}
