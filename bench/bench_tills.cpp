@@ -51,9 +51,10 @@ void freshShop()
     c.exec(QStringLiteral("CREATE SCHEMA public"));
     Schema::create(c);
     Transaction t(c);
-    c.exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl,kcjg,kcje,jfjs,ztbj) "
-                          "SELECT '食品','69'||lpad(CAST(i AS text),11,'0'),'商品'||i,'个',2.5,100000,1.5,150000,0.1,'打折' "
-                          "FROM generate_series(0,:n) AS i"),
+    c.exec(QStringLiteral(
+               "INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl,kcjg,kcje,jfjs,ztbj) "
+               "SELECT '食品','69'||lpad(CAST(i AS text),11,'0'),'商品'||i,'个',2.5,100000,1.5,150000,0.1,'打折' "
+               "FROM generate_series(0,:n) AS i"),
            {{QStringLiteral("n"), kGoods - 1}});
     c.exec(QStringLiteral("INSERT INTO kh (bm,mc,dj,zk,zjf,zxf,ztbj) VALUES ('M1','会员','普通会员',1,0,0,'可用')"));
     t.commit();

@@ -32,6 +32,7 @@ private slots:
     void settingsFile_data();
     void settingsFile();
     void unreachableServerEndsWithItsMessage();
+    void serverRefusalsNameWhatFailed();
 };
 
 void TestEngineChoice::settingsFile_data()
@@ -97,6 +98,34 @@ void TestEngineChoice::unreachableServerEndsWithItsMessage()
     QVERIFY(!Fmain1);
     // The file is neither needed nor made.
     QVERIFY(!QFile::exists(dir.filePath("XKRData1.mdb")));
+}
+
+void TestEngineChoice::serverRefusalsNameWhatFailed()
+{
+    if (!Fixture::onServer())
+        QSKIP("needs the test server");
+    const QString host = qEnvironmentVariable("KESTRELO_PG_HOST");
+    const QString port = qEnvironmentVariable("KESTRELO_PG_PORT");
+    const QString user = qEnvironmentVariable("KESTRELO_PG_USER");
+    struct Case
+    {
+        QString user, database, message;
+    };
+    const QList<Case> cases{
+        {"nobody", "kestrelo", QStringLiteral("数据库服务器 %1 拒绝用户 nobody 登录，软件无法运行！").arg(host)},
+        {user, "no_such_shop", QStringLiteral("数据库服务器 %1 上没有数据库 no_such_shop，软件无法运行！").arg(host)},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        write(dir.filePath("kestrelo.ini"),
+              QStringLiteral("[database]\nengine=postgresql\nhost=%1\nport=%2\ndatabase=%3\nuser=%4\n")
+                  .arg(host, port, c.database, c.user)
+                  .toUtf8());
+        Msg::Recorder rec;
+        QCOMPARE(Startup::run(dir.path(), {0}), 1);
+        QCOMPARE(rec.texts(), QStringList{c.message});
+        QVERIFY(!DM1);
+    }
 }
 
 KTEST_REGISTER(TestEngineChoice)
