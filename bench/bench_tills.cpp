@@ -73,11 +73,7 @@ void till(int which, int slips, QList<double> *ms)
         QString dh;
         SalesSlip::proposedNumber(&dm, today, QString(), &dh);
         Dataset *lines = dm.AQxsc1;
-        lines->sqlClear();
-        lines->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
-        lines->sqlAdd(QStringLiteral("where dh=:dh and bj='dz' and skj=:skj"),
-                      {{QStringLiteral("dh"), dh}, {QStringLiteral("skj"), dm.till()}});
-        lines->open();
+        openSlipLines(lines, dh, dm.till(), QStringLiteral("and bj='dz'"));
         const SlipContext ctx{dh, Money(1), QStringLiteral("普通会员"), dm.till()};
         for (int l = 0; l < kLines; ++l) {
             next = (next + 7919) % kGoods;
@@ -94,9 +90,7 @@ void till(int which, int slips, QList<double> *ms)
         slip.bcjf = t.bcjf;
         slip.hjsl = t.sl;
         slip.hjje = t.je;
-        const int id = lines->fieldIndex(QStringLiteral("id"));
-        for (int k = 0; k < lines->recordCount(); ++k)
-            slip.lineIds << lines->valueAt(k, id).toLongLong();
+        slip.lineIds = slipLineIds(lines);
         QElapsedTimer timer;
         timer.start();
         SalesSlip::checkout(&dm, slip, t.je, t.je, QStringLiteral("系统管理员"), today);

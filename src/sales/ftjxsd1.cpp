@@ -281,12 +281,7 @@ SlipHeader TFtjxsd1::header() const
     h.hjsl = Money::parse(E1->text());
     h.hjje = Money::parse(E2->text());
     h.headerId = m_headerId;
-    Dataset *lines = DM1->AQxsc1;
-    if (lines->active()) {
-        const int id = lines->fieldIndex(QStringLiteral("id"));
-        for (int i = 0; i < lines->recordCount(); ++i)
-            h.lineIds << lines->valueAt(i, id).toLongLong();
-    }
+    h.lineIds = slipLineIds(DM1->AQxsc1);
     return h;
 }
 

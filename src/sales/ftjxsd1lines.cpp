@@ -75,14 +75,7 @@ void TFtjxsd1::showLines(const QString &condition)
     Dataset *q = DM1->AQxsc1;
     q->disableControls();
     try {
-        q->sqlClear();
-        q->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
-        // Lines another till is ringing up under the same number are not this slip's.
-        q->sqlAdd(QStringLiteral("where dh=:dh and (bj='yz' or skj=:skj)"),
-                  {{QStringLiteral("dh"), dh->text()}, {QStringLiteral("skj"), DM1->till()}});
-        q->sqlAdd(condition);
-        q->sqlAdd(QStringLiteral("order by id"));
-        q->open();
+        openSlipLines(q, dh->text(), DM1->till(), condition);
     } catch (...) {
         q->enableControls();
         throw;

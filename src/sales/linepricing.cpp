@@ -56,3 +56,25 @@ SlipTotals slipTotals(Dataset *lines)
     }
     return t;
 }
+
+void openSlipLines(Dataset *lines, const QString &dh, qint64 till, const QString &condition)
+{
+    lines->sqlClear();
+    lines->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
+    lines->sqlAdd(QStringLiteral("where dh=:dh and ") + ownSlipLines(),
+                  {{QStringLiteral("dh"), dh}, {QStringLiteral("skj"), till}});
+    lines->sqlAdd(condition);
+    lines->sqlAdd(QStringLiteral("order by id"));
+    lines->open();
+}
+
+QList<qint64> slipLineIds(Dataset *lines)
+{
+    QList<qint64> ids;
+    if (!lines->active())
+        return ids;
+    const int id = lines->fieldIndex(QStringLiteral("id"));
+    for (int i = 0; i < lines->recordCount(); ++i)
+        ids << lines->valueAt(i, id).toLongLong();
+    return ids;
+}

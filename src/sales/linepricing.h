@@ -33,3 +33,18 @@ void appendSlipLine(Dataset *lines, const GoodsRow &goods, const SlipContext &sl
 
 // Sums sl, je and bcjf over all rows of `lines`.
 SlipTotals slipTotals(Dataset *lines);
+
+// Which lines of a slip number a till sees and acts on: every saved line, and of the unsaved
+// ones only its own (another till may ring up lines under the same proposed number). A
+// condition on xsglc that binds :skj to the till.
+inline QString ownSlipLines()
+{
+    return QStringLiteral("(bj<>'dz' or skj=:skj)");
+}
+
+// Opens `lines` (AQxsc1) on the lines of slip `dh` that `till` sees, narrowed by `condition`
+// ("and bj='dz'"), in the order they were rung up.
+void openSlipLines(Dataset *lines, const QString &dh, qint64 till, const QString &condition);
+
+// The ids of the rows of `lines`, in its order: the lines a hold or checkout saves.
+QList<qint64> slipLineIds(Dataset *lines);

@@ -1,6 +1,7 @@
 // Sales slip rules.
 #include "sales/salesslip.h"
 
+#include "sales/linepricing.h"
 #include "store/dm1.h"
 
 namespace {
@@ -86,8 +87,8 @@ void settleLineStates(TDM1 *dm, const SlipHeader &slip)
     dm->ADOC1->exec(QStringLiteral("update xsglc set bj='yz' where dh=:dh and bj<>'yz' "
                                    "and id in (select value from json_each(:ids))"),
                     p);
-    dm->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh and (bj='yz' or skj=:skj) "
-                                   "and id not in (select value from json_each(:ids))"),
+    dm->ADOC1->exec(QStringLiteral("delete from xsglc where dh=:dh and ") + ownSlipLines() +
+                        QStringLiteral(" and id not in (select value from json_each(:ids))"),
                     p);
 }
 

@@ -1,6 +1,7 @@
 // Sales slip audit rules after checkout.
 #include "sales/slipaudit.h"
 
+#include "sales/linepricing.h"
 #include "store/dm1.h"
 #include "store/money.h"
 
@@ -90,7 +91,7 @@ void deleteSlip(TDM1 *dm, qint64 headerId)
     if (!head.isEmpty()) {
         const Params byDh{{QStringLiteral("dh"), head.value(0, 0)}};
         // Lines another till is ringing up under the same number are not this slip's.
-        c.exec(QStringLiteral("delete from xsglc where dh=:dh and (bj<>'dz' or skj=:skj)"),
+        c.exec(QStringLiteral("delete from xsglc where dh=:dh and ") + ownSlipLines(),
                {{QStringLiteral("dh"), head.value(0, 0)}, {QStringLiteral("skj"), dm->till()}});
         c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
         c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);

@@ -39,11 +39,7 @@ void till(const ServerSettings &server, int which, int slips, QList<Rung> *out, 
             QString dh;
             SalesSlip::proposedNumber(&dm, today, QString(), &dh);
             Dataset *lines = dm.AQxsc1;
-            lines->sqlClear();
-            lines->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
-            lines->sqlAdd(QStringLiteral("where dh=:dh and bj='dz' and skj=:skj"),
-                          {{QStringLiteral("dh"), dh}, {QStringLiteral("skj"), dm.till()}});
-            lines->open();
+            openSlipLines(lines, dh, dm.till(), QStringLiteral("and bj='dz'"));
             Rung r;
             const SlipContext ctx{dh, Money(1), QStringLiteral("普通会员"), dm.till()};
             for (int l = 0; l <= (i + which) % 3; ++l) {
@@ -61,9 +57,7 @@ void till(const ServerSettings &server, int which, int slips, QList<Rung> *out, 
             slip.bcjf = t.bcjf;
             slip.hjsl = t.sl;
             slip.hjje = t.je;
-            const int id = lines->fieldIndex(QStringLiteral("id"));
-            for (int k = 0; k < lines->recordCount(); ++k)
-                slip.lineIds << lines->valueAt(k, id).toLongLong();
+            slip.lineIds = slipLineIds(lines);
             SalesSlip::checkout(&dm, slip, t.je, t.je, QStringLiteral("系统管理员"), today);
             r.dh = slip.dh;
             r.lines = slip.lineIds.size();
