@@ -83,7 +83,7 @@ void TFghs1::importSuppliers()
 TFtjghs1::TFtjghs1(const QString &mode, QWidget *parent)
     : EditDialog(DM1->AQghs1, QStringLiteral("ghs"),
                  mode == QStringLiteral("新增") ? QStringLiteral("新增厂商资料") : QStringLiteral("修改厂商资料"), mode,
-                 {{"Edit1", "　　名称＊", "mc", EditField::Text, "名称不可为空！", "厂商不可重复！"},
+                 {{"Edit1", "　　名称", "mc", EditField::Text, "名称不可为空！", "厂商不可重复！"},
                   {"Edit2", "　联系人", "lxr"},
                   {"Edit3", "联系方式", "lxdh"},
                   {"Edit4", "联系地址", "lxdz"},

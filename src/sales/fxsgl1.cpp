@@ -45,13 +45,14 @@ TFxsgl1::TFxsgl1(QWidget *parent) : ListWindow(parent)
                 {"bz", "备注", 120},
                 {"zffs", "支付方式", 80}});
     addLegend(DatasetModel::lightGreen(), QStringLiteral("未审核单据"));
-    addButton(QStringLiteral("SB44"), QStringLiteral("反审"), [this] { cancelAudit(); });
     addButton(QStringLiteral("SB55"), QStringLiteral("查单"), [this] { viewSlip(); });
     addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteSlip(); });
     addButton(QStringLiteral("SB77"), QStringLiteral("查询"), [this] { querySlips(); });
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
+    // "反审" comes last, after "关闭".
+    addButton(QStringLiteral("SB44"), QStringLiteral("反审"), [this] { cancelAudit(); });
     addPopup(
         QStringLiteral("删除"), [this] { deleteSlip(); }, QStringLiteral("N1"));
     addPopup(

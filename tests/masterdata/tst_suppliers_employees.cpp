@@ -30,6 +30,7 @@ void TestSuppliersEmployees::supplierEditor()
     w.show();
     TFtjghs1 e("新增", &w);
     e.show();
+    QCOMPARE(e.field("Edit1")->accessibleName(), QStringLiteral("　　名称"));
     e.setText("Edit1", " 宏达食品 ");
     e.setText("Edit4", " 北京路1号 ");
     e.saveButton()->click();

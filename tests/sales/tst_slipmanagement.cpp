@@ -238,6 +238,14 @@ void TestSlipManagement::listTotalsColoursAndQuery()
     QCOMPARE(ds->recordCount(), 2);
     QCOMPARE(list.panelTexts(), (QStringList{"总计", "", "3", "15.75", "", "默认显示当天数据"}));
     QCOMPARE(ds->textAt(0, "dh"), QStringLiteral("XS202612110001")); // order by dh
+    // The toolbar from left to right.
+    QList<QToolButton *> buttons = list.findChildren<QToolButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](QToolButton *a, QToolButton *b) { return a->x() < b->x(); });
+    QStringList toolbar;
+    for (QToolButton *b : std::as_const(buttons))
+        toolbar << b->objectName() + "=" + b->text();
+    QCOMPARE(toolbar.join(' '),
+             QStringLiteral("SB55=查单 SB66=删除 SB77=查询 SB88=打印 SB99=导出 SB100=关闭 SB44=反审"));
     QCOMPARE(list.model()->data(list.model()->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(225, 255, 225));
     QVERIFY(!list.model()->data(list.model()->index(0, 0), Qt::BackgroundRole).isValid());
 
