@@ -17,6 +17,10 @@ class QTableView;
 class QToolButton;
 class QFrame;
 
+namespace XlsxExport {
+enum class Opened;
+}
+
 // A status-bar panel: fixed text or a value, optionally lined up under a grid column.
 struct StatusPanel
 {
@@ -64,9 +68,9 @@ public:
     void closeWindow();
     // Writes the grid to a spreadsheet and opens it; false when it failed (message shown).
     bool exportGrid();
-    // How an exported workbook is opened (the desktop's spreadsheet program); false when
-    // nothing could open it. Tests replace it; an empty function restores the desktop's.
-    static void setFileOpener(std::function<bool(const QString &)> opener);
+    // How an exported workbook is opened (the desktop's spreadsheet program) and whether it
+    // surely opened. Tests replace it; an empty function restores the desktop's.
+    static void setFileOpener(std::function<XlsxExport::Opened(const QString &)> opener);
 
 signals:
     void exported(const QString &path);

@@ -7,20 +7,26 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProgressDialog>
 #include <QTableView>
 
 namespace {
-std::function<bool(const QString &)> &fileOpener()
+XlsxExport::Opened openOnDesktop(const QString &path)
 {
-    static std::function<bool(const QString &)> open = XlsxExport::openWithDesktop;
+    return XlsxExport::openWithDesktop(path);
+}
+
+std::function<XlsxExport::Opened(const QString &)> &fileOpener()
+{
+    static std::function<XlsxExport::Opened(const QString &)> open = openOnDesktop;
     return open;
 }
 } // namespace
 
-void ListWindow::setFileOpener(std::function<bool(const QString &)> opener)
+void ListWindow::setFileOpener(std::function<XlsxExport::Opened(const QString &)> opener)
 {
-    fileOpener() = opener ? std::move(opener) : XlsxExport::openWithDesktop;
+    fileOpener() = opener ? std::move(opener) : openOnDesktop;
 }
 
 bool ListWindow::exportGrid()
@@ -51,10 +57,16 @@ bool ListWindow::exportGrid()
         return false;
     }
     emit exported(r.path);
-    if (!fileOpener()(r.path))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const XlsxExport::Opened opened = fileOpener()(r.path);
+    QGuiApplication::restoreOverrideCursor();
+    // Unless the spreadsheet surely opened, the operator learns where the file is.
+    const QString where = QStringLiteral("数据已导出到文件：\n%1\n\n").arg(QDir::toNativeSeparators(r.path));
+    if (opened == XlsxExport::Opened::NoProgram)
+        Msg::info(QStringLiteral("提示"), where + QStringLiteral("这台电脑上没有可以打开表格文件的软件，"
+                                                                 "请把这个文件复制到装有表格软件的电脑上打开。"));
+    else if (opened == XlsxExport::Opened::NotConfirmed)
         Msg::info(QStringLiteral("提示"),
-                  QStringLiteral("数据已导出到文件：\n%1\n\n这台电脑上没有可以打开表格文件的软件，"
-                                 "请把这个文件复制到装有表格软件的电脑上打开。")
-                      .arg(QDir::toNativeSeparators(r.path)));
+                  where + QStringLiteral("如果表格软件没有自动打开它，请在表格软件里打开这个文件。"));
     return true;
 }

@@ -111,12 +111,46 @@ bool spreadsheetProgramInstalled()
 }
 } // namespace
 
-bool openWithDesktop(const QString &path)
+Opened openWithDesktop(const QString &path, int waitMs)
 {
     // Without a program the desktop would start and fail out of sight; say where the file is.
     if (!spreadsheetProgramInstalled())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return Opened::NoProgram;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    // There the desktop answers from its own file associations.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path)) ? Opened::Yes : Opened::NotConfirmed;
+#else
+    // Here the desktop services only start xdg-open and never hear how it ended: with a
+    // spreadsheet program but no association for .xlsx it ends with "no method available"
+    // and nothing opens. Its exit status tells.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdgOpen.isEmpty()) {
+        // No desktop: the spreadsheet program itself is started, but nothing reports back.
+        for (const QString &name : spreadsheetPrograms()) {
+            if (const QString exe = QStandardPaths::findExecutable(name); !exe.isEmpty()) {
+                QProcess::startDetached(exe, {path});
+                break;
+            }
+        }
+        return Opened::NotConfirmed;
+    }
+    auto *opener = new QProcess;
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    opener->start(xdgOpen, {path});
+    if (opener->waitForFinished(waitMs)) {
+        const bool ok = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+        delete opener;
+        return ok ? Opened::Yes : Opened::NotConfirmed;
+    }
+    if (opener->state() == QProcess::NotRunning) { // it could not be started at all
+        delete opener;
+        return Opened::NotConfirmed;
+    }
+    // Still running (some desktops keep it until the program closes): it is left to finish,
+    // and its process object goes with it.
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    return Opened::NotConfirmed;
+#endif
 }
 
 Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount, const CellText &cell,

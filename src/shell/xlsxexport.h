@@ -64,10 +64,17 @@ QString exportPath(const QString &what, const QDateTime &when, const QString &fo
 // A fresh file in the export folder named "导出数据" and the current time.
 QString freshExportPath();
 
-// Opens a written workbook with the desktop's spreadsheet program. False when no program
-// on this computer opens spreadsheets, or the desktop refused: the caller tells the operator
-// where the file is.
-bool openWithDesktop(const QString &path);
+// What became of opening a written workbook.
+enum class Opened {
+    Yes,          // the desktop's opener reported success
+    NoProgram,    // no program on this computer opens spreadsheets
+    NotConfirmed, // the opener failed, or did not report in time
+};
+
+// Opens a written workbook with the desktop's spreadsheet program and says whether it surely
+// did: on Linux from the exit status of xdg-open (waiting at most `waitMs`), elsewhere from the
+// desktop's own answer. Whenever it is not Yes the caller tells the operator where the file is.
+Opened openWithDesktop(const QString &path, int waitMs = 5000);
 // The programs looked for when the desktop's associations cannot be asked.
 QStringList spreadsheetPrograms();
 

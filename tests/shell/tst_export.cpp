@@ -7,13 +7,11 @@
 #include "store/dm1.h"
 #include "testmain.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 using namespace XlsxExport;
 
@@ -30,18 +28,37 @@ private slots:
     void exportNames_data();
     void exportNames();
     void goodsListExportIsFoundAgain();
-    void noSpreadsheetProgramOpensNothing();
+    void openerOutcome_data();
+    void openerOutcome();
 };
 
-// Takes what the export hands to the desktop.
-class ExportUrlSink : public QObject
+namespace {
+
+// Small stand-ins for the desktop's programs in `dir`: "name=status" exits with that status,
+// "name=hang" keeps running; each writes the file it was given to "name.arg".
+void fakePrograms(const QString &dir, const QString &spec)
 {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
+    for (const QString &p : spec.split(' ', Qt::SkipEmptyParts)) {
+        const QString name = p.section('=', 0, 0);
+        const QString how = p.section('=', 1);
+        QFile f(QDir(dir).filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString arg = QDir(dir).filePath(name + ".arg");
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n")
+                    .arg(arg, how == "hang" ? QStringLiteral("exec /bin/sleep 3") : "exit " + how)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
 
 void TestExport::gridGoesToSheetAsText()
 {
@@ -229,10 +246,10 @@ void TestExport::goodsListExportIsFoundAgain()
     TFsp1 w;
     w.show();
     QStringList opened;
-    bool desktopOpens = true;
+    Opened outcome = Opened::Yes;
     ListWindow::setFileOpener([&](const QString &p) {
         opened << p;
-        return desktopOpens;
+        return outcome;
     });
     const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
 
@@ -251,37 +268,72 @@ void TestExport::goodsListExportIsFoundAgain()
     // A short column keeps at least the width of its Chinese title.
     QVERIFY(x.columnWidth(3) >= 6); // 单位
 
-    // No program to open it: the file is still there and the message says where.
-    desktopOpens = false;
+    // Not surely opened, with or without a program: the file is still there and the message
+    // says where.
+    for (Opened o : {Opened::NoProgram, Opened::NotConfirmed}) {
+        f.msgs.clear();
+        outcome = o;
+        QVERIFY(w.exportGrid());
+        QVERIFY(QFile::exists(opened.last()));
+        QCOMPARE(f.msgs.shown().size(), 1);
+        QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+        QVERIFY2(f.msgs.lastText().startsWith("数据已导出到文件：\n" + QDir::toNativeSeparators(opened.last())),
+                 qPrintable(f.msgs.lastText()));
+    }
+    QCOMPARE(opened.last(), folder.filePath("商品资料_20261212_1030_3.xlsx"));
+
+#ifndef Q_OS_WIN
+    // The desktop's own opener with a spreadsheet program installed but no association for
+    // the file: it fails, and the operator is told where the file is.
+    QTemporaryDir bin;
+    fakePrograms(bin.path(), "localc=0 xdg-open=3");
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", oldPath); });
+    qputenv("PATH", bin.path().toLocal8Bit());
+    ListWindow::setFileOpener({});
+    f.msgs.clear();
     QVERIFY(w.exportGrid());
-    const QString second = folder.filePath("商品资料_20261212_1030_2.xlsx");
-    QCOMPARE(opened.last(), second);
-    QVERIFY(QFile::exists(second));
+    const QString fourth = folder.filePath("商品资料_20261212_1030_4.xlsx");
+    QCOMPARE(readAll(bin.filePath("xdg-open.arg")), fourth);
     QCOMPARE(f.msgs.shown().size(), 1);
-    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
-    QVERIFY2(f.msgs.lastText().contains(QDir::toNativeSeparators(second)), qPrintable(f.msgs.lastText()));
+    QVERIFY2(f.msgs.lastText().startsWith("数据已导出到文件：\n" + QDir::toNativeSeparators(fourth)),
+             qPrintable(f.msgs.lastText()));
+#endif
 }
 
-void TestExport::noSpreadsheetProgramOpensNothing()
+// Whether the desktop surely opened the file, from what its programs report.
+void TestExport::openerOutcome_data()
 {
-    QTemporaryDir empty;
+    QTest::addColumn<QString>("programs");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<QString>("startedWithFile");
+    QTest::newRow("no spreadsheet program") << "xdg-open=0" << int(Opened::NoProgram) << "";
+    QTest::newRow("program, no desktop opener") << "localc=0" << int(Opened::NotConfirmed) << "localc";
+    QTest::newRow("opener: no method available") << "localc=0 xdg-open=3" << int(Opened::NotConfirmed) << "xdg-open";
+    QTest::newRow("opener opened it") << "soffice=0 xdg-open=0" << int(Opened::Yes) << "xdg-open";
+    QTest::newRow("opener does not report") << "localc=0 xdg-open=hang" << int(Opened::NotConfirmed) << "xdg-open";
+}
+
+void TestExport::openerOutcome()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the desktop answers for itself there");
+#endif
+    QFETCH(QString, programs);
+    QFETCH(int, expected);
+    QFETCH(QString, startedWithFile);
+    QTemporaryDir bin;
+    fakePrograms(bin.path(), programs);
     const QByteArray oldPath = qgetenv("PATH");
     const auto restore = qScopeGuard([&] { qputenv("PATH", oldPath); });
-    qputenv("PATH", empty.path().toLocal8Bit());
-    ExportUrlSink sink;
-    QDesktopServices::setUrlHandler("file", &sink, "open");
-    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
-    QVERIFY(!openWithDesktop(empty.filePath("x.xlsx")));
-    QVERIFY(sink.urls.isEmpty());
+    qputenv("PATH", bin.path().toLocal8Bit());
 
-    // With a spreadsheet program on PATH the desktop is asked to open the file.
-    QFile fake(empty.filePath("localc"));
-    QVERIFY(fake.open(QIODevice::WriteOnly));
-    fake.write("#!/bin/sh\nexit 0\n");
-    fake.close();
-    fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QVERIFY(openWithDesktop(empty.filePath("x.xlsx")));
-    QCOMPARE(sink.urls.size(), 1);
+    const QString file = bin.filePath("x.xlsx");
+    QCOMPARE(int(openWithDesktop(file, 500)), expected);
+    if (startedWithFile.isEmpty())
+        QVERIFY(QDir(bin.path()).entryList({"*.arg"}, QDir::Files).isEmpty());
+    else
+        QTRY_COMPARE(readAll(bin.filePath(startedWithFile + ".arg")), file);
 }
 
 KTEST_REGISTER(TestExport)

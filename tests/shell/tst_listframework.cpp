@@ -18,6 +18,7 @@
 #include "shell/listwindow.h"
 #include "shell/numberedit.h"
 #include "shell/querydialog.h"
+#include "shell/xlsxexport.h"
 #include "shell/xlsxreader.h"
 #include "stock/fcgfx1.h"
 #include "stock/fcgtj1.h"
@@ -414,7 +415,7 @@ void TestListFramework::exportFromListReadBack()
     QString opened;
     ListWindow::setFileOpener([&](const QString &p) {
         opened = p;
-        return true;
+        return XlsxExport::Opened::Yes;
     });
     // The opener refers to this test's variable: the desktop's comes back afterwards.
     const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
