@@ -22,6 +22,10 @@ TFxsfx1::TFxsfx1(QWidget *parent) : ListWindow(parent)
     setWindowTitle(QStringLiteral("销售明细表"));
     setDataset(DM1->AQxsfx1, QStringLiteral("xsfx"));
     const bool admin = Session::isAdmin();
+    // Cost and profit are the administrator's business only: for anyone else the grid has
+    // no such columns at all.
+    if (!admin)
+        withholdColumns({QStringLiteral("cbje"), QStringLiteral("maoli")});
     setColumns({{"rq", "日期", 85},
                 {"txm", "编码", 110},
                 {"ppgg", "商品名称", 160},
@@ -29,8 +33,8 @@ TFxsfx1::TFxsfx1(QWidget *parent) : ListWindow(parent)
                 {"sl", "数量", 60, true, kRight},
                 {"jg", "单价", 65, true, kRight},
                 {"je", "金额", 75, true, kRight},
-                {"cbje", "成本额", 75, admin, kRight},
-                {"maoli", "毛利润", 75, admin, kRight},
+                {"cbje", "成本额", 75, true, kRight},
+                {"maoli", "毛利润", 75, true, kRight},
                 {"hybm", "会员卡号", 85},
                 {"hymc", "会员姓名", 80},
                 {"jsr", "销售员", 65},

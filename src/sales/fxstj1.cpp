@@ -26,6 +26,10 @@ TFxstj1::TFxstj1(QWidget *parent) : StatsWindow(parent)
          {QStringLiteral("会员卡号"), QStringLiteral("hybm")},
          {QStringLiteral("经办人"), QStringLiteral("jsr")}},
         GroupColumn);
+    // Cost and profit are the administrator's business only: for anyone else the grid has
+    // no such columns at all.
+    if (!Session::isAdmin())
+        withholdColumns({QStringLiteral("zcb"), QStringLiteral("zmaoli")});
     applyColumns();
     declareGroupedCommands(QStringLiteral("数量＜0：销售退货"));
     declareChart({QStringLiteral("ppgg")}, QStringLiteral("zje"));
@@ -47,14 +51,13 @@ TFxstj1::TFxstj1(QWidget *parent) : StatsWindow(parent)
 
 void TFxstj1::applyColumns()
 {
-    const bool admin = Session::isAdmin();
     setColumns({{"txm", "编码", 110},
                 {"ppgg", "商品名称", 180},
                 {"dw", "单位", 50},
                 {"zsl", "数量", 70, true, kRight},
                 {"zje", "金额", 80, true, kRight},
-                {"zcb", "成本额", 80, admin, kRight},
-                {"zmaoli", "毛利润", 80, admin, kRight},
+                {"zcb", "成本额", 80, true, kRight},
+                {"zmaoli", "毛利润", 80, true, kRight},
                 {"fenzu", groupTitleOf(group()), 100, group() != 0}});
 }
 

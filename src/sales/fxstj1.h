@@ -22,7 +22,7 @@ public:
     static constexpr int AmountPanel = 3;
     static constexpr int CostPanel = 4;
     static constexpr int ProfitPanel = 5;
-    // Grid column of the group value.
+    // Grid column of the group value, as declared (the administrator's grid).
     static constexpr int GroupColumn = 7;
 
     void setGrouping(Grouping g) { setGroup(int(g)); }

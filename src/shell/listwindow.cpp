@@ -155,12 +155,43 @@ void ListWindow::syncGridToDataset()
 
 void ListWindow::setColumns(const QVector<GridColumn> &columns)
 {
-    m_model->setColumns(columns);
-    for (int i = 0; i < columns.size(); ++i) {
-        m_grid->setColumnWidth(i, columns.at(i).width);
-        m_grid->setColumnHidden(i, !columns.at(i).visible);
+    m_declared = columns;
+    QVector<GridColumn> shown;
+    for (const GridColumn &c : columns) {
+        if (!m_withheld.contains(c.code, Qt::CaseInsensitive))
+            shown << c;
+    }
+    m_model->setColumns(shown);
+    for (int i = 0; i < shown.size(); ++i) {
+        m_grid->setColumnWidth(i, shown.at(i).width);
+        m_grid->setColumnHidden(i, !shown.at(i).visible);
     }
     rebuildPanels();
+}
+
+void ListWindow::withholdColumns(const QStringList &codes)
+{
+    if (codes == m_withheld)
+        return;
+    m_withheld = codes;
+    if (!m_model || m_declared.isEmpty())
+        return;
+    // The status bar keeps what it shows.
+    const QStringList texts = panelTexts();
+    setColumns(m_declared);
+    for (int i = 0; i < texts.size() && i < m_panels.size(); ++i)
+        m_panels.at(i)->setText(texts.at(i));
+    layoutPanels();
+}
+
+int ListWindow::gridColumn(const QString &code) const
+{
+    const auto &cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        if (cols.at(i).code.compare(code, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 QToolButton *ListWindow::addButton(const QString &name, const QString &caption, std::function<void()> action,

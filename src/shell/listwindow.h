@@ -39,6 +39,8 @@ public:
     Dataset *dataset() const { return m_ds; }
     QTableView *grid() const { return m_grid; }
     DatasetModel *model() const { return m_model; }
+    // The grid column showing dataset column `code`; -1 when the grid has none.
+    int gridColumn(const QString &code) const;
     QToolButton *button(const QString &name) const;
     QString panelText(int i) const;
     void setPanelText(int i, const QString &text);
@@ -79,6 +81,10 @@ protected:
     // ---- declarations of a concrete list ----
     void setDataset(Dataset *ds, const QString &table);
     void setColumns(const QVector<GridColumn> &columns);
+    // Columns the operator may not see (cost and profit, stock prices): left out of the grid's
+    // model altogether, so that neither the grid nor an export, a print, a copy or a screen
+    // reader reaches them. Holds for the columns declared now and later.
+    void withholdColumns(const QStringList &codes);
     QToolButton *addButton(const QString &name, const QString &caption, std::function<void()> action,
                            const QString &hint = QString());
     void addLegend(const QColor &colour, const QString &text);
@@ -144,6 +150,8 @@ private:
     QPointer<Dataset> m_ds;
     QString m_table;
     DatasetModel *m_model = nullptr;
+    QVector<GridColumn> m_declared; // as the screen declared them, withheld ones included
+    QStringList m_withheld;
     QTableView *m_grid = nullptr;
     QFrame *m_toolbar = nullptr;
     QHBoxLayout *m_legendBox = nullptr;

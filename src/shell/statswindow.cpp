@@ -123,12 +123,14 @@ void StatsWindow::setGroup(int g)
 
 bool StatsWindow::groupShown() const
 {
-    return m_groupColumn >= 0 && !grid()->isColumnHidden(m_groupColumn);
+    const int c = m_groupColumn >= 0 ? gridColumn(QStringLiteral("fenzu")) : -1;
+    return c >= 0 && !grid()->isColumnHidden(c);
 }
 
 QString StatsWindow::groupTitle() const
 {
-    return m_groupColumn >= 0 ? model()->columns().at(m_groupColumn).title : QString();
+    const int c = m_groupColumn >= 0 ? gridColumn(QStringLiteral("fenzu")) : -1;
+    return c >= 0 ? model()->columns().at(c).title : QString();
 }
 
 void StatsWindow::statistics()

@@ -65,7 +65,8 @@ protected:
     void setTotals(const QVector<StatsTotal> &totals, const QString &cleared);
     // The grouped statistics: `sums` the summed select list with its "from" ("txm,ppgg,dw,
     // sum(sl)as zsl from cgfx"), grouped by `keys` and ordered by `order` without a grouping;
-    // `groups` the choices, the group value in grid column `groupColumn` as "fenzu".
+    // `groups` the choices, the group value in grid column `groupColumn` (counted among the
+    // declared columns) as "fenzu".
     void setGroupedQuery(const QString &sums, const QString &keys, const QString &order,
                          const QVector<StatsGroup> &groups, int groupColumn);
     // The grouped statistics' toolbar ("统计", "明细", "打印", "导出", "关闭"), the double-click

@@ -93,8 +93,8 @@ bool TFkcfx1::pricesShown()
 void TFkcfx1::applyPriceFlag()
 {
     const bool on = pricesShown();
-    grid()->setColumnHidden(4, !on);
-    grid()->setColumnHidden(5, !on);
+    // Without the right the grid has no price columns at all.
+    withholdColumns(on ? QStringList() : QStringList{QStringLiteral("kcjg"), QStringLiteral("kcje")});
     if (!on)
         setPanelText(ValuePanel, QString());
 }

@@ -12,15 +12,19 @@
 #include "sales/slipaudit.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
+#include "shell/xlsxexport.h"
+#include "shell/xlsxreader.h"
 #include "store/clock.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -309,7 +313,30 @@ void TestSlipManagement::detailsHideCostFromOthers()
     Session::STyhm = QStringLiteral("收银员");
     TFxsfx1 w;
     w.show();
-    QVERIFY(w.grid()->isColumnHidden(7) && w.grid()->isColumnHidden(8));
+    // Cost and profit are not in the grid at all: not for the view, a screen reader or an export.
+    QStringList titles;
+    for (int c = 0; c < w.model()->columnCount(); ++c)
+        titles << w.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    QCOMPARE(titles.join(' '),
+             QStringLiteral("日期 编码 商品名称 单位 数量 单价 金额 会员卡号 会员姓名 销售员 备注 单号"));
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(w.grid());
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->columnCount(), 12);
+    QString exported;
+    ListWindow::setFileOpener([&](const QString &p) {
+        exported = p;
+        return XlsxExport::Opened::Yes;
+    });
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
+    QVERIFY(w.exportGrid());
+    XlsxReader sheet;
+    QVERIFY(sheet.open(exported));
+    QStringList sheetTitles;
+    for (int c = 1; c <= sheet.columnCount(); ++c)
+        sheetTitles << sheet.text(1, c);
+    QCOMPARE(sheetTitles, titles);
+    QCOMPARE(sheet.text(2, 7), QStringLiteral("30")); // 金额, then the member's card
+    QCOMPARE(sheet.text(2, 8), QStringLiteral("0"));
     QCOMPARE(w.panelTexts(), (QStringList{"总计", "", "2", "", "20", "", "", "默认当天数据"}));
     TFcxxs1 q(&w);
     q.show();

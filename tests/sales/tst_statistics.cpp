@@ -189,8 +189,9 @@ void TestStatistics::othersSeeNoCostOrProfit()
     TFxstj1 w;
     w.show();
     run(w, TFxstj1::Grouping::None);
-    QVERIFY(w.grid()->isColumnHidden(5));
-    QVERIFY(w.grid()->isColumnHidden(6));
+    QCOMPARE(w.gridColumn("zcb"), -1);
+    QCOMPARE(w.gridColumn("zmaoli"), -1);
+    QCOMPARE(w.model()->columnCount(), 6);
     QCOMPARE(w.panelText(TFxstj1::AmountPanel), QStringLiteral("24.5"));
     QVERIFY(w.panelText(TFxstj1::CostPanel).isEmpty());
     QVERIFY(w.panelText(TFxstj1::ProfitPanel).isEmpty());
@@ -201,6 +202,11 @@ void TestStatistics::othersSeeNoCostOrProfit()
     QVERIFY(Fxsfx1->panelText(5).isEmpty());
     QVERIFY(Fxsfx1->panelText(6).isEmpty());
     closeDetails();
+    // The group column is found though the two before it are gone.
+    run(w, TFxstj1::Grouping::Member);
+    QVERIFY(w.groupShown());
+    QCOMPARE(w.groupTitle(), QStringLiteral("会员卡号"));
+    QCOMPARE(w.model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("会员卡号"));
 }
 
 void TestStatistics::guardsAskForStatistics_data()

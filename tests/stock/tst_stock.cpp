@@ -236,7 +236,10 @@ void TestStock::pricesHiddenWithoutRight()
     Session::STkcjg = "不显价格";
     TFkcfx1 w;
     w.show();
-    QVERIFY(w.grid()->isColumnHidden(4) && w.grid()->isColumnHidden(5));
+    // The grid has no price columns at all.
+    QCOMPARE(w.gridColumn("kcjg"), -1);
+    QCOMPARE(w.gridColumn("kcje"), -1);
+    QCOMPARE(w.model()->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("销售单价"));
     QCOMPARE(w.panelText(TFkcfx1::QuantityPanel), QStringLiteral("13"));
     QCOMPARE(w.panelText(TFkcfx1::ValuePanel), QString());
     QTreeWidgetItem *root = w.TreeView1->topLevelItem(0);
