@@ -166,6 +166,8 @@ void ListWindow::setColumns(const QVector<GridColumn> &columns)
         m_grid->setColumnWidth(i, shown.at(i).width);
         m_grid->setColumnHidden(i, !shown.at(i).visible);
     }
+    if (!m_sortCode.isEmpty())
+        m_model->setBoldColumn(gridColumn(m_sortCode));
     rebuildPanels();
 }
 
@@ -368,6 +370,7 @@ void ListWindow::requery(const QStringList &conditions, const Params &params)
             m_ds->open(loaded);
         else
             m_ds->open();
+        restoreSort();
         if (!m_totals)
             setPanelText(m_countPanel, QString::number(m_ds->recordCount()));
     } catch (...) {
@@ -425,8 +428,20 @@ void ListWindow::sortByColumn(int gridColumn)
     if (code.isEmpty())
         return;
     const QString asc = code + QStringLiteral(" ASC");
-    m_ds->setSort(m_ds->sort() != asc ? asc : code + QStringLiteral(" DESC"));
+    m_sortDesc = m_ds->sort() == asc;
+    m_sortCode = code;
+    m_ds->setSort(m_sortDesc ? code + QStringLiteral(" DESC") : asc);
     m_model->setBoldColumn(gridColumn);
+}
+
+void ListWindow::restoreSort()
+{
+    // A re-query gives the statement's order; the operator's last choice stands, and so does
+    // its bold title. A result without that column (another grouping) keeps its own order.
+    if (m_sortCode.isEmpty() || !m_ds || !m_ds->active() || !m_ds->sort().isEmpty() || !m_ds->hasField(m_sortCode))
+        return;
+    m_ds->setSort(m_sortCode + (m_sortDesc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")));
+    m_ds->first();
 }
 
 // ---- window ------------------------------------------------------------------------------

@@ -66,6 +66,9 @@ public:
 
     // Sort by a grid column as a title click does.
     void sortByColumn(int gridColumn);
+    // After the window re-queried its dataset: the order of the last title click again, from
+    // the first row. requery() does it; a screen that opens its dataset another way calls it.
+    void restoreSort();
     // Closes the window (and its dataset), in the frame or as a modal window.
     void closeWindow();
     // Writes the grid to a spreadsheet and opens it; false when it failed (message shown).
@@ -152,6 +155,8 @@ private:
     DatasetModel *m_model = nullptr;
     QVector<GridColumn> m_declared; // as the screen declared them, withheld ones included
     QStringList m_withheld;
+    QString m_sortCode; // the column of the last title click, empty before one
+    bool m_sortDesc = false;
     QTableView *m_grid = nullptr;
     QFrame *m_toolbar = nullptr;
     QHBoxLayout *m_legendBox = nullptr;

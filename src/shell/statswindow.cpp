@@ -161,6 +161,7 @@ void StatsWindow::runSql(const QStringList &lines, const Params &params)
         ds->close();
         ds->setSql(lines, params);
         ds->open();
+        restoreSort();
         for (ds->first(); !ds->eof(); ds->next()) {
             for (int i = 0; i < m_totals.size(); ++i)
                 totals[i] += Money::fromVariant(ds->fieldByName(m_totals.at(i).column).value());

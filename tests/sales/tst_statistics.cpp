@@ -179,6 +179,15 @@ void TestStatistics::bySalespersonWithoutDatesDrillsAllDates()
     QCOMPARE(Fxsfx1->dataset()->recordCount(), 2);
     QCOMPARE(Fxsfx1->panelText(4), QStringLiteral("15"));
     closeDetails();
+    // Sorted by salesperson descending, the next statistics keep that order; one without the
+    // group column keeps its own.
+    w.sortByColumn(TFxstj1::GroupColumn);
+    w.sortByColumn(TFxstj1::GroupColumn);
+    run(w, TFxstj1::Grouping::Salesperson);
+    QCOMPARE(w.dataset()->textAt(0, "fenzu"), QStringLiteral("小王"));
+    run(w, TFxstj1::Grouping::None);
+    QCOMPARE(w.dataset()->recordCount(), 2);
+    QCOMPARE(w.dataset()->sort(), QString());
 }
 
 void TestStatistics::othersSeeNoCostOrProfit()

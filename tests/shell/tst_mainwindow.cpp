@@ -245,6 +245,20 @@ void TestMainWindow::reminderDayButtonsAndSort()
     QVERIFY(!w.model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     QVERIFY(w.model()->headerData(4, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     QCOMPARE(w.panelText(1), QStringLiteral("3"));
+
+    // A re-query keeps the last order and its bold title, from the first row; the next click
+    // on that title turns the order round.
+    w.sortByColumn(4);
+    DM1->AQkh1->last();
+    w.button("SB33")->click();
+    QCOMPARE(DM1->AQkh1->sort(), QStringLiteral("zk DESC"));
+    QCOMPARE(firstCard(), QStringLiteral("6"));
+    QCOMPARE(DM1->AQkh1->recNo(), 0);
+    QCOMPARE(w.grid()->currentIndex().row(), 0);
+    QVERIFY(w.model()->headerData(4, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    w.sortByColumn(4);
+    QCOMPARE(DM1->AQkh1->sort(), QStringLiteral("zk ASC"));
+    QCOMPARE(firstCard(), QStringLiteral("5"));
 }
 
 void TestMainWindow::listGuardsOnClosedAndEmptyDataset()
