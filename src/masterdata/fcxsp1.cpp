@@ -69,6 +69,7 @@ void TFcxsp1::query()
             throw;
         }
         q->enableControls();
+        m_list->restoreSort();
         if (Session::STkcjg != QStringLiteral("显示价格"))
             m_list->setPanelText(4, QString());
     } else {

@@ -58,6 +58,7 @@ TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
 void TFsp1::showCategory(const QString &category, bool all)
 {
     CategoryTree::showCategory(dataset(), category, all);
+    restoreSort();
     refreshStatus();
 }
 

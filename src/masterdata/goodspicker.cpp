@@ -60,6 +60,7 @@ void GoodsPicker::showCategory(const QString &category, bool all)
 {
     m_bar->clearQuietly();
     CategoryTree::showCategory(dataset(), category, all);
+    restoreSort();
     grid()->setFocus();
 }
 

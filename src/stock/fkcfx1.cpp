@@ -115,6 +115,7 @@ void TFkcfx1::defaultQuery()
         throw;
     }
     q->enableControls();
+    restoreSort();
     applyPriceFlag();
 }
 
@@ -140,6 +141,7 @@ void TFkcfx1::showWalkedTotals()
 void TFkcfx1::showCategory(const QString &category, bool all)
 {
     CategoryTree::showCategory(dataset(), category, all);
+    restoreSort();
     showWalkedTotals();
 }
 

@@ -284,6 +284,13 @@ void TestStock::categoryTreeFiltersAndTotals()
     emit w.TreeView1->itemClicked(root, 0);
     QCOMPARE(DM1->AQkcfx1->recordCount(), 4);
     QCOMPARE(w.panelText(TFkcfx1::ValuePanel), QStringLiteral("38.5"));
+    // A category keeps the order of the last title click.
+    w.sortByColumn(w.gridColumn("kcsl"));
+    w.sortByColumn(w.gridColumn("kcsl"));
+    emit w.TreeView1->itemClicked(root->child(1), 0); // 零食
+    QCOMPARE(DM1->AQkcfx1->textAt(0, "txm"), QStringLiteral("6904"));
+    QCOMPARE(DM1->AQkcfx1->sort(), QStringLiteral("kcsl DESC"));
+    emit w.TreeView1->itemClicked(root, 0);
 
     // The priced print takes both totals.
     whenShown<TFdyPreview1>([](TFdyPreview1 *p) { p->reject(); });
