@@ -246,17 +246,22 @@ void ListWindow::setSideWidget(QWidget *w, int width)
     m_split->setSizes({width, 600});
 }
 
-void ListWindow::setTrailingWidget(QWidget *w, int width)
+void ListWindow::setLowerWidget(QWidget *w, int height)
 {
-    m_split->addWidget(w);
-    // The grid takes what the window gains; the widget keeps its width.
-    QList<int> sizes;
-    for (int i = 0; i < m_split->count(); ++i) {
-        QWidget *at = m_split->widget(i);
-        m_split->setStretchFactor(i, at == m_grid ? 1 : 0);
-        sizes << (at == w ? width : at == m_grid ? 600 : at->width());
-    }
-    m_split->setSizes(sizes);
+    auto *column = new QSplitter(Qt::Vertical, this);
+    column->setObjectName(QStringLiteral("Splitter2"));
+    const int at = m_split->indexOf(m_grid);
+    m_split->insertWidget(at, column);
+    m_split->setStretchFactor(at, 1);
+    column->addWidget(m_grid);
+    column->addWidget(w);
+    // The grid takes what the window gains; the widget keeps its height until the operator
+    // moves the border, and may be folded away, never the grid.
+    column->setStretchFactor(0, 1);
+    column->setStretchFactor(1, 0);
+    column->setCollapsible(0, false);
+    column->setCollapsible(1, true);
+    column->setSizes({600, height});
 }
 
 void ListWindow::setBottomWidget(QWidget *w)

@@ -95,8 +95,10 @@ protected:
     void addLegendWidget(QWidget *w);
     // A widget beside the grid, on its left (the category tree).
     void setSideWidget(QWidget *w, int width = 160);
-    // A widget beside the grid, on its right (a statistics chart).
-    void setTrailingWidget(QWidget *w, int width);
+    // A widget below the grid, `height` pixels high, across the grid's whole width (a
+    // statistics chart): the grid keeps every column in view, and the operator drags the
+    // border between them or folds the widget away.
+    void setLowerWidget(QWidget *w, int height);
     // A widget below the grid, above the status bar (a picker's search fields and buttons).
     void setBottomWidget(QWidget *w);
     // Pickers have neither toolbar nor status bar.

@@ -1,5 +1,5 @@
 #pragma once
-// Statistics chart: the result beside a statistics grid as horizontal bars, the largest
+// Statistics chart: the result below a statistics grid as horizontal bars, the largest
 // amounts first and whatever is left summed into one bar "其他". A click on a bar names the
 // grid row it stands for.
 

@@ -48,7 +48,7 @@ void StatsWindow::declareChart(const QStringList &labelColumns, const QString &a
     m_chartLabels = labelColumns;
     m_chartAmount = amountColumn;
     m_chart = new StatsChartView(this);
-    setTrailingWidget(m_chart, 320);
+    setLowerWidget(m_chart, 220);
     connect(m_chart, &StatsChartView::rowClicked, this, [this](int row) {
         if (!dataset()->active() || row >= dataset()->recordCount())
             return;

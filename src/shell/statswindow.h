@@ -6,7 +6,7 @@
 // grid, its totals, its grouped query and where a drill-down goes.
 //
 // A result is (re)shown in one place, showResult(): after each run and when a new grouping
-// empties it. Whatever stands beside the grid and follows the result hooks in there.
+// empties it. Whatever stands with the grid and follows the result hooks in there.
 
 #include "shell/listwindow.h"
 #include "shell/statschart.h"
@@ -53,7 +53,7 @@ public:
 
     void defaultQuery() override {}
 
-    // The chart beside the grid, null on a screen without one.
+    // The chart below the grid, null on a screen without one.
     StatsChartView *chart() const { return m_chart; }
     // The chart as a picture for the print; null without a chart or bars.
     QImage chartPicture() const;
@@ -72,7 +72,7 @@ protected:
     // The grouped statistics' toolbar ("统计", "明细", "打印", "导出", "关闭"), the double-click
     // that drills down and the red rows of a negative quantity "zsl", told by `legend`.
     void declareGroupedCommands(const QString &legend);
-    // A chart of the result beside the grid: the bars of `amountColumn`, labelled by the
+    // A chart of the result below the grid: the bars of `amountColumn`, labelled by the
     // group value (when the grid shows one) and `labelColumns`. A click on a bar does what a
     // double-click on its row does on a grouped statistics screen.
     void declareChart(const QStringList &labelColumns, const QString &amountColumn);

@@ -1,18 +1,26 @@
-// The chart beside the sales statistics: it follows the grid's grouping, sums what is past
-// the top twenty exactly into "其他", drills down on a click and is written as a picture.
+// The chart below the statistics grids: it follows the grid's grouping, sums what is past
+// the top twenty exactly into "其他", drills down on a click, is written as a picture and
+// leaves the grid room for every column.
 #include "fixture.h"
 #include "reports/report.h"
 #include "sales/fxsfx1.h"
 #include "sales/fxstj1.h"
+#include "sales/fxstj2.h"
 #include "testmain.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QValueAxis>
+#include <memory>
 
 namespace {
 
@@ -46,6 +54,8 @@ private slots:
     void topTwentyAndTheRestExactly();
     void followsTheGrouping();
     void clickDrillsDownAndPictureIsWritten();
+    void gridKeepsEveryColumnInView_data();
+    void gridKeepsEveryColumnInView();
 };
 
 void TestStatsChart::topTwentyAndTheRestExactly()
@@ -142,6 +152,64 @@ void TestStatsChart::clickDrillsDownAndPictureIsWritten()
     form = ListReports::prepare(ListReports::salesStatistics(), w.dataset(), w.panelTexts(), ListGrouping{});
     form->QuickRep1->prepare();
     QVERIFY(!form->QuickRep1->pages().last().find("QRImage1"));
+}
+
+// At the window's default size, with a result taller than the grid (so the scroll bar takes
+// its share), every column of the grid lies inside its viewport; the chart stands below and
+// can be folded away.
+void TestStatsChart::gridKeepsEveryColumnInView_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("sales statistics") << "Fxstj1";
+    QTest::newRow("employee commission") << "Fxstj2";
+}
+
+void TestStatsChart::gridKeepsEveryColumnInView()
+{
+    QFETCH(QString, window);
+    Fixture f;
+    sales(f);
+    for (int i = 1; i <= 25; ++i)
+        f.exec("INSERT INTO sp (txm,ppgg,dw,slt,jet) VALUES (:t,:p,'个',0.5,0.02)",
+               {{"t", QStringLiteral("69%1").arg(i, 2, 10, QLatin1Char('0'))}, {"p", QStringLiteral("商品%1").arg(i)}});
+    f.exec("UPDATE xsfx SET jsr='店员' || txm");
+    std::unique_ptr<StatsWindow> w;
+    if (window == "Fxstj1") {
+        auto *s = new TFxstj1;
+        w.reset(s);
+        s->show();
+        run(*s, TFxstj1::Grouping::Member);
+    } else {
+        w.reset(new TFxstj2);
+        w->show();
+        w->button("BB1")->click();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QCOMPARE(w->dataset()->recordCount(), 25);
+    QTableView *grid = w->grid();
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    const QHeaderView *h = grid->horizontalHeader();
+    QStringList titles;
+    for (int c = 0; c < w->model()->columnCount(); ++c) {
+        QVERIFY(!grid->isColumnHidden(c));
+        const QString title = w->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        titles << title;
+        QVERIFY2(h->sectionViewportPosition(c) >= 0 &&
+                     h->sectionViewportPosition(c) + h->sectionSize(c) <= grid->viewport()->width(),
+                 qPrintable(title));
+    }
+    if (window == "Fxstj1")
+        QVERIFY(titles.contains("成本额") && titles.contains("毛利润") && titles.contains("会员卡号"));
+    else
+        QVERIFY(titles.contains("总提成额"));
+
+    StatsChartView *chart = w->chart();
+    QVERIFY(chart->isVisible());
+    QVERIFY(chart->mapTo(w.get(), QPoint(0, 0)).y() >= grid->mapTo(w.get(), QPoint(0, grid->height())).y());
+    auto *split = qobject_cast<QSplitter *>(chart->parentWidget());
+    QVERIFY(split && split->orientation() == Qt::Vertical);
+    QVERIFY(split->isCollapsible(split->indexOf(chart)));
+    QVERIFY(!split->isCollapsible(split->indexOf(grid)));
 }
 
 KTEST_REGISTER(TestStatsChart)
