@@ -192,10 +192,6 @@ bool RepaymentDialog::write()
     case Debts::Settle::DebtGone:
         lookUpDebt();
         return refuse(openField(), m_side.debtWord + QStringLiteral("为零，无须支付！"));
-    case Debts::Settle::Exceeds:
-        // The amount shown may be older than the table's: show what is open now.
-        lookUpDebt();
-        return refuse(payField(), m_side.payWord + QStringLiteral("不可超过") + m_side.debtWord + QStringLiteral("！"));
     case Debts::Settle::AlreadyAudited:
         Msg::warn(QStringLiteral("警告"), QStringLiteral("审核数据不可修改，请先反审！"));
         return false;

@@ -158,11 +158,6 @@ Money openAmount(Connection &c, const Side &side, const QString &dh, bool *found
 
 // ---- payments and receipts ---------------------------------------------------------------
 
-bool exceeds(Money qk, Money je)
-{
-    return (qk > Money() && je > qk) || (qk < Money() && je < qk);
-}
-
 Settle settle(Dataset &payments, const Side &side, const Repayment &r, bool adding)
 {
     Connection &c = payments.connection();
@@ -181,8 +176,8 @@ Settle settle(Dataset &payments, const Side &side, const Repayment &r, bool addi
         Money qk;
         if (!findDebt(c, side, r.dh, &debtId, &qk) || qk.isZero())
             return Settle::DebtGone;
-        if (exceeds(qk, r.je))
-            return Settle::Exceeds;
+        // Paying more than is open is allowed: the rest turns negative, a credit the other
+        // side holds until the next debt.
 
         if (adding)
             payments.append();

@@ -77,14 +77,9 @@ struct Repayment
 enum class Settle {
     Saved,
     DebtGone,       // no open debt under the number (deleted or paid off meanwhile)
-    Exceeds,        // the amount would carry the debt past zero
     AlreadyAudited, // edit of a record the table holds audited: it is settled already
     NoRecord,       // edit of a record that is gone
 };
-
-// True when paying `je` against an open `qk` would carry the debt past zero. An amount of
-// the other sign (a refund) only raises the debt and never exceeds it.
-bool exceeds(Money qk, Money je);
 
 // Writes the repayment audited into `payments` (appended, or its current row when editing a
 // record the table holds as "未审核") and lowers its debt by the amount, removing a debt

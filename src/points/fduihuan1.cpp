@@ -185,6 +185,7 @@ TFtjdui1::TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent)
                         {edit11, QStringLiteral("bz")}});
     }
     connect(Edit7, &QLineEdit::textChanged, this, &TFtjdui1::recompute);
+    connect(Edit6, &QLineEdit::textChanged, this, &TFtjdui1::recompute);
 }
 
 void TFtjdui1::lookUpMember()
@@ -211,7 +212,7 @@ void TFtjdui1::lookUpGift()
     }
 }
 
-// Only a change of the quantity recomputes the points; a later gift change does not.
+// The points follow the quantity and the gift's points per unit, whichever is entered last.
 void TFtjdui1::recompute()
 {
     if (Edit7->text().isEmpty()) {
@@ -280,7 +281,10 @@ bool TFtjdui1::check()
     e.bz = Edit11->text().trimmed();
     e.jfjs = Money::parse(Edit6->text());
     e.sl = Edit7->value();
-    e.bcjf = Money::parse(Edit9->text());
+    // Never what the field happens to show: a gift entered after the quantity, or changed after
+    // "反审", takes its own points.
+    e.bcjf = Redemption::pointsFor(e.sl, e.jfjs);
+    Edit9->setText(e.bcjf.toFixed2());
     m_shownPoints = Money::parse(Edit10->text());
     const auto r = Redemption::check(e, m_shownPoints);
     if (!r)
@@ -301,10 +305,13 @@ bool TFtjdui1::write()
     case Redemption::SaveResult::NoRecord:
         Msg::warn(kWarn, QStringLiteral("数据已经删除，不可修改！"));
         return false;
+    case Redemption::SaveResult::NotEnoughPoints:
+        lookUpMember(); // the points another window took meanwhile
+        return refuse(QStringLiteral("Edit1"), QStringLiteral("积分不够，不可兑换！"));
     case Redemption::SaveResult::Saved:
         break;
     }
-    Edit10->setText((m_shownPoints - m_entry.bcjf).toPlain());
+    Edit10->setText((m_shownPoints - m_ds->fieldByName(QStringLiteral("bcjf")).asMoney()).toPlain());
     return true;
 }
 

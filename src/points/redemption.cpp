@@ -111,17 +111,32 @@ SaveResult save(Dataset &ds, const Entry &e, bool adding)
     const int keep = ds.recNo();
     try {
         Transaction t(c);
-        if (adding) {
-            ds.append();
-        } else {
+        if (!adding) {
             bool found = false;
             const QString flag = flagOf(c, ds.fieldByName(kId).value(), &found);
             if (!found)
                 return SaveResult::NoRecord;
             if (flag == Audited)
                 return SaveResult::AlreadyAudited;
-            ds.edit();
         }
+        // The figures the dialog shows may be stale or never recomputed: the points are the
+        // gift's rate times the quantity, and the member must hold them now.
+        Money jfjs = e.jfjs;
+        const RowSet g =
+            c.execute(QStringLiteral("SELECT jfjs FROM zp WHERE txm IS :txm AND ppgg IS :ppgg AND dw IS :dw "
+                                     "ORDER BY id LIMIT 1"),
+                      {{QStringLiteral("txm"), e.txm}, {QStringLiteral("ppgg"), e.ppgg}, {QStringLiteral("dw"), e.dw}});
+        if (!g.isEmpty())
+            jfjs = Money::fromVariant(g.value(0, 0));
+        const Money bcjf = pointsFor(e.sl, jfjs);
+        const RowSet who = c.execute(QStringLiteral("SELECT zjf FROM kh WHERE bm=:bm ORDER BY id LIMIT 1"),
+                                     {{QStringLiteral("bm"), e.hybm}});
+        if (!who.isEmpty() && bcjf > Money::fromVariant(who.value(0, 0)))
+            return SaveResult::NotEnoughPoints;
+        if (adding)
+            ds.append();
+        else
+            ds.edit();
         auto set = [&ds](const char *col, const QString &v) {
             ds.fieldByName(QString::fromLatin1(col)).setAsString(v);
         };
@@ -134,12 +149,12 @@ SaveResult save(Dataset &ds, const Entry &e, bool adding)
         set("txm", e.txm);
         set("ppgg", e.ppgg);
         set("dw", e.dw);
-        setMoney("jfjs", e.jfjs);
+        setMoney("jfjs", jfjs);
         setMoney("sl", e.sl);
-        setMoney("bcjf", e.bcjf);
+        setMoney("bcjf", bcjf);
         set("bz", e.bz);
         ds.post();
-        movePoints(c, e.hybm, -e.bcjf);
+        movePoints(c, e.hybm, -bcjf);
         moveUnits(c, e.txm, e.ppgg, e.dw, -e.sl);
         t.commit();
     } catch (...) {

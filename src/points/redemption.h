@@ -57,14 +57,17 @@ std::optional<Gift> giftByCode(Connection &c, const QString &txm);
 
 enum class SaveResult {
     Saved,
-    AlreadyAudited, // edit of a record whose points are taken: nothing written
-    NoRecord,       // edit of a record that is gone
+    AlreadyAudited,  // edit of a record whose points are taken: nothing written
+    NoRecord,        // edit of a record that is gone
+    NotEnoughPoints, // the member's points in the table are fewer than the points it takes
 };
 
 // Writes the record audited, takes the points off the member and the units out of the gift,
-// in one transaction. Adding appends to `redemptions`; editing rewrites its current row, which
-// the table must hold as "未审核". A member or gift that is not found is left alone. On a
-// database error nothing stays written, `redemptions` is re-read and the error goes on.
+// in one transaction. The points taken are always quantity × the gift's points per unit as the
+// gift table holds it (the entry's own when the gift is gone), whatever `e.bcjf` says, and are
+// checked against the member's points in the table. Adding appends to `redemptions`; editing rewrites its current row,
+// which the table must hold as "未审核". A member or gift that is not found is left alone. On a database error nothing
+// stays written, `redemptions` is re-read and the error goes on.
 SaveResult save(Dataset &redemptions, const Entry &e, bool adding);
 
 enum class CancelResult {

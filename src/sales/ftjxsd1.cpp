@@ -245,6 +245,7 @@ TFtjxsd1::~TFtjxsd1()
 {
     if (!m_cleaned && DM1 && DM1->ADOC1->connected()) {
         try {
+            leaveHeld();
             for (const QString &n : std::as_const(m_touched))
                 SalesSlip::discardUnsaved(DM1, n);
             releaseHeld();
@@ -308,10 +309,20 @@ void TFtjxsd1::releaseHeld()
     m_heldClaim = 0;
 }
 
-void TFtjxsd1::newSlip()
+void TFtjxsd1::leaveHeld()
 {
     // Leaving a reopened slip abandons its unsaved changes; they must not wait in the table
-    // for a later checkout of that slip to pick them up.
+    // for a later checkout of that slip to pick them up, nor stay in lines its header does not count.
+    if (m_heldLines) {
+        const SalesSlip::HeldLines kept = *m_heldLines;
+        m_heldLines.reset();
+        SalesSlip::abandonHeld(DM1, kept);
+    }
+}
+
+void TFtjxsd1::newSlip()
+{
+    leaveHeld();
     if (mode() == QStringLiteral("修改") && !dh->text().isEmpty())
         SalesSlip::discardUnsaved(DM1, dh->text());
     releaseHeld();
@@ -389,9 +400,16 @@ void TFtjxsd1::hold()
 {
     if (!datasetsOpen() || !validate())
         return;
+    recomputeTotals();
     SlipHeader h = header();
-    SalesSlip::hold(DM1, h, Session::STyhm, Clock::today());
+    try {
+        SalesSlip::hold(DM1, h, Session::STyhm, Clock::today());
+    } catch (const SalesSlip::SlipRefused &e) {
+        Msg::warn(QStringLiteral("警告"), e.message());
+        return;
+    }
     if (h.mode == QStringLiteral("修改")) {
+        m_heldLines.reset(); // saved as it stands
         newSlip();
         return;
     }
@@ -403,6 +421,7 @@ void TFtjxsd1::checkout()
 {
     if (!datasetsOpen() || !validate())
         return;
+    recomputeTotals(); // the checkout charges what the lines add up to
     TFzhaoling1 d(this);
     d.exec();
 }
@@ -410,6 +429,7 @@ void TFtjxsd1::checkout()
 void TFtjxsd1::afterCheckout(const SlipHeader &slip)
 {
     if (slip.mode == QStringLiteral("修改")) {
+        m_heldLines.reset(); // posted as it stands
         newSlip();
         return;
     }
@@ -443,13 +463,14 @@ void TFtjxsd1::loadHeld()
         m_heldClaim = headerId;
     }
     // Unsaved work of the slip on screen goes first; the reopened slip shows only its own lines.
+    leaveHeld();
     SalesSlip::discardUnsaved(DM1, dh->text());
     m_headerId = headerId;
     const QDate date = QDate::fromString(f("rq"), QStringLiteral("yyyy-MM-dd"));
-    const QString salesperson = f("jsr"), card = f("hybm"), name = f("hymc"), points = f("bcjf"), remark = f("bz"),
-                  qty = f("hjsl"), amount = f("hjje");
+    const QString salesperson = f("jsr"), card = f("hybm"), name = f("hymc"), remark = f("bz");
     // The held slip opens as it was saved: changes abandoned on an earlier visit go.
     SalesSlip::discardUnsaved(DM1, number);
+    m_heldLines = SalesSlip::keepHeldLines(DM1, number);
     setMode(QStringLiteral("修改"));
     dh->setText(number);
     // No lines on screen while the member is looked up, so nothing is re-priced.
@@ -459,11 +480,10 @@ void TFtjxsd1::loadHeld()
     hybm->setText(card);
     memberLookup();
     hymc->setText(name);
-    bcjf->setText(points);
     bz->setText(remark);
-    E1->setText(qty);
-    E2->setText(amount);
     clearGoodsFields();
     showLines(QStringLiteral("and bj='yz'"));
+    // The totals are what the lines add up to, never what the header row once said.
+    recomputeTotals();
     txm->setFocus();
 }

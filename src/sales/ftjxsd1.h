@@ -97,6 +97,10 @@ private:
     // this, never from a shared dataset another window may have moved.
     std::optional<GoodsRow> m_goods;
     QStringList m_touched; // slip numbers whose unsaved lines this window may have left
+    // The saved lines of the held slip on screen as it was opened: leaving it unsaved puts
+    // them back.
+    std::optional<SalesSlip::HeldLines> m_heldLines;
+    void leaveHeld();
     bool m_closing = false;
     bool m_cleaned = false;
     bool m_checkingMember = false;

@@ -134,7 +134,8 @@ void TFtjxsd1::closeWindow()
 
 void TFtjxsd1::closeEvent(QCloseEvent *e)
 {
-    // Unsaved lines go, lines marked for deletion come back.
+    // Unsaved lines go, lines marked for deletion come back, a reopened slip's lines are put back.
+    leaveHeld();
     for (const QString &n : std::as_const(m_touched))
         SalesSlip::discardUnsaved(DM1, n);
     releaseHeld();

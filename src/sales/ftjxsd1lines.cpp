@@ -202,9 +202,9 @@ void TFtjxsd1::addLine()
         return;
     if (ppgg->text().trimmed().isEmpty() || !m_goods) {
         Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
-        // The next scan starts afresh instead of being appended to the unknown code.
-        clearGoodsFields();
+        // The mistyped code stays in view, selected: the next scan replaces it.
         txm->setFocus();
+        txm->selectAll();
         return;
     }
     appendSlipLine(DM1->AQxsc1, *m_goods, slipContext());
@@ -224,7 +224,10 @@ void TFtjxsd1::deleteLine()
     }
     if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要删除此明细么？")))
         return;
-    if (mode() == QStringLiteral("修改")) {
+    // A saved line of a reopened slip is only marked, so leaving the slip brings it back; a
+    // line rung up on this visit simply goes.
+    if (mode() == QStringLiteral("修改") &&
+        lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
         lines->edit();
         lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
         lines->fieldByName(QStringLiteral("skj")).setAsInteger(DM1->till());

@@ -330,23 +330,26 @@ bool TFzhaoling1::confirm()
                  QStringLiteral("　　［否］：计入本店欠款")))
         return false;
 
-    // The receipt goes out before anything is written; a printer that fails stops the
-    // checkout with the reason, and the operator may confirm again without printing.
+    // The receipt goes out once the sale is written and before it is committed: a sale that
+    // cannot be saved prints nothing, and a printer that fails stops the checkout with the
+    // reason (nothing saved); the operator may confirm again without printing.
     const ReceiptData sale = receipt();
     const bool printing = CheckBox1->isChecked() && printer();
-    if (printing) {
-        try {
-            printer()(sale);
-        } catch (const PrintError &e) {
-            Msg::warn(QStringLiteral("警告"),
-                      e.message() + QStringLiteral("\n\n本单没有保存。取消“收款后立即打印”可不打印收款。"));
-            zhifu->setFocus();
-            return false;
-        }
-    }
-
     SlipHeader slip = m_slip->header();
-    SalesSlip::checkout(DM1, slip, dueAmount, paying, Session::STyhm, Clock::today());
+    try {
+        SalesSlip::checkout(DM1, slip, dueAmount, paying, Session::STyhm, Clock::today(), [&sale, printing] {
+            if (printing)
+                printer()(sale);
+        });
+    } catch (const PrintError &e) {
+        Msg::warn(QStringLiteral("警告"),
+                  e.message() + QStringLiteral("\n\n本单没有保存。取消“收款后立即打印”可不打印收款。"));
+        zhifu->setFocus();
+        return false;
+    } catch (const SalesSlip::SlipRefused &e) {
+        Msg::warn(QStringLiteral("警告"), e.message());
+        return false;
+    }
     accept();
     m_slip->afterCheckout(slip);
     // The sale stands; a drawer that does not open is only reported.

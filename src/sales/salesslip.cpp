@@ -21,6 +21,12 @@ QString dayText(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// What a line's price, quantity and member change: the columns leaving a reopened slip restores.
+const QStringList kPricedColumns{QStringLiteral("sl"),   QStringLiteral("yjg"),  QStringLiteral("zk"),
+                                 QStringLiteral("jg"),   QStringLiteral("je"),   QStringLiteral("jfjs"),
+                                 QStringLiteral("bcjf"), QStringLiteral("cbjg"), QStringLiteral("cbje"),
+                                 QStringLiteral("maoli")};
+
 // Moves a new slip to a free number when its number was taken meanwhile (or is blank).
 void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
 {
@@ -122,6 +128,17 @@ void moveStock(TDM1 *dm, const QString &txm, const QString &ppgg, const QString 
 
 namespace SalesSlip {
 
+namespace {
+
+// A header that is not the sum of the lines it would post is never written.
+void refuseUnlessMatching(TDM1 *dm, const SlipHeader &slip)
+{
+    if (!linesMatchHeader(dm, slip))
+        throw SlipRefused(QStringLiteral("单据 %1 的合计与明细不符，未保存，请关闭窗口后重新打开！").arg(slip.dh));
+}
+
+} // namespace
+
 QString number(const QDate &day, int sequence)
 {
     return QStringLiteral("XS") + day.toString(QStringLiteral("yyyyMMdd")) +
@@ -216,7 +233,8 @@ void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &
                             .value(0, 0)
                             .toInt();
     if (present != slip.lineIds.size())
-        throw DbError(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
+        throw SlipRefused(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
+    refuseUnlessMatching(dm, slip);
     settleLineStates(dm, slip);
     t.commit();
 }
@@ -227,7 +245,7 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &
 }
 
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &tender, const QString &operatorName,
-              const QDate &today)
+              const QDate &today, const std::function<void()> &beforeCommit)
 {
     const Money paid = tender.total();
     Connection &c = *dm->ADOC1;
@@ -248,7 +266,8 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                                    {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
     // A shown line that is no longer there would be a sale short of a line.
     if (lines.size() != slip.lineIds.size())
-        throw DbError(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
+        throw SlipRefused(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
+    refuseUnlessMatching(dm, slip);
     for (const auto &l : lines.rows) {
         c.exec(QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz) "
                               "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz)"),
@@ -294,6 +313,47 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                 {QStringLiteral("id"), member.value(0, 0)}});
     }
     settleLineStates(dm, slip);
+    if (beforeCommit)
+        beforeCommit();
+    t.commit();
+}
+
+bool linesMatchHeader(TDM1 *dm, const SlipHeader &slip)
+{
+    const RowSet rs =
+        dm->ADOC1->execute(QStringLiteral("select sl,je from xsglc where dh=:dh and bj<>'ds' "
+                                          "and id in (select value from json_each(:ids))"),
+                           {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
+    Money sl, je;
+    for (const auto &r : rs.rows) {
+        sl += Money::fromVariant(r.at(0));
+        je += Money::fromVariant(r.at(1));
+    }
+    return rs.size() == slip.lineIds.size() && sl == slip.hjsl && je == slip.hjje;
+}
+
+HeldLines keepHeldLines(TDM1 *dm, const QString &dh)
+{
+    return {dh, dm->ADOC1->execute(QStringLiteral("select id,") + kPricedColumns.join(QLatin1Char(',')) +
+                                       QStringLiteral(" from xsglc where dh=:dh and bj='yz' order by id"),
+                                   {{QStringLiteral("dh"), dh}})};
+}
+
+void abandonHeld(TDM1 *dm, const HeldLines &kept)
+{
+    Transaction t(*dm->ADOC1);
+    QStringList sets;
+    for (const QString &c : kPricedColumns)
+        sets << c + QStringLiteral("=:") + c;
+    const QString sql =
+        QStringLiteral("update xsglc set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=:id and dh=:dh");
+    for (const auto &row : kept.rows.rows) {
+        Params p{{QStringLiteral("id"), row.at(0)}, {QStringLiteral("dh"), kept.dh}};
+        for (int i = 0; i < kPricedColumns.size(); ++i)
+            p.insert(kPricedColumns.at(i), row.at(i + 1));
+        dm->ADOC1->exec(sql, p);
+    }
+    discardUnsaved(dm, kept.dh);
     t.commit();
 }
 

@@ -3,11 +3,13 @@
 // Plain functions over the data module; the sales slip window and the checkout dialog call them.
 
 #include "sales/payments.h"
+#include "store/connection.h"
 #include "store/money.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class TDM1;
@@ -26,6 +28,30 @@ struct SlipHeader
 };
 
 namespace SalesSlip {
+
+// A slip refused before anything was written: its lines changed under it, or they do not add
+// up to the header about to be saved. The message says what to do.
+class SlipRefused : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+// The saved lines of a reopened held slip as they stood when it was opened: what leaving it
+// without saving puts back.
+struct HeldLines
+{
+    QString dh;
+    RowSet rows; // id and the priced columns
+};
+HeldLines keepHeldLines(TDM1 *dm, const QString &dh);
+// Leaves a reopened held slip unsaved, in one transaction: its saved lines return to how they
+// were opened (quantity, price and member re-pricing undone), lines rung up on this visit go,
+// lines marked for deletion come back.
+void abandonHeld(TDM1 *dm, const HeldLines &kept);
+
+// Whether the lines the slip shows add up to its header's quantity and amount.
+bool linesMatchHeader(TDM1 *dm, const SlipHeader &slip);
 
 // "XS" + yyyymmdd + four digits.
 QString number(const QDate &day, int sequence);
@@ -63,8 +89,12 @@ void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &
 // when less was paid than due (or, for a refund paid back short, what the shop still owes as
 // a negative amount), the member's points and spending, then the line states.
 // The header keeps how it was paid: the method and what each method took (cash less change).
+// Refused (SlipRefused, nothing written) when the shown lines do not sum to the header.
+// `beforeCommit` runs when everything is written and before it is committed (the receipt is
+// printed there: a sale is printed only when it is saved, and a printer that fails leaves no
+// sale); whatever it throws undoes the checkout.
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &tender, const QString &operatorName,
-              const QDate &today);
+              const QDate &today, const std::function<void()> &beforeCommit = {});
 // A slip paid wholly in cash.
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today);
 

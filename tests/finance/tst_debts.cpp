@@ -71,8 +71,6 @@ QString name(Debts::Settle r)
         return "Saved";
     case Debts::Settle::DebtGone:
         return "DebtGone";
-    case Debts::Settle::Exceeds:
-        return "Exceeds";
     case Debts::Settle::AlreadyAudited:
         return "AlreadyAudited";
     case Debts::Settle::NoRecord:
@@ -280,14 +278,18 @@ void TestDebts::settleAndCancel_data()
                                                         << "p-50"
                                                         << "Saved"
                                                         << "550" + open << 1;
-        QTest::newRow(qPrintable(n + " more than open refused")) << n << "500"
-                                                                 << "p200 p300.01"
-                                                                 << "Saved Exceeds"
-                                                                 << "300" + open << 1;
-        QTest::newRow(qPrintable(n + " negative overshoot refused")) << n << "-100"
-                                                                     << "p-100.5"
-                                                                     << "Exceeds"
-                                                                     << "-100" + open << 0;
+        QTest::newRow(qPrintable(n + " overpaid leaves a credit")) << n << "500"
+                                                                   << "p600"
+                                                                   << "Saved"
+                                                                   << "-100" + open << 1;
+        QTest::newRow(qPrintable(n + " credit used by the next payment")) << n << "500"
+                                                                          << "p200 p300.01 p-0.01"
+                                                                          << "Saved Saved Saved"
+                                                                          << "none" << 3;
+        QTest::newRow(qPrintable(n + " negative overshoot")) << n << "-100"
+                                                             << "p-100.5"
+                                                             << "Saved"
+                                                             << "0.5" + open << 1;
         QTest::newRow(qPrintable(n + " picked twice")) << n << "500"
                                                        << "p500 p500"
                                                        << "Saved DebtGone"
@@ -402,11 +404,7 @@ void TestDebts::receiptWindowsPickSettleCancelAndPrint()
         QCOMPARE(d->text("Edit4"), QStringLiteral("30"));
         QTest::keyClick(d->field("Edit1"), Qt::Key_Return);
         QCOMPARE(d->focusWidget(), d->field("Edit5"));
-        d->setText("Edit5", "31");
         d->setText("Edit6", "小王");
-        QVERIFY(!d->save());
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("本次收款不可超过应收款！"));
-        QCOMPARE(f.count("skfx"), 0);
         d->setText("Edit5", "12");
         QVERIFY(d->save());
         QCOMPARE(d->text("Edit3"), QString()); // ready for the next receipt

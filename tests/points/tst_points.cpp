@@ -114,6 +114,8 @@ private slots:
     void failureMidSaveLeavesNothing();
     void dialogSavesAndRefuses();
     void editOnlyAfterCancel();
+    void pointsTakenAtSave_data();
+    void pointsTakenAtSave();
     void giftPicker();
     void redemptionQuery();
     void unitlessGift();
@@ -362,12 +364,10 @@ void TestPoints::dialogSavesAndRefuses()
         QCOMPARE(d->Edit2->text(), QStringLiteral("张三"));
         QCOMPARE(d->Edit10->text(), QStringLiteral("120"));
         d->Edit3->setText("李四");
-        d->Edit7->setText("4"); // before the gift: points stay 0
+        d->Edit7->setText("3"); // before the gift
         d->Edit4->setFocus();
         QTest::keyClicks(d->Edit4, "Z01");
         QCOMPARE(d->Edit5->text(), QStringLiteral("水杯"));
-        QCOMPARE(d->Edit9->text(), QStringLiteral("0.00"));
-        d->Edit7->setText("3");
         QCOMPARE(d->Edit9->text(), QStringLiteral("150.00"));
         QVERIFY(!d->save());
         QCOMPARE(f.msgs.lastText(), QStringLiteral("积分不够，不可兑换！"));
@@ -425,6 +425,91 @@ void TestPoints::editOnlyAfterCancel()
     QCOMPARE(gift(f, "Z01"), QStringLiteral("9 22.5"));
     QCOMPARE(f.count("duihuan"), 1);
     QCOMPARE(f.scalar("SELECT shbj FROM duihuan").toString(), QStringLiteral("已审核"));
+}
+
+// Whatever order the fields are filled in, the points taken are quantity × the gift's points
+// per unit at save, checked against the member's points then.
+void TestPoints::pointsTakenAtSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("shown"); // 本次扣分 after saving
+    QTest::addColumn<QString>("left");  // the member's points after
+    QTest::addColumn<QString>("cups");  // Z01 "sl je"
+    QTest::addColumn<QString>("pens");  // Z02 "sl je"
+    QTest::newRow("quantity first") << "quantity first"
+                                    << "100"
+                                    << "20"
+                                    << "8 20"
+                                    << "4 12";
+    QTest::newRow("code first") << "code first"
+                                << "100"
+                                << "20"
+                                << "8 20"
+                                << "4 12";
+    QTest::newRow("gift changed after 反审") << "changed gift"
+                                             << "40"
+                                             << "80"
+                                             << "10 25"
+                                             << "2 6";
+    QTest::newRow("stale figure in the rule") << "stale"
+                                              << "100"
+                                              << "20"
+                                              << "8 20"
+                                              << "4 12";
+    QTest::newRow("points spent meanwhile") << "spent meanwhile"
+                                            << ""
+                                            << "50"
+                                            << "10 25"
+                                            << "4 12";
+}
+
+void TestPoints::pointsTakenAtSave()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, shown);
+    QFETCH(QString, left);
+    QFETCH(QString, cups);
+    QFETCH(QString, pens);
+    Fixture f;
+    arrange(f);
+    openToday();
+    if (how == "stale" || how == "spent meanwhile") {
+        Redemption::Entry e = entry("2");
+        e.bcjf = Money(); // what a dialog that never recomputed would hand over
+        if (how == "spent meanwhile")
+            f.exec("UPDATE kh SET zjf=50");
+        const auto r = Redemption::save(*DM1->AQduihuan1, e, true);
+        QCOMPARE(r, how == "stale" ? Redemption::SaveResult::Saved : Redemption::SaveResult::NotEnoughPoints);
+    } else {
+        if (how == "changed gift") {
+            Redemption::save(*DM1->AQduihuan1, entry("2"), true);
+            QCOMPARE(Redemption::cancel(*DM1->AQduihuan1), Redemption::CancelResult::Done);
+        }
+        TFtjdui1 d(DM1->AQduihuan1, how == "changed gift" ? "修改" : "新增");
+        d.show();
+        if (how == "changed gift") {
+            d.setLookupMarker("sao"); // as entering the code field does
+            d.Edit4->clear();
+            QTest::keyClicks(d.Edit4, "Z02");
+            QCOMPARE(d.Edit5->text(), QStringLiteral("钢笔"));
+        } else {
+            d.Edit1->setText("8001");
+            d.Edit3->setText("李四");
+            if (how == "quantity first")
+                d.Edit7->setText("2");
+            QTest::keyClicks(d.Edit4, "Z01");
+            if (how == "code first")
+                d.Edit7->setText("2");
+        }
+        QVERIFY(d.save());
+    }
+    if (!shown.isEmpty())
+        QCOMPARE(Money::fromVariant(f.scalar("SELECT bcjf FROM duihuan")).toPlain(), shown);
+    else
+        QCOMPARE(f.count("duihuan"), 0);
+    QCOMPARE(points(f), left);
+    QCOMPARE(gift(f, "Z01"), cups);
+    QCOMPARE(gift(f, "Z02"), pens);
 }
 
 // "tjdui" gets code, name, unit and points per unit without a code lookup; closing puts the

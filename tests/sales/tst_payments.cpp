@@ -17,12 +17,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -42,6 +42,13 @@ void sell(const QDate &day, const QString &total, const Payments::Tender &tender
     h.hybm = QStringLiteral("0");
     h.hymc = Schema::WalkIn;
     h.hjje = Money::parse(total);
+    // One line of that amount: a slip posts only a header its lines add up to.
+    h.hjsl = Money(1);
+    SalesSlip::firstFreeNumber(DM1, day, &h.dh);
+    DM1->ADOC1->exec(QStringLiteral("INSERT INTO xsglc (dh,bj,txm,ppgg,dw,sl,jg,je) "
+                                    "VALUES (:dh,'dz','6901','可乐','瓶',1,:je,:je)"),
+                     {{QStringLiteral("dh"), h.dh}, {QStringLiteral("je"), QVariant::fromValue(h.hjje)}});
+    h.lineIds = {DM1->ADOC1->lastInsertId()};
     SalesSlip::checkout(DM1, h, h.hjje.roundedHalfAway(1), tender, QStringLiteral("系统管理员"), day);
 }
 
@@ -79,18 +86,51 @@ void TestPayments::checkoutByMethod_data()
     QTest::addColumn<QString>("kept"); // zfxj,zfwx,zfzfb,zfyhk,zfqt
     QTest::addColumn<QString>("receivable");
     const int split = Payments::MethodCount;
-    QTest::newRow("cash with change") << 1 << 0 << "20" << "" << "现金" << "12.5,0,0,0,0" << "";
-    QTest::newRow("WeChat exact") << 1 << 1 << "" << "" << "微信" << "0,12.5,0,0,0" << "";
-    QTest::newRow("card short, on credit") << 1 << 3 << "10" << "" << "银行卡" << "0,0,0,10,0" << "2.5";
-    QTest::newRow("split cash + Alipay") << 1 << split << "10,0,2.5" << "" << "组合支付" << "10,0,2.5,0,0" << "";
-    QTest::newRow("split, change from cash") << 1 << split << "20,0,2.5" << "" << "组合支付" << "10,0,2.5,0,0" << "";
-    QTest::newRow("refund paid back in cash") << -1 << 0 << "-12.5" << "" << "现金" << "-12.5,0,0,0,0" << "";
-    QTest::newRow("WeChat beyond due") << 1 << 1 << "20" << "非现金支付不可超过应收金额，只有现金可以找零！"
-                                       << "" << "" << "";
-    QTest::newRow("split, others beyond due")
-        << 1 << split << "0,10,5" << "非现金支付不可超过应收金额，只有现金可以找零！" << "" << "" << "";
-    QTest::newRow("split, a part against the due")
-        << 1 << split << "20,-5" << "各项支付的正负方向必须跟应收金额一致！" << "" << "" << "";
+    QTest::newRow("cash with change") << 1 << 0 << "20"
+                                      << ""
+                                      << "现金"
+                                      << "12.5,0,0,0,0"
+                                      << "";
+    QTest::newRow("WeChat exact") << 1 << 1 << ""
+                                  << ""
+                                  << "微信"
+                                  << "0,12.5,0,0,0"
+                                  << "";
+    QTest::newRow("card short, on credit") << 1 << 3 << "10"
+                                           << ""
+                                           << "银行卡"
+                                           << "0,0,0,10,0"
+                                           << "2.5";
+    QTest::newRow("split cash + Alipay") << 1 << split << "10,0,2.5"
+                                         << ""
+                                         << "组合支付"
+                                         << "10,0,2.5,0,0"
+                                         << "";
+    QTest::newRow("split, change from cash") << 1 << split << "20,0,2.5"
+                                             << ""
+                                             << "组合支付"
+                                             << "10,0,2.5,0,0"
+                                             << "";
+    QTest::newRow("refund paid back in cash") << -1 << 0 << "-12.5"
+                                              << ""
+                                              << "现金"
+                                              << "-12.5,0,0,0,0"
+                                              << "";
+    QTest::newRow("WeChat beyond due") << 1 << 1 << "20"
+                                       << "非现金支付不可超过应收金额，只有现金可以找零！"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("split, others beyond due") << 1 << split << "0,10,5"
+                                              << "非现金支付不可超过应收金额，只有现金可以找零！"
+                                              << ""
+                                              << ""
+                                              << "";
+    QTest::newRow("split, a part against the due") << 1 << split << "20,-5"
+                                                   << "各项支付的正负方向必须跟应收金额一致！"
+                                                   << ""
+                                                   << ""
+                                                   << "";
 }
 
 void TestPayments::checkoutByMethod()
@@ -236,11 +276,11 @@ void TestPayments::dailyClosing()
 {
     Fixture f;
     const QDate day(2026, 12, 12);
-    sell(day, "12.36", Payments::Tender::cash(Money(20)));                       // keeps 12.4 in cash
-    sell(day, "30", Payments::Tender::single(Payments::WeChat, Money(30)));      // WeChat
-    sell(day, "15", split("5,0,5"));                                             // 5 owed
-    sell(day, "-8", Payments::Tender::cash(Money(-8)));                          // a return
-    sell(day.addDays(-1), "99", Payments::Tender::cash(Money(99)));              // another day
+    sell(day, "12.36", Payments::Tender::cash(Money(20)));                  // keeps 12.4 in cash
+    sell(day, "30", Payments::Tender::single(Payments::WeChat, Money(30))); // WeChat
+    sell(day, "15", split("5,0,5"));                                        // 5 owed
+    sell(day, "-8", Payments::Tender::cash(Money(-8)));                     // a return
+    sell(day.addDays(-1), "99", Payments::Tender::cash(Money(99)));         // another day
     f.exec("INSERT INTO xsglz (shbj,dh,rq,hjje) VALUES ('未审核','XS202612120099','2026-12-12',50)"); // held
 
     const Payments::DailyClosing d = Payments::dailyClosing(DM1, day);

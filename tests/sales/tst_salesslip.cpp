@@ -574,13 +574,14 @@ void TestSalesSlip::scansReplaceWhatTheFieldHolds()
     QCOMPARE(w.hybm->text(), QStringLiteral("8001"));
     QCOMPARE(w.hymc->text(), QStringLiteral("张三"));
 
-    // An unknown code: after the message the field is empty, so the next scan stands alone.
+    // An unknown code stays in view after the message, selected, so the next scan replaces it.
     QTest::keyClick(w.hybm, Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), w.txm);
     QTest::keyClicks(w.txm, "4711");
     QTest::keyClick(w.txm, Qt::Key_Return);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("商品不可为空！"));
-    QCOMPARE(w.txm->text(), QString());
+    QCOMPARE(w.txm->text(), QStringLiteral("4711"));
+    QCOMPARE(w.txm->selectedText(), QStringLiteral("4711"));
     QCOMPARE(QApplication::focusWidget(), w.txm);
     QTest::keyClicks(w.txm, "6902");
     QTest::keyClick(w.txm, Qt::Key_Return);

@@ -4,9 +4,12 @@
 #include "fixture.h"
 #include "masterdata/goodspicker.h"
 #include "sales/ftjxsd1.h"
+#include "sales/fxgxsd1.h"
 #include "sales/fxzxs1.h"
 #include "sales/fzhaoling1.h"
+#include "sales/salesslip.h"
 #include "sales/slipaudit.h"
+#include "shell/numberedit.h"
 #include "slipshop.h"
 #include "testmain.h"
 
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -43,6 +47,9 @@ private slots:
     void pickerBetweenLookupAndEnter_data();
     void pickerBetweenLookupAndEnter();
     void checkoutPostsOnlyShownLines();
+    void reopenedSlipPostsWhatItCharges_data();
+    void reopenedSlipPostsWhatItCharges();
+    void headerNotMatchingLinesIsRefused();
     void highlightIsTheActedRow();
     void auditReversalRemakesGoodsAsUnknown();
 };
@@ -111,6 +118,131 @@ void TestSlipIntegrity::checkoutPostsOnlyShownLines()
     QCOMPARE(f.count("ysfx"), 0); // paid in full
     QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6903'").toInt(), 0);
     QCOMPARE(f.count("xsglc", "dh=:d", {{"d", a}}), 1);
+}
+
+// A held slip of one 可乐 at 12.50 (walk-in) is reopened, changed and left without saving, then
+// reopened and checked out: the header, the sales details, the stock and the member's spending
+// all agree with what was charged.
+void TestSlipIntegrity::reopenedSlipPostsWhatItCharges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("leave"); // "F6", "Esc", or "crash" (the change stays in the table)
+    QTest::addColumn<QString>("charged");
+    QTest::addColumn<int>("pieces");
+    QTest::newRow("quantity, Esc") << "quantity"
+                                   << "Esc"
+                                   << "12.5" << 1;
+    QTest::newRow("quantity, F6") << "quantity"
+                                  << "F6"
+                                  << "12.5" << 1;
+    QTest::newRow("price, F6") << "price"
+                               << "F6"
+                               << "12.5" << 1;
+    QTest::newRow("member, F6") << "member"
+                                << "F6"
+                                << "12.5" << 1;
+    QTest::newRow("member, Esc") << "member"
+                                 << "Esc"
+                                 << "12.5" << 1;
+    QTest::newRow("new line deleted, F6") << "new line deleted"
+                                          << "F6"
+                                          << "12.5" << 1;
+    QTest::newRow("new line deleted, Esc") << "new line deleted"
+                                           << "Esc"
+                                           << "12.5" << 1;
+    QTest::newRow("saved line deleted, Esc") << "saved line deleted"
+                                             << "Esc"
+                                             << "12.5" << 1;
+    QTest::newRow("quantity, crash") << "quantity"
+                                     << "crash"
+                                     << "62.5" << 5;
+}
+
+void TestSlipIntegrity::reopenedSlipPostsWhatItCharges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, leave);
+    QFETCH(QString, charged);
+    QFETCH(int, pieces);
+    Fixture f;
+    shop(f);
+    auto w = std::make_unique<TFtjxsd1>();
+    w->show();
+    w->jsr->setText("小王");
+    const QString a = w->dh->text();
+    scan(*w, "6901");
+    w->hold();
+    if (leave == "crash") // a till that died after F11: the header still says 12.50
+        f.exec("UPDATE xsglc SET sl=5,je=62.5,cbje=40,maoli=22.5 WHERE dh=:d", {{"d", a}});
+    else
+        reopen(*w, a);
+    if (leave == "crash") {
+        // nothing happened on screen
+    } else if (change == "quantity" || change == "price") {
+        TFxgxsd1 d(change == "quantity", false, w.get());
+        (change == "quantity" ? d.Edit4 : d.Edit3)->setText(change == "quantity" ? "5" : "20");
+        QVERIFY(d.save());
+        w->recomputeTotals();
+        QCOMPARE(w->E2->text(), change == "quantity" ? QStringLiteral("62.5") : QStringLiteral("20"));
+    } else if (change == "member") {
+        w->hybm->setText("8001");
+        QCOMPARE(w->E2->text(), QStringLiteral("10.62"));
+    } else if (change == "new line deleted") {
+        scan(*w, "6902");
+        QCOMPARE(DM1->AQxsc1->recordCount(), 2);
+        f.msgs.answer(Msg::Answer::Ok);
+        QTest::keyClick(w->txm, Qt::Key_F10); // the new line is the current one
+        QCOMPARE(DM1->AQxsc1->recordCount(), 1);
+    } else {
+        f.msgs.answer(Msg::Answer::Ok);
+        QTest::keyClick(w->txm, Qt::Key_F10);
+        QCOMPARE(DM1->AQxsc1->recordCount(), 0);
+    }
+    if (leave == "F6") {
+        QTest::keyClick(w->txm, Qt::Key_F6);
+    } else if (leave == "Esc") {
+        w->close();
+        w = std::make_unique<TFtjxsd1>();
+        w->show();
+        w->jsr->setText("小王");
+    }
+    reopen(*w, a);
+    QCOMPARE(w->E2->text(), charged);
+    QCOMPARE(Money::parse(w->E1->text()).toPlain(), QString::number(pieces));
+    TFzhaoling1 d(w.get());
+    d.CheckBox1->setChecked(false);
+    d.payInFull();
+    QVERIFY(d.confirm());
+    const Params p{{"d", a}};
+    QCOMPARE(f.joined("SELECT hjsl,hjje FROM xsglz WHERE dh=:d", ",", ";", p), QString::number(pieces) + "," + charged);
+    QCOMPARE(f.joined("SELECT sum(sl),sum(je) FROM xsfx WHERE dh=:d", ",", ";", p),
+             QString::number(pieces) + "," + charged);
+    QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6901'").toInt(), 10 - pieces);
+    QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6902'").toInt(), 100);
+    QCOMPARE(f.joined("SELECT zxf FROM kh WHERE bm='8001'"), QStringLiteral("0"));
+    QCOMPARE(f.count("ysfx"), 0);
+}
+
+// The rule itself never writes a header its lines do not add up to.
+void TestSlipIntegrity::headerNotMatchingLinesIsRefused()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6901");
+    scan(w, "6902");
+    SlipHeader h = w.header();
+    h.hjje = Money::parse("12.5"); // the first line only
+    const QByteArray before = f.liveData();
+    QVERIFY_THROWS_EXCEPTION(SalesSlip::SlipRefused,
+                             SalesSlip::checkout(DM1, h, h.hjje, h.hjje, "系统管理员", QDate(2026, 12, 12)));
+    QVERIFY_THROWS_EXCEPTION(SalesSlip::SlipRefused, SalesSlip::hold(DM1, h, "系统管理员", QDate(2026, 12, 12)));
+    QCOMPARE(f.liveData(), before);
+    h.hjje = Money::parse("14.5");
+    SalesSlip::checkout(DM1, h, h.hjje, h.hjje, "系统管理员", QDate(2026, 12, 12));
+    QCOMPARE(f.joined("SELECT sum(je) FROM xsfx"), QStringLiteral("14.5"));
 }
 
 void TestSlipIntegrity::highlightIsTheActedRow()
