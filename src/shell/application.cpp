@@ -21,11 +21,31 @@ bool KApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const DbError &e) {
-        showError(e.message());
+        showError(errorText(e));
     } catch (const std::exception &e) {
-        showError(QString::fromLocal8Bit(e.what()));
+        showError(errorText(e));
     }
     return false;
+}
+
+namespace {
+QString sentenceThenDetail(const QString &sentence, const QString &detail)
+{
+    return detail.trimmed().isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail.trimmed();
+}
+} // namespace
+
+QString KApplication::errorText(const DbError &e)
+{
+    // The command stopped and its transaction rolled back.
+    return sentenceThenDetail(e.busy() ? QStringLiteral("数据库正忙，请稍后再试！")
+                                       : QStringLiteral("数据库操作失败，本次操作没有保存！"),
+                              e.message());
+}
+
+QString KApplication::errorText(const std::exception &e)
+{
+    return sentenceThenDetail(QStringLiteral("程序出错，本次操作没有完成！"), QString::fromLocal8Bit(e.what()));
 }
 
 void KApplication::showError(const QString &message)

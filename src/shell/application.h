@@ -1,8 +1,11 @@
 #pragma once
-// Application: the QApplication whose event delivery catches database errors, shows the
-// engine's message and lets the program go on.
+// Application: the QApplication whose event delivery catches database errors, says in
+// Chinese what happened and what to do, then the engine's message, and lets the program go on.
 
 #include <QApplication>
+#include <exception>
+
+class DbError;
 
 class KApplication : public QApplication
 {
@@ -15,4 +18,9 @@ public:
     static void loadChinese();
     // Shows an error that escaped a command: title is the application title, stop icon.
     static void showError(const QString &message);
+    // What the operator reads about a failed command: a Chinese sentence first ("数据库正忙，
+    // 请稍后再试！" when another program or till held the database too long), then the
+    // engine's own words.
+    static QString errorText(const DbError &e);
+    static QString errorText(const std::exception &e);
 };

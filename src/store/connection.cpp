@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+
 int RowSet::columnIndex(const QString &code) const
 {
     for (int i = 0; i < columns.size(); ++i) {
@@ -264,6 +266,14 @@ QString engineMessage(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
+// The engine's last failure: its message, and whether it waited in vain for another
+// connection's lock.
+DbError engineError(sqlite3 *db)
+{
+    const int code = sqlite3_errcode(db) & 0xff;
+    return DbError(engineMessage(db), code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
 } // namespace
 
 struct Connection::Prepared
@@ -309,9 +319,9 @@ qint64 Connection::lastInsertId()
 
 void Connection::fail(const QString &sql)
 {
-    const QString why = m_db ? engineMessage(m_db) : QStringLiteral("数据库未连接");
+    const DbError why = m_db ? engineError(m_db) : DbError(QStringLiteral("数据库未连接"));
     forgetStatement(sql);
-    throw DbError(why);
+    throw why;
 }
 
 void Connection::run(const QString &sql, const Params &params, const std::function<void(Prepared &)> &row)
@@ -326,7 +336,7 @@ void Connection::run(const QString &sql, const Params &params, const std::functi
         QStringList names;
         if (sqlite3_prepare_v2(m_db, positionalText(sql, &names).toUtf8().constData(), -1, &own->st, nullptr) !=
             SQLITE_OK)
-            throw DbError(engineMessage(m_db));
+            throw engineError(m_db);
         own->names = names;
         p = own.get();
     }
@@ -337,7 +347,7 @@ void Connection::run(const QString &sql, const Params &params, const std::functi
     for (int i = 0; i < values.size(); ++i)
         bindValue(p->st, i + 1, values.at(i));
 
-    QString why;
+    std::optional<DbError> why;
     {
         struct Reset
         {
@@ -356,12 +366,12 @@ void Connection::run(const QString &sql, const Params &params, const std::functi
                 row(*p);
         }
         if (rc != SQLITE_DONE)
-            why = engineMessage(m_db);
+            why = engineError(m_db);
     }
-    if (!why.isEmpty()) {
+    if (why) {
         if (!own)
             forgetStatement(sql);
-        throw DbError(why);
+        throw *why;
     }
     if (const qint64 id = sqlite3_last_insert_rowid(m_db))
         m_lastInsertId = id;
@@ -375,7 +385,7 @@ Connection::Prepared &Connection::statement(const QString &sql)
         auto p = std::make_unique<Prepared>();
         const QByteArray text = positionalText(sql, &p->names).toUtf8();
         if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &p->st, nullptr) != SQLITE_OK)
-            throw DbError(engineMessage(m_db));
+            throw engineError(m_db);
         it = m_statements.emplace(sql, std::move(p)).first;
     }
     it->second->used = ++m_useCount;

@@ -25,11 +25,16 @@ struct sqlite3_stmt;
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    // `busy`: the engine gave up waiting while another program or till held the database.
+    explicit DbError(const QString &message, bool busy = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_busy(busy)
+    {}
     QString message() const { return m_message; }
+    bool busy() const { return m_busy; }
 
 private:
     QString m_message;
+    bool m_busy;
 };
 
 // Named values bound to ":name" placeholders of a statement.

@@ -42,12 +42,17 @@ QString engineMessage(const QSqlError &e)
     return t.isEmpty() ? e.text() : t;
 }
 
-// KESTRELO_SQL_DEBUG=1 names the statement that failed on the standard error.
+// KESTRELO_SQL_DEBUG=1 names the statement that failed on the standard error. A lock not
+// granted in time, a deadlock or a clash with another till's transaction is the server
+// being busy.
 DbError failure(const QString &sql, const QSqlError &e)
 {
     if (qEnvironmentVariableIsSet("KESTRELO_SQL_DEBUG"))
         qWarning("failed: %s", qPrintable(sql));
-    return DbError(engineMessage(e));
+    const QString state = e.nativeErrorCode();
+    const bool busy =
+        state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001");
+    return DbError(engineMessage(e), busy);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ private slots:
     void escEndsEvenWithListDropped();
     void altF4AndCloseAreSwallowed();
     void databaseErrorIsShownAndProgramGoesOn();
+    void busyDatabaseSaysSoFirst();
     void mainWindowTitleAndSession();
 };
 
@@ -176,10 +177,43 @@ void TestShell::databaseErrorIsShownAndProgramGoesOn()
     QCOMPARE(f.msgs.shown().size(), 1);
     QCOMPARE(f.msgs.last().title, QStringLiteral("Kestrelo软件通用行业版"));
     QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Stop));
+    // What happened and what it means first, the engine's words after.
+    QVERIFY2(f.msgs.lastText().startsWith("数据库操作失败，本次操作没有保存！\n\n"), qPrintable(f.msgs.lastText()));
     QVERIFY(f.msgs.lastText().contains("nosuch"));
     // the program goes on: the next click is handled as usual
     QTest::mouseClick(&b, Qt::LeftButton);
     QCOMPARE(f.msgs.shown().size(), 2);
+}
+
+// Another program (or till) holds the database for writing: the command gives up after the
+// wait and says so in Chinese before the engine's text; nothing of it is saved.
+void TestShell::busyDatabaseSaysSoFirst()
+{
+    Fixture f;
+    Connection other(QStringLiteral("busy-holder"));
+    if (Fixture::onServer()) {
+        other.setServer(f.db().server());
+        f.exec("SET lock_timeout = '200ms'");
+    } else {
+        other.setDatabaseFile(f.dbPath());
+        f.exec("PRAGMA busy_timeout=200");
+    }
+    other.connect();
+    other.begin();
+    QPushButton b;
+    connect(&b, &QPushButton::clicked, this, [&] {
+        Transaction t(f.db());
+        f.exec("INSERT INTO lb (lb) VALUES ('饮料')");
+        t.commit();
+    });
+    b.show();
+    QTest::mouseClick(&b, Qt::LeftButton);
+    other.rollback();
+    other.disconnect();
+    QCOMPARE(f.msgs.shown().size(), 1);
+    QCOMPARE(f.msgs.last().title, QStringLiteral("Kestrelo软件通用行业版"));
+    QVERIFY2(f.msgs.lastText().startsWith("数据库正忙，请稍后再试！\n\n"), qPrintable(f.msgs.lastText()));
+    QCOMPARE(f.count("lb", "lb='饮料'"), 0);
 }
 
 void TestShell::mainWindowTitleAndSession()
