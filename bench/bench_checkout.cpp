@@ -5,7 +5,7 @@
 // logging.
 //   build/bench/bench_checkout
 #include "pairs.h"
-#include "sales/salesslip.h"
+#include "shop/salesslip.h"
 #include "shop.h"
 #include "store/dm1.h"
 

@@ -9,10 +9,10 @@
 // Wall time includes the fsync of every committed line (synchronous=FULL). With
 // KESTRELO_BENCH_WAL=1 both sides run with write-ahead logging instead of the rollback journal.
 //   build/bench/bench_scan
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 #include "pairs.h"
 #include "sales/ftjxsd1.h"
-#include "sales/linepricing.h"
+#include "shop/linepricing.h"
 #include "shell/session.h"
 #include "shop.h"
 #include "store/clock.h"

@@ -5,9 +5,9 @@
 // Needs a server: with the settings scripts/pg-cluster.sh prints,
 //   eval $(scripts/pg-cluster.sh start /tmp/kpg) && build/bench/bench_tills [slips per till]
 // It works in the database "kestrelo_bench" (made when missing, emptied at the start).
-#include "masterdata/goodslookup.h"
-#include "sales/linepricing.h"
-#include "sales/salesslip.h"
+#include "shop/goodslookup.h"
+#include "shop/linepricing.h"
+#include "shop/salesslip.h"
 #include "store/dm1.h"
 #include "store/schema.h"
 

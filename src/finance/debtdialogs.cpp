@@ -4,6 +4,7 @@
 #include "masterdata/fyg1.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
+#include "shop/numbering.h"
 #include "store/clock.h"
 #include "store/dataset.h"
 #include "store/dm1.h"
@@ -93,7 +94,7 @@ void DebtDialog::resetForNext()
     setText(remarkField(), QString());
     setText(amountField(), QStringLiteral("0"));
     if (Debts::nextNumber(m_side, m_dh, Clock::today(), &m_dh) == Debts::Numbering::LimitReached) {
-        Msg::warn(QStringLiteral("警告"), QStringLiteral("每天录入不可超过9999单！"));
+        Msg::warn(QStringLiteral("警告"), DocNumbers::limitMessage());
         reject();
     }
 }

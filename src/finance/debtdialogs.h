@@ -3,7 +3,7 @@
 // handler, remark, under a number held hidden), the repayment dialog (supplier payment or
 // customer receipt against a chosen debt) and the debt picker both repayment dialogs open.
 
-#include "finance/debts.h"
+#include "shop/debts.h"
 #include "shell/docentrydialog.h"
 #include "shell/listwindow.h"
 

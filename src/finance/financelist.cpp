@@ -4,6 +4,7 @@
 #include "reports/listreport.h"
 #include "shell/docentrydialog.h"
 #include "shell/msg.h"
+#include "shop/numbering.h"
 #include "store/clock.h"
 #include "store/dm1.h"
 
@@ -98,7 +99,7 @@ void FinanceList::addRecord()
     setOrderLine(QStringLiteral("order by id"));
     QString dh;
     if (Debts::firstNumber(*DM1->ADOC1, m_side, Clock::today(), &dh) == Debts::Numbering::LimitReached) {
-        Msg::warn(kWarn, QStringLiteral("每天录入不可超过9999单！"));
+        Msg::warn(kWarn, DocNumbers::limitMessage());
         return;
     }
     openDialog(QStringLiteral("新增"), dh);

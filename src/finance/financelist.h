@@ -4,7 +4,7 @@
 // it, red rows below zero (and light green unaudited payments), printing with the status
 // bar's total — and their two query dialogs, each shared by a pair of lists.
 
-#include "finance/debts.h"
+#include "shop/debts.h"
 #include "shell/documentlist.h"
 #include "shell/querydialog.h"
 

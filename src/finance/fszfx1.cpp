@@ -2,7 +2,7 @@
 #include "finance/fszfx1.h"
 
 #include "finance/fszxm1.h"
-#include "finance/incomes.h"
+#include "shop/incomes.h"
 #include "masterdata/fyg1.h"
 #include "reports/listreport.h"
 #include "shell/numberedit.h"

@@ -3,7 +3,7 @@
 // goods picker (TFsp2) fills a stock dialog by its caller tag; the sales goods picker (TFsp3)
 // adds lines to the open sales slip.
 
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 #include "shell/listwindow.h"
 
 #include <optional>

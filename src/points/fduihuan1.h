@@ -3,7 +3,7 @@
 // member's points and the gift's units at once, "反审" gives them back, after which the record
 // may be changed (and taken again) or deleted.
 
-#include "points/redemption.h"
+#include "shop/redemption.h"
 #include "shell/docentrydialog.h"
 #include "shell/documentlist.h"
 #include "shell/querydialog.h"

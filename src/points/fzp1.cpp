@@ -3,7 +3,7 @@
 
 #include "masterdata/fdw1.h"
 #include "masterdata/listimport.h"
-#include "points/redemption.h"
+#include "shop/redemption.h"
 #include "reports/listreport.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"

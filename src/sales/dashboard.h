@@ -4,7 +4,7 @@
 // the best-selling goods of the week, the goods running low and the coming birthdays.
 // Plain functions over the data module; the dashboard window shows what they return.
 
-#include "sales/payments.h"
+#include "shop/payments.h"
 #include "store/money.h"
 
 #include <QDate>

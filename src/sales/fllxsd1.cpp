@@ -1,7 +1,7 @@
 // Sales slip browse window.
 #include "sales/fllxsd1.h"
 
-#include "sales/payments.h"
+#include "shop/payments.h"
 #include "sales/receipts.h"
 #include "shell/datasetmodel.h"
 #include "shell/msg.h"

@@ -1,7 +1,7 @@
 // Converter window.
 #include "sales/fntoc1.h"
 
-#include "sales/capitals.h"
+#include "shop/capitals.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
 #include "store/money.h"

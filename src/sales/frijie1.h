@@ -3,7 +3,7 @@
 // takings per method, the cash the drawer should hold and the receivables written that day;
 // printed through the report engine.
 
-#include "sales/payments.h"
+#include "shop/payments.h"
 #include "shell/listwindow.h"
 
 class QDateEdit;

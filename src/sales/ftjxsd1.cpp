@@ -11,6 +11,7 @@
 #include "shell/frame.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/numbering.h"
 #include "store/clock.h"
 #include "store/dm1.h"
 
@@ -334,7 +335,7 @@ void TFtjxsd1::newSlip()
     z->open();
     QString number;
     if (SalesSlip::proposedNumber(DM1, Clock::today(), dh->text(), &number) == SalesSlip::NextNumber::LimitReached) {
-        Msg::warn(QStringLiteral("警告"), QStringLiteral("每天录入不可超过9999单！"));
+        Msg::warn(QStringLiteral("警告"), DocNumbers::limitMessage());
         closeWindow();
         return;
     }
@@ -356,10 +357,10 @@ void TFtjxsd1::newSlip()
 void TFtjxsd1::resetForNext(const QString &savedDh)
 {
     QString next;
-    switch (SalesSlip::nextNumber(SalesSlip::sequenceOf(savedDh), Clock::today(), &next)) {
+    switch (SalesSlip::nextNumber(DocNumbers::sequenceOf(savedDh), Clock::today(), &next)) {
     case SalesSlip::NextNumber::LimitReached:
         // The number just used must never be saved again.
-        Msg::warn(QStringLiteral("警告"), QStringLiteral("每天录入不可超过9999单！"));
+        Msg::warn(QStringLiteral("警告"), DocNumbers::limitMessage());
         closeWindow();
         return;
     case SalesSlip::NextNumber::KeepOld:

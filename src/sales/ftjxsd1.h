@@ -3,8 +3,8 @@
 // or taken through checkout.
 
 #include "masterdata/goodspicker.h"
-#include "sales/linepricing.h"
-#include "sales/salesslip.h"
+#include "shop/linepricing.h"
+#include "shop/salesslip.h"
 
 #include <QHash>
 #include <QPointer>

@@ -112,38 +112,7 @@ void TFtjxsd1::memberLookup()
 
 void TFtjxsd1::repriceLines()
 {
-    Dataset *lines = DM1->AQxsc1;
-    if (!lines->active() || lines->recordCount() == 0)
-        return;
-    const Money factor = Money::parse(zk->text());
-    const bool noPoints = dj->text() == walkIn();
-    const int keep = lines->recNo();
-    Transaction t(*DM1->ADOC1);
-    lines->disableControls();
-    try {
-        for (lines->first(); !lines->eof(); lines->next()) {
-            auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
-            const Money yjgv = f("yjg").asMoney();
-            const Money jg = f("zkbj").asString() == QStringLiteral("打折") ? (yjgv * factor).roundedHalfEven(2) : yjgv;
-            const Money je = (jg * f("sl").asMoney()).roundedHalfEven(2);
-            const Money points = noPoints ? Money() : (je * f("jfjs").asMoney()).roundedHalfEven(2);
-            const Money maoli = je - f("cbje").asMoney();
-            lines->edit();
-            f("zk").setAsMoney(factor);
-            f("jg").setAsMoney(jg);
-            f("je").setAsMoney(je);
-            f("bcjf").setAsMoney(points);
-            f("maoli").setAsMoney(maoli);
-            lines->post();
-        }
-        t.commit();
-    } catch (...) {
-        lines->enableControls();
-        throw;
-    }
-    if (keep >= 0)
-        lines->setRecNo(keep);
-    lines->enableControls();
+    repriceSlipLines(DM1->AQxsc1, slipContext());
     recomputeTotals();
 }
 

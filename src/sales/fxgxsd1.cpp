@@ -1,6 +1,8 @@
 // Line-change dialog.
 #include "sales/fxgxsd1.h"
 
+#include "shop/linepricing.h"
+
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/dm1.h"
@@ -120,19 +122,7 @@ bool TFxgxsd1::save()
         Edit4->setFocus();
         return false;
     }
-    Dataset *l = DM1->AQxsc1;
-    const Money je = Money::parse(Edit5->text());
-    const Money cbje = (l->fieldByName(QStringLiteral("cbjg")).asMoney() * sl).roundedHalfEven(2);
-    const Money points =
-        m_noPoints ? Money() : (je * l->fieldByName(QStringLiteral("jfjs")).asMoney()).roundedHalfEven(2);
-    l->edit();
-    l->fieldByName(QStringLiteral("sl")).setAsMoney(sl);
-    l->fieldByName(QStringLiteral("jg")).setAsMoney(Edit3->value());
-    l->fieldByName(QStringLiteral("je")).setAsMoney(je);
-    l->fieldByName(QStringLiteral("cbje")).setAsMoney(cbje);
-    l->fieldByName(QStringLiteral("maoli")).setAsMoney(je - cbje);
-    l->fieldByName(QStringLiteral("bcjf")).setAsMoney(points);
-    l->post();
+    changeSlipLine(DM1->AQxsc1, Edit3->value(), sl, Money::parse(Edit5->text()), m_noPoints);
     accept();
     return true;
 }

@@ -3,8 +3,8 @@
 
 #include "reports/listreport.h"
 #include "sales/fllxsd1.h"
-#include "sales/payments.h"
-#include "sales/slipaudit.h"
+#include "shop/payments.h"
+#include "shop/slipaudit.h"
 #include "shell/frame.h"
 #include "shell/msg.h"
 #include "shell/session.h"

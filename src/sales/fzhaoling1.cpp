@@ -312,13 +312,6 @@ bool TFzhaoling1::confirm()
         }
         return false;
     };
-    if (dueAmount == zero && paid != zero)
-        return refuse(QStringLiteral("总金额为零，顾客支付只可为零！"));
-    if (dueAmount > zero && paid < zero)
-        return refuse(QStringLiteral("收款单据，顾客支付不可为负数！"));
-    if (dueAmount < zero && paid > zero)
-        return refuse(QStringLiteral("退款单据，顾客支付不可为正数！"));
-    // Change is given only in cash.
     if (const QString why = Payments::refusal(paying, dueAmount); !why.isEmpty())
         return refuse(why);
     if (dueAmount > zero && paid < dueAmount &&

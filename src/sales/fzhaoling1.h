@@ -2,7 +2,7 @@
 // Checkout dialog: takes the payment for the slip on the sales slip window, shows the change,
 // prints the receipt and saves and posts the slip.
 
-#include "sales/payments.h"
+#include "shop/payments.h"
 #include "sales/receiptdata.h"
 
 #include <QDialog>

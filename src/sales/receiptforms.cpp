@@ -1,7 +1,7 @@
 // Sales report forms: the 241 mm slip and the 57 mm receipts.
 #include "sales/receiptforms.h"
 
-#include "sales/capitals.h"
+#include "shop/capitals.h"
 #include "store/dm1.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "reports/listreport.h"
 #include "stock/ftjcg1.h"
-#include "stock/purchases.h"
+#include "shop/purchases.h"
 #include "store/dm1.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "masterdata/namelist.h"
 #include "shell/editdialog.h"
 #include "shell/querydialog.h"
-#include "stock/otherstock.h"
+#include "shop/otherstock.h"
 #include "stock/otherstockentry.h"
 #include "stock/stocklist.h"
 

@@ -2,7 +2,7 @@
 #include "stock/ftjcg1.h"
 
 #include "masterdata/fghs1.h"
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
 // Unit-conversion dialog.
 #include "stock/fxgkcfx2.h"
 
-#include "masterdata/goodslookup.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
+#include "shop/goodslookup.h"
+#include "shop/unitconversion.h"
 #include "stock/fkcfx1.h"
-#include "stock/stockvaluation.h"
 #include "store/connection.h"
 #include "store/dm1.h"
 
@@ -18,54 +18,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace StockMoves {
-
-qint64 goodsRowId(const QString &txm, const QString &ppgg, const QString &dw)
-{
-    // The same lookup a booked movement makes: the first row of the identity.
-    const RowSet rs = DM1->ADOC1->execute(
-        QStringLiteral("SELECT id FROM sp WHERE txm=:txm AND ppgg=:ppgg AND dw=:dw ORDER BY id LIMIT 1"),
-        {{QStringLiteral("txm"), txm}, {QStringLiteral("ppgg"), ppgg}, {QStringLiteral("dw"), dw}});
-    return rs.isEmpty() ? 0 : rs.value(0, 0).toLongLong();
-}
-
-void reopenAt(Dataset &ds, int row)
-{
-    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
-        ds.cancel();
-    ds.close();
-    ds.open();
-    if (row >= 0 && row < ds.recordCount())
-        ds.setRecNo(row);
-}
-
-void convert(Dataset &stock, const QString &txm, const QString &ppgg, const QString &dw, Money quantity, Money total)
-{
-    const int keep = stock.recNo();
-    try {
-        Transaction t(*DM1->ADOC1);
-        StockValuation::applyToCurrent(stock, StockValuation::Rule::UnitCost, -quantity, Money());
-        StockValuation::Movement m;
-        m.txm = txm;
-        m.ppgg = ppgg;
-        m.dw = dw;
-        m.quantity = total;
-        m.conversion = true;
-        StockValuation::book(*DM1->ADOC1, StockValuation::Rule::UnitCost, m);
-        t.commit();
-    } catch (...) {
-        // Rolled back: the list shows the file as it is again.
-        reopenAt(stock, keep);
-        throw;
-    }
-    stock.setSql({QStringLiteral("SELECT * FROM sp"), QStringLiteral("where txm=:txm"),
-                  QStringLiteral("and ppgg=:ppgg"), QStringLiteral("and dw=:dw")},
-                 {{QStringLiteral("txm"), txm}, {QStringLiteral("ppgg"), ppgg}, {QStringLiteral("dw"), dw}});
-    stock.open();
-}
-
-} // namespace StockMoves
 
 TFxgkcfx2::TFxgkcfx2(TFkcfx1 *stock, QWidget *parent) : QDialog(parent), m_stock(stock)
 {

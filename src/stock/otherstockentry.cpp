@@ -1,7 +1,7 @@
 // Other stock-in and stock-out entry dialog.
 #include "stock/otherstockentry.h"
 
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 #include "stock/fckfx1.h"
 #include "stock/frkfx1.h"
 

@@ -2,7 +2,7 @@
 // Entry dialog of other stock-in and stock-out "新增其他入库" / "修改其他出库": one goods line
 // at a time under a movement type, written audited and moved into (or out of) stock at once.
 
-#include "stock/otherstock.h"
+#include "shop/otherstock.h"
 #include "stock/stocklinedialog.h"
 
 class OtherStockEntry : public StockLineDialog

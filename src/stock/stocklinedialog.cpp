@@ -2,7 +2,7 @@
 #include "stock/stocklinedialog.h"
 
 #include "masterdata/fyg1.h"
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/dataset.h"

@@ -6,7 +6,7 @@
 
 #include "masterdata/goodspicker.h"
 #include "shell/docentrydialog.h"
-#include "stock/purchases.h"
+#include "shop/purchases.h"
 
 struct GoodsRow;
 

@@ -5,7 +5,7 @@
 // back, and change refused while a line is audited.
 
 #include "shell/documentlist.h"
-#include "stock/purchases.h"
+#include "shop/purchases.h"
 
 #include <functional>
 

@@ -403,6 +403,18 @@ void Dataset::edit()
     m_state = State::Edit;
 }
 
+void Dataset::reread(int row) noexcept
+{
+    try {
+        cancel();
+        close();
+        open();
+        if (row >= 0 && recordCount() > 0)
+            setRecNo(qMin(row, recordCount() - 1));
+    } catch (...) {
+    }
+}
+
 void Dataset::cancel()
 {
     if (m_state == State::Edit || m_state == State::Insert) {

@@ -64,6 +64,10 @@ public:
     // The same, telling `progress` the rows read so far every few thousand rows.
     void open(const std::function<void(qint64)> &progress);
     void close();
+    // After a rule's rolled-back write: drops what the snapshot holds and the table does not
+    // (a pending edit too), opens the statement again and puts the cursor back on `row` (the
+    // last row when fewer remain). Never throws: the error that rolled back goes on.
+    void reread(int row) noexcept;
     bool active() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
     // Runs the statement as a command; the dataset stays closed. Returns rows touched.

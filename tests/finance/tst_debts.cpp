@@ -3,7 +3,7 @@
 // menu commands.
 #include "app/fmain1.h"
 #include "finance/debtpickers.h"
-#include "finance/debts.h"
+#include "shop/debts.h"
 #include "finance/ffkfx1.h"
 #include "finance/fskfx1.h"
 #include "finance/fyffx1.h"
@@ -12,7 +12,7 @@
 #include "masterdata/fghs1.h"
 #include "reports/fdypreview1.h"
 #include "reports/listreport.h"
-#include "sales/salesslip.h"
+#include "shop/salesslip.h"
 #include "shell/numberedit.h"
 #include "testmain.h"
 

@@ -6,7 +6,7 @@
 #include "masterdata/ftjsp1.h"
 #include "masterdata/ftjsp2.h"
 #include "masterdata/goodspicker.h"
-#include "sales/linepricing.h"
+#include "shop/linepricing.h"
 #include "shell/session.h"
 #include "testmain.h"
 

@@ -5,7 +5,7 @@
 #include "masterdata/fbq1.h"
 #include "masterdata/fsp1.h"
 #include "masterdata/goodslabels.h"
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 #include "reports/report.h"
 #include "sales/ftjxsd1.h"
 #include "shell/numberedit.h"

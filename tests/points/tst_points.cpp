@@ -3,7 +3,7 @@
 #include "fixture.h"
 #include "points/fduihuan1.h"
 #include "points/fzp1.h"
-#include "points/redemption.h"
+#include "shop/redemption.h"
 #include "shell/numberedit.h"
 #include "testmain.h"
 

@@ -1,5 +1,5 @@
 // Amount in Chinese capitals, and the converter window.
-#include "sales/capitals.h"
+#include "shop/capitals.h"
 #include "sales/fntoc1.h"
 #include "shell/msg.h"
 #include "testmain.h"

@@ -7,8 +7,8 @@
 #include "sales/fxzxs1.h"
 #include "sales/fzhaoling1.h"
 #include "sales/receipts.h"
-#include "sales/salesslip.h"
 #include "shell/numberedit.h"
+#include "shop/salesslip.h"
 #include "slipshop.h"
 #include "store/clock.h"
 #include "testmain.h"
@@ -35,8 +35,6 @@ class TestSalesSlip : public QObject
 {
     Q_OBJECT
 private slots:
-    void numbering_data();
-    void numbering();
     void dayNumbering_data();
     void dayNumbering();
     void firstNumberAndLimitClosesWindow();
@@ -56,32 +54,6 @@ private slots:
     void tillWithReceiptPrinter();
     void memberPickerFillsCard();
 };
-
-void TestSalesSlip::numbering_data()
-{
-    QTest::addColumn<int>("n");
-    QTest::addColumn<QString>("next");
-    QTest::newRow("9 -> 10") << 9 << "XS202612120010";
-    QTest::newRow("99 -> 100") << 99 << "XS202612120100";
-    QTest::newRow("9998 -> 9999") << 9998 << "XS202612129999";
-    QTest::newRow("9999 limit") << 9999 << "limit";
-    QTest::newRow("0 keeps") << 0 << "keep";
-}
-
-void TestSalesSlip::numbering()
-{
-    QFETCH(int, n);
-    QFETCH(QString, next);
-    QString out;
-    const auto r = SalesSlip::nextNumber(n, QDate(2026, 12, 12), &out);
-    if (next == "limit")
-        QCOMPARE(int(r), int(SalesSlip::NextNumber::LimitReached));
-    else if (next == "keep")
-        QCOMPARE(int(r), int(SalesSlip::NextNumber::KeepOld));
-    else
-        QCOMPARE(out, next);
-    QCOMPARE(SalesSlip::sequenceOf("XS201002080007"), 7);
-}
 
 // The proposal of a new slip and the number a slip is saved under, over the day's numbers
 // ("dh" or "dh@kdrq" for one created another day). A last number that reads as no sequence

@@ -9,7 +9,7 @@
 #include "sales/fxzxs1.h"
 #include "sales/fzhaoling1.h"
 #include "sales/receipts.h"
-#include "sales/slipaudit.h"
+#include "shop/slipaudit.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
 #include "shell/xlsxexport.h"

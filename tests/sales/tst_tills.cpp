@@ -1,9 +1,9 @@
 // Several tills on one server: sales rung up and checked out at once stay whole.
 #include "fixture.h"
-#include "masterdata/goodslookup.h"
-#include "sales/linepricing.h"
-#include "sales/salesslip.h"
-#include "sales/slipaudit.h"
+#include "shop/goodslookup.h"
+#include "shop/linepricing.h"
+#include "shop/salesslip.h"
+#include "shop/slipaudit.h"
 #include "slipshop.h"
 #include "store/clock.h"
 #include "store/dm1.h"

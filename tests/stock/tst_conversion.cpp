@@ -7,7 +7,9 @@
 #include "stock/fkcfx1.h"
 #include "stock/fxgkcfx2.h"
 #include "stock/fxgkcfx3.h"
-#include "stock/stockvaluation.h"
+#include "shop/restocking.h"
+#include "shop/unitconversion.h"
+#include "shop/stockvaluation.h"
 #include "testmain.h"
 
 #include <QApplication>

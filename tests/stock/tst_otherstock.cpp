@@ -3,7 +3,7 @@
 #include "shell/numberedit.h"
 #include "stock/fckfx1.h"
 #include "stock/frkfx1.h"
-#include "stock/otherstock.h"
+#include "shop/otherstock.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "shell/numberedit.h"
 #include "stock/fcgfx1.h"
 #include "stock/ftjcg1.h"
-#include "stock/purchases.h"
-#include "stock/stockvaluation.h"
+#include "shop/purchases.h"
+#include "shop/stockvaluation.h"
 #include "testmain.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-// Stock valuation rules and the current-stock window.
+// The current-stock window.
 #include "fixture.h"
 #include "masterdata/categorytree.h"
 #include "masterdata/fcxsp1.h"
@@ -6,10 +6,12 @@
 #include "reports/fdypreview1.h"
 #include "reports/listreport.h"
 #include "shell/session.h"
+#include "shop/restocking.h"
+#include "shop/stockvaluation.h"
+#include "shop/unitconversion.h"
 #include "stock/fkcfx1.h"
 #include "stock/fxgkcfx2.h"
 #include "stock/fxgkcfx3.h"
-#include "stock/stockvaluation.h"
 #include "testmain.h"
 
 #include <QApplication>
@@ -68,9 +70,6 @@ class TestStock : public QObject
 {
     Q_OBJECT
 private slots:
-    void valuationRules_data();
-    void valuationRules();
-    void bookFindsTripleOrCreatesRow();
     void openingListsAllWithTotals();
     void pricesHiddenWithoutRight();
     void categoryTreeFiltersAndTotals();
@@ -80,131 +79,6 @@ private slots:
     void resetIsOneTransaction();
     void commandGuardsAndHooks();
 };
-
-void TestStock::valuationRules_data()
-{
-    QTest::addColumn<bool>("revaluation");
-    QTest::addColumn<QString>("before"); // "kcsl kcjg kcje"
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("after");
-
-    // Stock revaluation: quantity and amount added, unit cost the moving average.
-    QTest::newRow("purchase averages") << true << "3 10 30"
-                                       << "2"
-                                       << "24"
-                                       << "5 10.8 54";
-    QTest::newRow("cancel to empty keeps cost") << true << "5 10.8 54"
-                                                << "-5"
-                                                << "-54"
-                                                << "0 10.8 0";
-    QTest::newRow("empty with value left is 0") << true << "2 10 20"
-                                                << "-2"
-                                                << "-15"
-                                                << "0 10 0";
-    QTest::newRow("free goods rebuild value") << true << "4 2.5 0"
-                                              << "2"
-                                              << "0"
-                                              << "6 2.5 15";
-    QTest::newRow("free goods lower cost") << true << "4 2.5 10"
-                                           << "4"
-                                           << "0"
-                                           << "8 1.25 10";
-    QTest::newRow("first purchase") << true << "0 0 0"
-                                    << "8"
-                                    << "3"
-                                    << "8 0.38 3";
-    QTest::newRow("cost half to even") << true << "0 0 0"
-                                       << "6"
-                                       << "0.75"
-                                       << "6 0.12 0.75";
-    QTest::newRow("cost via four places") << true << "0 0 0"
-                                          << "200"
-                                          << "25.01"
-                                          << "200 0.12 25.01";
-    QTest::newRow("into negative stock") << true << "2 10 20"
-                                         << "-5"
-                                         << "-50"
-                                         << "-3 10 -30";
-    QTest::newRow("negative quantity, value left") << true << "1 10 10"
-                                                   << "-3"
-                                                   << "-5"
-                                                   << "-2 -2.5 5";
-    // Unit cost: only the quantity moves, the value follows the cost, the amount is ignored.
-    QTest::newRow("stock-out") << false << "10 2.1 21"
-                               << "-3"
-                               << "99"
-                               << "7 2.1 14.7";
-    QTest::newRow("stock-in from negative") << false << "-2 3 -6"
-                                            << "5"
-                                            << "1"
-                                            << "3 3 9";
-    QTest::newRow("out to zero") << false << "3 4 12"
-                                 << "-3"
-                                 << "-12"
-                                 << "0 4 0";
-    QTest::newRow("value half to even down") << false << "0 2.25 0"
-                                             << "0.5"
-                                             << "0"
-                                             << "0.5 2.25 1.12";
-    QTest::newRow("value half to even up") << false << "0 2.35 0"
-                                           << "0.5"
-                                           << "0"
-                                           << "0.5 2.35 1.18";
-    QTest::newRow("conversion source") << false << "5 24 120"
-                                       << "-2"
-                                       << "0"
-                                       << "3 24 72";
-    QTest::newRow("conversion target") << false << "10 2.1 21"
-                                       << "24"
-                                       << "0"
-                                       << "34 2.1 71.4";
-}
-
-void TestStock::valuationRules()
-{
-    QFETCH(bool, revaluation);
-    QFETCH(QString, before);
-    QFETCH(QString, quantity);
-    QFETCH(QString, amount);
-    QFETCH(QString, after);
-    const QStringList b = before.split(' ');
-    const StockState s{Money::parse(b[0]), Money::parse(b[1]), Money::parse(b[2])};
-    const StockState r =
-        apply(revaluation ? Rule::Revaluation : Rule::UnitCost, s, Money::parse(quantity), Money::parse(amount));
-    QCOMPARE(QStringList({r.kcsl.toPlain(), r.kcjg.toPlain(), r.kcje.toPlain()}).join(' '), after);
-}
-
-void TestStock::bookFindsTripleOrCreatesRow()
-{
-    Fixture f;
-    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje,ztbj) VALUES "
-           "('饮料','6901','可乐','瓶',3,10,30,'打折'),('饮料','6901','可乐','箱',1,50,50,'打折')");
-    Transaction t(f.db());
-    book(f.db(), Rule::Revaluation, {"6901", "可乐", "瓶", m("2"), m("12"), m("24")});
-    QCOMPARE(row(f, "6901"), (StockState{m("5"), m("10.8"), m("54")}));
-    QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE dw='箱'").toInt(), 1); // another unit is another row
-
-    // A stock-out of unknown goods creates its row negated, at the movement's price.
-    const qint64 id = book(f.db(), Rule::UnitCost, {"7001", "果汁", "瓶", m("-4"), m("2.5"), m("-10")});
-    RowSet rs = f.db().execute("SELECT lb,kcsl,kcjg,kcje,ztbj FROM sp WHERE id=:id", {{"id", id}});
-    QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("未知"));
-    QCOMPARE(Money::fromVariant(rs.value(0, 1)), m("-4"));
-    QCOMPARE(Money::fromVariant(rs.value(0, 2)), m("2.5"));
-    QCOMPARE(Money::fromVariant(rs.value(0, 3)), m("-10"));
-    QVERIFY(rs.value(0, 4).toString().isEmpty());
-
-    // Cancelling an audit marks a created row; a conversion target takes no cost or value.
-    Movement cancel{"7002", "茶", "包", m("-1"), m("3"), m("-3")};
-    cancel.cancelling = true;
-    rs = f.db().execute("SELECT ztbj FROM sp WHERE id=:id", {{"id", book(f.db(), Rule::Revaluation, cancel)}});
-    QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("未知"));
-    Movement conv{"7003", "茶", "盒", m("24"), m("3"), m("72")};
-    conv.conversion = true;
-    book(f.db(), Rule::UnitCost, conv);
-    QCOMPARE(row(f, "7003"), (StockState{m("24"), Money(), Money()}));
-    t.commit();
-}
 
 void TestStock::openingListsAllWithTotals()
 {

@@ -1,40 +1,14 @@
 // Sales slip audit rules after checkout.
-#include "sales/slipaudit.h"
+#include "shop/slipaudit.h"
 
-#include "sales/linepricing.h"
+#include "shop/linepricing.h"
+#include "shop/stockvaluation.h"
 #include "store/dm1.h"
 #include "store/money.h"
 
 namespace {
 
 const QString kHeld = QStringLiteral("未审核");
-
-// Gives one line's quantity back to its goods, found by code, name and unit as checkout
-// found them; a goods row that is gone is made again in "未知" as checkout does.
-void giveStockBack(Connection &c, const QVariant &txm, const QVariant &ppgg, const QVariant &dw, Money sl, Money cbjg)
-{
-    const RowSet rs =
-        c.execute(QStringLiteral("select id,kcsl,kcjg from sp where txm IS :t and ppgg IS :p and dw IS :d "
-                                 "order by id limit 1"),
-                  {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
-    if (rs.isEmpty()) {
-        c.exec(QStringLiteral(
-                   "insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje,ztbj) values ('未知',:t,:p,:d,:jg,:sl,:je,'未知')"),
-               {{QStringLiteral("t"), txm},
-                {QStringLiteral("p"), ppgg},
-                {QStringLiteral("d"), dw},
-                {QStringLiteral("jg"), QVariant::fromValue(cbjg)},
-                {QStringLiteral("sl"), QVariant::fromValue(sl)},
-                {QStringLiteral("je"), QVariant::fromValue((cbjg * sl).roundedHalfEven(2))}});
-        return;
-    }
-    const Money kcjg = Money::fromVariant(rs.value(0, 2));
-    const Money kcsl = Money::fromVariant(rs.value(0, 1)) + sl;
-    c.exec(QStringLiteral("update sp set kcsl=:sl,kcje=:je where id=:id"),
-           {{QStringLiteral("sl"), QVariant::fromValue(kcsl)},
-            {QStringLiteral("je"), QVariant::fromValue((kcjg * kcsl).roundedHalfEven(2))},
-            {QStringLiteral("id"), rs.value(0, 0)}});
-}
 
 } // namespace
 
@@ -70,8 +44,19 @@ CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
     const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,cbjg from xsglc where dh=:dh and bj='yz' "
                                                   "order by id"),
                                    byDh);
-    for (const auto &l : lines.rows)
-        giveStockBack(c, l.at(0), l.at(1), l.at(2), Money::fromVariant(l.at(3)), Money::fromVariant(l.at(4)));
+    // Each line's quantity goes back to its goods, found as checkout found them; a goods row
+    // that is gone is made again in "未知" and marked so.
+    for (const auto &l : lines.rows) {
+        StockValuation::Movement back;
+        back.txm = l.at(0).toString();
+        back.ppgg = l.at(1).toString();
+        back.dw = l.at(2).toString();
+        back.quantity = Money::fromVariant(l.at(3));
+        back.price = Money::fromVariant(l.at(4));
+        back.amount = StockValuation::toCents(back.price * back.quantity);
+        back.cancelling = true;
+        StockValuation::book(c, StockValuation::Rule::UnitCost, back);
+    }
 
     c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
     c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);

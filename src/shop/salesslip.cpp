@@ -1,7 +1,8 @@
 // Sales slip rules.
-#include "sales/salesslip.h"
+#include "shop/salesslip.h"
 
-#include "sales/linepricing.h"
+#include "shop/linepricing.h"
+#include "shop/stockvaluation.h"
 #include "store/dm1.h"
 
 namespace {
@@ -35,7 +36,7 @@ void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
         return;
     QString fresh;
     if (SalesSlip::firstFreeNumber(dm, today, &fresh) != SalesSlip::NextNumber::Ok)
-        throw DbError(QStringLiteral("每天录入不可超过9999单！"));
+        throw DbError(DocNumbers::limitMessage());
     dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh IS :old and bj='dz' "
                                    "and id in (select value from json_each(:ids))"),
                     {{QStringLiteral("new"), fresh},
@@ -98,32 +99,6 @@ void settleLineStates(TDM1 *dm, const SlipHeader &slip)
                     p);
 }
 
-// Lowers (or, for returns, raises) the stock of one line's goods, found by its identity.
-void moveStock(TDM1 *dm, const QString &txm, const QString &ppgg, const QString &dw, Money sl, Money cbjg)
-{
-    Connection &c = *dm->ADOC1;
-    const RowSet rs = c.execute(
-        QStringLiteral("select id,kcsl,kcjg from sp where txm IS :t and ppgg IS :p and dw IS :d order by id limit 1"),
-        {{QStringLiteral("t"), txm}, {QStringLiteral("p"), ppgg}, {QStringLiteral("d"), dw}});
-    if (rs.isEmpty()) {
-        const Money kcsl = Money(0) - sl;
-        c.exec(QStringLiteral("insert into sp (lb,txm,ppgg,dw,kcjg,kcsl,kcje) values ('未知',:t,:p,:d,:jg,:sl,:je)"),
-               {{QStringLiteral("t"), txm},
-                {QStringLiteral("p"), ppgg},
-                {QStringLiteral("d"), dw},
-                {QStringLiteral("jg"), QVariant::fromValue(cbjg)},
-                {QStringLiteral("sl"), QVariant::fromValue(kcsl)},
-                {QStringLiteral("je"), QVariant::fromValue((cbjg * kcsl).roundedHalfEven(2))}});
-        return;
-    }
-    const Money kcjg = Money::fromVariant(rs.value(0, 2));
-    const Money kcsl = Money::fromVariant(rs.value(0, 1)) - sl;
-    c.exec(QStringLiteral("update sp set kcsl=:sl,kcje=:je where id=:id"),
-           {{QStringLiteral("sl"), QVariant::fromValue(kcsl)},
-            {QStringLiteral("je"), QVariant::fromValue((kcjg * kcsl).roundedHalfEven(2))},
-            {QStringLiteral("id"), rs.value(0, 0)}});
-}
-
 } // namespace
 
 namespace SalesSlip {
@@ -141,25 +116,12 @@ void refuseUnlessMatching(TDM1 *dm, const SlipHeader &slip)
 
 QString number(const QDate &day, int sequence)
 {
-    return QStringLiteral("XS") + day.toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
-}
-
-int sequenceOf(const QString &dh)
-{
-    bool ok = false;
-    const int n = dh.mid(10, 4).toInt(&ok);
-    return ok ? n : 0;
+    return DocNumbers::make(QStringLiteral("XS"), day, sequence);
 }
 
 NextNumber nextNumber(int n, const QDate &today, QString *out)
 {
-    if (n >= 9999)
-        return NextNumber::LimitReached;
-    if (n <= 0)
-        return NextNumber::KeepOld;
-    *out = number(today, n + 1);
-    return NextNumber::Ok;
+    return DocNumbers::after(QStringLiteral("XS"), n, today, out);
 }
 
 namespace {
@@ -186,7 +148,7 @@ int highestWellFormedSequence(TDM1 *dm, const QDate &today)
 
 NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
 {
-    int n = sequenceOf(lastNumber(dm, today));
+    int n = DocNumbers::sequenceOf(lastNumber(dm, today));
     // A malformed last number gives no sequence; the well-formed ones still count.
     if (n <= 0)
         n = highestWellFormedSequence(dm, today);
@@ -206,7 +168,7 @@ NextNumber proposedNumber(TDM1 *dm, const QDate &today, const QString &shown, QS
         *out = number(today, 1);
         return NextNumber::Ok;
     }
-    const NextNumber r = nextNumber(sequenceOf(last), today, out);
+    const NextNumber r = nextNumber(DocNumbers::sequenceOf(last), today, out);
     if (r != NextNumber::KeepOld)
         return r;
     // A slip is never without a number: a blank field takes the first free one.
@@ -286,8 +248,16 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                 {QStringLiteral("hymc"), slip.hymc},
                 {QStringLiteral("jsr"), slip.jsr},
                 {QStringLiteral("bz"), slip.bz}});
-        moveStock(dm, l.at(0).toString(), l.at(1).toString(), l.at(2).toString(), Money::fromVariant(l.at(3)),
-                  Money::fromVariant(l.at(6)));
+        // Out of stock at the goods' own unit cost (a return comes back in); a goods row that
+        // is gone is made again in "未知".
+        StockValuation::Movement out;
+        out.txm = l.at(0).toString();
+        out.ppgg = l.at(1).toString();
+        out.dw = l.at(2).toString();
+        out.quantity = -Money::fromVariant(l.at(3));
+        out.price = Money::fromVariant(l.at(6));
+        out.amount = StockValuation::toCents(out.price * out.quantity);
+        StockValuation::book(c, StockValuation::Rule::UnitCost, out);
     }
     // What is not settled stays as a debt: the customer's when less was paid than due, the
     // shop's (a negative amount) when a refund was paid back short.

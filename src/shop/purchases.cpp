@@ -1,26 +1,12 @@
 // Purchase rules.
-#include "stock/purchases.h"
+#include "shop/purchases.h"
 
-#include "stock/stockvaluation.h"
+#include "shop/stockvaluation.h"
 #include "store/dataset.h"
 
 namespace Purchases {
 
 namespace {
-
-// Drops rows or changes the snapshot holds but the rolled-back table does not.
-void reread(Dataset &ds, int keep)
-{
-    try {
-        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
-            ds.cancel();
-        ds.close();
-        ds.open();
-        if (keep >= 0 && ds.recordCount() > 0)
-            ds.setRecNo(qMin(keep, ds.recordCount() - 1));
-    } catch (...) {
-    }
-}
 
 QString flagOf(Connection &c, const QString &table, const QVariant &id, bool *found)
 {
@@ -74,7 +60,7 @@ SaveResult saveAudited(Dataset &ds, const QString &table, bool adding, const std
         book(c);
         t.commit();
     } catch (...) {
-        reread(ds, keep);
+        ds.reread(keep);
         throw;
     }
     return SaveResult::Saved;
@@ -98,7 +84,7 @@ CancelResult cancelAudited(Dataset &ds, const QString &table, const std::functio
         ds.post();
         t.commit();
     } catch (...) {
-        reread(ds, keep);
+        ds.reread(keep);
         throw;
     }
     return CancelResult::Done;

@@ -1,5 +1,5 @@
 // Goods lookup by code.
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 
 #include "store/dataset.h"
 

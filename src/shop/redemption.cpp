@@ -1,5 +1,5 @@
 // Gift stock and points redemption rules.
-#include "points/redemption.h"
+#include "shop/redemption.h"
 
 #include "store/dataset.h"
 
@@ -8,20 +8,6 @@ namespace Redemption {
 namespace {
 
 const QString kId = QStringLiteral("id");
-
-// Drops rows or changes the snapshot holds but the rolled-back table does not.
-void reread(Dataset &ds, int keep)
-{
-    try {
-        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
-            ds.cancel();
-        ds.close();
-        ds.open();
-        if (keep >= 0 && ds.recordCount() > 0)
-            ds.setRecNo(qMin(keep, ds.recordCount() - 1));
-    } catch (...) {
-    }
-}
 
 QString flagOf(Connection &c, const QVariant &id, bool *found)
 {
@@ -158,7 +144,7 @@ SaveResult save(Dataset &ds, const Entry &e, bool adding)
         moveUnits(c, e.txm, e.ppgg, e.dw, -e.sl);
         t.commit();
     } catch (...) {
-        reread(ds, keep);
+        ds.reread(keep);
         throw;
     }
     return SaveResult::Saved;
@@ -201,7 +187,7 @@ CancelResult cancel(Dataset &ds)
         ds.post();
         t.commit();
     } catch (...) {
-        reread(ds, keep);
+        ds.reread(keep);
         throw;
     }
     return CancelResult::Done;

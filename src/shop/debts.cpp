@@ -1,6 +1,7 @@
 // Debt rules.
-#include "finance/debts.h"
+#include "shop/debts.h"
 
+#include "shop/numbering.h"
 #include "store/dataset.h"
 
 namespace Debts {
@@ -8,19 +9,6 @@ namespace Debts {
 namespace {
 
 // Table names below come from the two sides declared here, never from the operator.
-
-// After a rolled-back write the listed rows are read again, so none that the table lost stays.
-void refetch(Dataset &ds, int keep)
-{
-    try {
-        ds.cancel();
-        ds.close();
-        ds.open();
-        if (keep >= 0 && ds.recordCount() > 0)
-            ds.setRecNo(qMin(keep, ds.recordCount() - 1));
-    } catch (...) {
-    }
-}
 
 // The first debt under the number: its id and amount.
 bool findDebt(Connection &c, const Side &side, const QString &dh, QVariant *id, Money *qk)
@@ -61,28 +49,17 @@ const Side &receivables()
 
 // ---- numbering ---------------------------------------------------------------------------
 
-QString number(const QString &prefix, const QDate &day, int sequence)
-{
-    return prefix + day.toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral("%1").arg(sequence, 4, 10, QLatin1Char('0'));
-}
-
-int sequenceOf(const QString &dh)
-{
-    bool ok = false;
-    const int n = dh.mid(10, 4).toInt(&ok);
-    return ok ? n : 0;
-}
-
 namespace {
 Numbering after(const Side &side, int g, const QDate &today, QString *out)
 {
-    if (g > 9998)
-        return Numbering::LimitReached;
     // A last number without a readable sequence starts the day afresh: a debt is never left
     // without a number (no payment could name it).
-    *out = number(side.prefix, today, qMax(g, 0) + 1);
-    return Numbering::Ok;
+    if (g <= 0) {
+        *out = DocNumbers::make(side.prefix, today, 1);
+        return Numbering::Ok;
+    }
+    return DocNumbers::after(side.prefix, g, today, out) == DocNumbers::Next::Ok ? Numbering::Ok
+                                                                                 : Numbering::LimitReached;
 }
 } // namespace
 
@@ -92,21 +69,22 @@ Numbering firstNumber(Connection &c, const Side &side, const QDate &today, QStri
     const RowSet last =
         c.execute(QStringLiteral("SELECT dh FROM %1 WHERE kdrq=:d ORDER BY dh DESC LIMIT 1").arg(side.debtTable),
                   {{QStringLiteral("d"), day}});
-    int g = last.isEmpty() ? 0 : sequenceOf(last.value(0, 0).toString());
+    int g = last.isEmpty() ? 0 : DocNumbers::sequenceOf(last.value(0, 0).toString());
     // A debt paid off (and removed) or re-created by a cancelled payment still owns its
     // number: handing it out again would let payments settle the wrong debt.
-    const RowSet used = c.execute(QStringLiteral("SELECT max(dh) FROM (SELECT dh FROM %1 WHERE dh LIKE :p "
-                                                 "UNION ALL SELECT dh FROM %2 WHERE dh LIKE :p) AS numbers")
-                                      .arg(side.debtTable, side.payTable),
-                                  {{QStringLiteral("p"), number(side.prefix, today, 0).left(10) + QLatin1Char('%')}});
+    const RowSet used =
+        c.execute(QStringLiteral("SELECT max(dh) FROM (SELECT dh FROM %1 WHERE dh LIKE :p "
+                                 "UNION ALL SELECT dh FROM %2 WHERE dh LIKE :p) AS numbers")
+                      .arg(side.debtTable, side.payTable),
+                  {{QStringLiteral("p"), DocNumbers::make(side.prefix, today, 0).left(10) + QLatin1Char('%')}});
     if (!used.isEmpty())
-        g = qMax(g, sequenceOf(used.value(0, 0).toString()));
+        g = qMax(g, DocNumbers::sequenceOf(used.value(0, 0).toString()));
     return after(side, g, today, out);
 }
 
 Numbering nextNumber(const Side &side, const QString &held, const QDate &today, QString *out)
 {
-    return after(side, sequenceOf(held), today, out);
+    return after(side, DocNumbers::sequenceOf(held), today, out);
 }
 
 // ---- debts -------------------------------------------------------------------------------
@@ -125,7 +103,7 @@ QString saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, c
                                                .arg(side.debtTable, side.payTable),
                                            {{QStringLiteral("dh"), dh}});
             if (!taken.isEmpty() && firstNumber(c, side, today, &dh) == Numbering::LimitReached)
-                throw DbError(QStringLiteral("每天录入不可超过9999单！"));
+                throw DbError(DocNumbers::limitMessage());
             debts.append();
             setText(debts, QStringLiteral("kdrq"), today.toString(QStringLiteral("yyyy-MM-dd")));
             setText(debts, QStringLiteral("dh"), dh);
@@ -141,7 +119,7 @@ QString saveDebt(Dataset &debts, const Side &side, const Debt &d, bool adding, c
         debts.post();
         t.commit();
     } catch (...) {
-        refetch(debts, keep);
+        debts.reread(keep);
         throw;
     }
     return dh;
@@ -201,7 +179,7 @@ Settle settle(Dataset &payments, const Side &side, const Repayment &r, bool addi
                    {{QStringLiteral("qk"), QVariant::fromValue(rest)}, {QStringLiteral("id"), debtId}});
         t.commit();
     } catch (...) {
-        refetch(payments, keep);
+        payments.reread(keep);
         throw;
     }
     return Settle::Saved;
@@ -247,7 +225,7 @@ Cancel cancelAudit(Dataset &payments, const Side &side)
         payments.post();
         t.commit();
     } catch (...) {
-        refetch(payments, keep);
+        payments.reread(keep);
         throw;
     }
     return result;

@@ -1,5 +1,5 @@
 // How a slip is paid.
-#include "sales/payments.h"
+#include "shop/payments.h"
 
 #include "store/dm1.h"
 
@@ -7,9 +7,8 @@ namespace Payments {
 
 QString methodName(int method)
 {
-    static const QString names[MethodCount] = {QStringLiteral("现金"), QStringLiteral("微信"),
-                                               QStringLiteral("支付宝"), QStringLiteral("银行卡"),
-                                               QStringLiteral("其他")};
+    static const QString names[MethodCount] = {QStringLiteral("现金"), QStringLiteral("微信"), QStringLiteral("支付宝"),
+                                               QStringLiteral("银行卡"), QStringLiteral("其他")};
     return names[method];
 }
 
@@ -78,6 +77,13 @@ QList<QPair<QString, Money>> Tender::lines() const
 QString refusal(const Tender &tender, Money due)
 {
     const Money zero;
+    const Money paid = tender.total();
+    if (due == zero && paid != zero)
+        return QStringLiteral("总金额为零，顾客支付只可为零！");
+    if (due > zero && paid < zero)
+        return QStringLiteral("收款单据，顾客支付不可为负数！");
+    if (due < zero && paid > zero)
+        return QStringLiteral("退款单据，顾客支付不可为正数！");
     for (const Money &m : tender.amount) {
         if ((due >= zero && m < zero) || (due < zero && m > zero))
             return QStringLiteral("各项支付的正负方向必须跟应收金额一致！");
@@ -121,10 +127,9 @@ Takings takings(TDM1 *dm, const QString &condition, const Params &params)
         sums << QStringLiteral("sum(%1)").arg(column(m));
     // Held slips have taken nothing yet.
     QString where = condition.trimmed();
-    where = where.isEmpty() ? QStringLiteral("where shbj='已审核'")
-                            : where + QStringLiteral(" and shbj='已审核'");
-    const RowSet rs = dm->ADOC1->execute(
-        QStringLiteral("SELECT %1 FROM xsglz ").arg(sums.join(QLatin1Char(','))) + where, params);
+    where = where.isEmpty() ? QStringLiteral("where shbj='已审核'") : where + QStringLiteral(" and shbj='已审核'");
+    const RowSet rs =
+        dm->ADOC1->execute(QStringLiteral("SELECT %1 FROM xsglz ").arg(sums.join(QLatin1Char(','))) + where, params);
     Takings t;
     for (int m = 0; m < MethodCount; ++m)
         t.amount[m] = Money::fromVariant(rs.value(0, m));
@@ -136,7 +141,8 @@ DailyClosing dailyClosing(TDM1 *dm, const QDate &day)
     DailyClosing d;
     const Params p{{QStringLiteral("d"), day.toString(QStringLiteral("yyyy-MM-dd"))}};
     const RowSet slips = dm->ADOC1->execute(
-        QStringLiteral("SELECT hjje>=0,count(*),sum(hjje) FROM xsglz WHERE rq=:d AND shbj='已审核' GROUP BY hjje>=0"), p);
+        QStringLiteral("SELECT hjje>=0,count(*),sum(hjje) FROM xsglz WHERE rq=:d AND shbj='已审核' GROUP BY hjje>=0"),
+        p);
     for (const auto &r : slips.rows) {
         if (r.at(0).toInt()) {
             d.slips = r.at(1).toInt();

@@ -1,7 +1,7 @@
 // Other stock-in and stock-out rules.
-#include "stock/otherstock.h"
+#include "shop/otherstock.h"
 
-#include "stock/stockvaluation.h"
+#include "shop/stockvaluation.h"
 #include "store/dataset.h"
 
 namespace OtherStock {

@@ -44,8 +44,9 @@ struct Tender
     QList<QPair<QString, Money>> lines() const;
 };
 
-// Why `tender` cannot settle `due` (empty when it can): every amount goes the direction of the
-// amount due, and what is not cash never goes beyond it, since change is given only in cash.
+// Why `tender` cannot settle `due` (empty when it can): nothing is paid against nothing due, the
+// total and every amount go the direction of the amount due, and what is not cash never goes
+// beyond it, since change is given only in cash.
 QString refusal(const Tender &tender, Money due);
 // What each method keeps of the sale: cash less the change given back.
 Tender kept(const Tender &tender, Money due);

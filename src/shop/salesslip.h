@@ -2,7 +2,8 @@
 // Sales slip rules: numbering, holding, checkout posting and the clean-up of unsaved lines.
 // Plain functions over the data module; the sales slip window and the checkout dialog call them.
 
-#include "sales/payments.h"
+#include "shop/numbering.h"
+#include "shop/payments.h"
 #include "store/connection.h"
 #include "store/money.h"
 
@@ -55,12 +56,9 @@ bool linesMatchHeader(TDM1 *dm, const SlipHeader &slip);
 
 // "XS" + yyyymmdd + four digits.
 QString number(const QDate &day, int sequence);
-// Characters 11 to 14 of a slip number as an integer (0 when not a number).
-int sequenceOf(const QString &dh);
 
-enum class NextNumber { Ok, KeepOld, LimitReached };
-// The number after sequence `n` on `today`: n from 1 to 9998 gives n + 1; n ≤ 0 keeps the
-// old number; n ≥ 9999 reaches the daily limit.
+using NextNumber = DocNumbers::Next;
+// The slip number after sequence `n` on `today` (see DocNumbers::after).
 NextNumber nextNumber(int n, const QDate &today, QString *out);
 
 // The number a new slip is saved under: one past the last number created today (by creation

@@ -1,5 +1,5 @@
 // Stock valuation.
-#include "stock/stockvaluation.h"
+#include "shop/stockvaluation.h"
 
 #include "store/connection.h"
 #include "store/dataset.h"

@@ -1,5 +1,5 @@
 // Other income and expense rule.
-#include "finance/incomes.h"
+#include "shop/incomes.h"
 
 #include "store/dataset.h"
 

@@ -33,9 +33,6 @@ const Side &receivables();
 // ---- numbering ----
 
 // prefix + "yyyymmdd" + four digits.
-QString number(const QString &prefix, const QDate &day, int sequence);
-// Characters 11 to 14 of a document number as an integer (0 when they are not one).
-int sequenceOf(const QString &dh);
 
 enum class Numbering { Ok, LimitReached };
 // The number of the first debt entered next today: one past the last number (in number

@@ -1,5 +1,5 @@
 // Amount in Chinese capitals.
-#include "sales/capitals.h"
+#include "shop/capitals.h"
 
 namespace Capitals {
 

@@ -4,7 +4,7 @@
 // cost; cancelling the audit moves it back. Plain functions over a movement dataset; the two
 // lists and their dialogs call them.
 
-#include "stock/purchases.h"
+#include "shop/purchases.h"
 #include "store/money.h"
 
 #include <QString>

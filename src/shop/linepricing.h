@@ -2,7 +2,7 @@
 // Line pricing: how a goods row becomes a sales slip line at the member's discount, and the
 // slip's totals. Used by the sales slip for a scanned code and by the sales goods picker.
 
-#include "masterdata/goodslookup.h"
+#include "shop/goodslookup.h"
 #include "store/dataset.h"
 #include "store/money.h"
 
@@ -27,6 +27,20 @@ struct LinePrice
 };
 // The discounted price applies only when the goods take the discount ("打折").
 LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip);
+
+// The line again at the slip's discount (the member changed): price, amount, points and margin
+// follow; quantity and cost stay.
+LinePrice repriceLine(Money yjg, const QString &zkbj, Money sl, Money jfjs, Money cbjg, Money cbje,
+                      const SlipContext &slip);
+// A line whose quantity or price the operator changed: `je` is price × quantity as the change
+// dialog showed it; cost, points and margin follow.
+LinePrice changedLine(Money jg, Money sl, Money je, Money jfjs, Money cbjg, bool noPoints);
+
+// Re-prices every row of `lines` (AQxsc1) at the slip's discount, in one transaction; the
+// current row stays current.
+void repriceSlipLines(Dataset *lines, const SlipContext &slip);
+// Writes a changed quantity or price into the current row of `lines` (see changedLine).
+void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints);
 
 // Appends a line of quantity 1 for `goods` to `lines` (AQxsc1) and posts it.
 void appendSlipLine(Dataset *lines, const GoodsRow &goods, const SlipContext &slip);

@@ -1,0 +1,162 @@
+// Line pricing.
+#include "shop/linepricing.h"
+
+namespace {
+
+bool earnsNoPoints(const SlipContext &slip)
+{
+    return slip.memberLevel == QStringLiteral("无卡顾客");
+}
+
+Money cents(Money m)
+{
+    return m.roundedHalfEven(2);
+}
+
+} // namespace
+
+LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip)
+{
+    // One unit: the amount is the price as it stands, the cost the goods' unit cost.
+    LinePrice p = repriceLine(xj, ztbj, Money(1), jfjs, kcjg, kcjg, slip);
+    p.je = p.jg;
+    p.bcjf = earnsNoPoints(slip) ? Money() : cents(p.je * jfjs);
+    p.maoli = p.je - p.cbje;
+    return p;
+}
+
+LinePrice repriceLine(Money yjg, const QString &zkbj, Money sl, Money jfjs, Money cbjg, Money cbje,
+                      const SlipContext &slip)
+{
+    LinePrice p;
+    p.yjg = yjg;
+    p.zk = slip.zk;
+    p.jg = zkbj == QStringLiteral("打折") ? cents(yjg * slip.zk) : yjg;
+    p.je = cents(p.jg * sl);
+    p.jfjs = jfjs;
+    p.bcjf = earnsNoPoints(slip) ? Money() : cents(p.je * jfjs);
+    p.cbjg = cbjg;
+    p.cbje = cbje;
+    p.maoli = p.je - p.cbje;
+    return p;
+}
+
+LinePrice changedLine(Money jg, Money sl, Money je, Money jfjs, Money cbjg, bool noPoints)
+{
+    LinePrice p;
+    p.jg = jg;
+    p.je = je;
+    p.jfjs = jfjs;
+    p.cbjg = cbjg;
+    p.cbje = cents(cbjg * sl);
+    p.bcjf = noPoints ? Money() : cents(je * jfjs);
+    p.maoli = je - p.cbje;
+    return p;
+}
+
+void repriceSlipLines(Dataset *lines, const SlipContext &slip)
+{
+    if (!lines->active() || lines->recordCount() == 0)
+        return;
+    const int keep = lines->recNo();
+    Transaction t(lines->connection());
+    lines->disableControls();
+    try {
+        for (lines->first(); !lines->eof(); lines->next()) {
+            auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+            const LinePrice p = repriceLine(f("yjg").asMoney(), f("zkbj").asString(), f("sl").asMoney(),
+                                            f("jfjs").asMoney(), f("cbjg").asMoney(), f("cbje").asMoney(), slip);
+            lines->edit();
+            f("zk").setAsMoney(p.zk);
+            f("jg").setAsMoney(p.jg);
+            f("je").setAsMoney(p.je);
+            f("bcjf").setAsMoney(p.bcjf);
+            f("maoli").setAsMoney(p.maoli);
+            lines->post();
+        }
+        t.commit();
+    } catch (...) {
+        lines->enableControls();
+        throw;
+    }
+    if (keep >= 0)
+        lines->setRecNo(keep);
+    lines->enableControls();
+}
+
+void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
+{
+    auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+    const LinePrice p = changedLine(jg, sl, je, f("jfjs").asMoney(), f("cbjg").asMoney(), noPoints);
+    lines->edit();
+    f("sl").setAsMoney(sl);
+    f("jg").setAsMoney(p.jg);
+    f("je").setAsMoney(p.je);
+    f("cbje").setAsMoney(p.cbje);
+    f("maoli").setAsMoney(p.maoli);
+    f("bcjf").setAsMoney(p.bcjf);
+    lines->post();
+}
+
+void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
+{
+    const LinePrice p = priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip);
+    lines->append();
+    auto l = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+    l("dh").setAsString(slip.dh);
+    l("bj").setAsString(QStringLiteral("dz"));
+    l("txm").setAsString(g.txm);
+    l("ppgg").setAsString(g.ppgg);
+    l("dw").setAsString(g.dw);
+    l("zkbj").setAsString(g.ztbj);
+    l("sl").setAsMoney(Money(1));
+    l("yjg").setAsMoney(p.yjg);
+    l("zk").setAsMoney(p.zk);
+    l("jg").setAsMoney(p.jg);
+    l("je").setAsMoney(p.je);
+    l("jfjs").setAsMoney(p.jfjs);
+    l("bcjf").setAsMoney(p.bcjf);
+    l("cbjg").setAsMoney(p.cbjg);
+    l("cbje").setAsMoney(p.cbje);
+    l("maoli").setAsMoney(p.maoli);
+    l("skj").setAsInteger(slip.till);
+    lines->post();
+}
+
+SlipTotals slipTotals(Dataset *lines)
+{
+    SlipTotals t;
+    if (!lines->active())
+        return t;
+    const int sl = lines->fieldIndex(QStringLiteral("sl"));
+    const int je = lines->fieldIndex(QStringLiteral("je"));
+    const int bcjf = lines->fieldIndex(QStringLiteral("bcjf"));
+    for (int i = 0; i < lines->recordCount(); ++i) {
+        t.sl += Money::fromVariant(lines->valueAt(i, sl));
+        t.je += Money::fromVariant(lines->valueAt(i, je));
+        t.bcjf += Money::fromVariant(lines->valueAt(i, bcjf));
+    }
+    return t;
+}
+
+void openSlipLines(Dataset *lines, const QString &dh, qint64 till, const QString &condition)
+{
+    lines->sqlClear();
+    lines->sqlAdd(QStringLiteral("SELECT * FROM xsglc"));
+    lines->sqlAdd(QStringLiteral("where dh=:dh and ") + ownSlipLines(),
+                  {{QStringLiteral("dh"), dh}, {QStringLiteral("skj"), till}});
+    lines->sqlAdd(condition);
+    lines->sqlAdd(QStringLiteral("order by id"));
+    lines->open();
+}
+
+QList<qint64> slipLineIds(Dataset *lines)
+{
+    QList<qint64> ids;
+    if (!lines->active())
+        return ids;
+    const int id = lines->fieldIndex(QStringLiteral("id"));
+    for (int i = 0; i < lines->recordCount(); ++i)
+        ids << lines->valueAt(i, id).toLongLong();
+    return ids;
+}
