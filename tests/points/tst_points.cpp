@@ -304,8 +304,10 @@ void TestPoints::cancelRefusedTwiceAndWithoutMember()
     f.exec("INSERT INTO kh (bm,mc,zjf) VALUES ('8001','张三',20)");
     QTest::mouseClick(list.button("SB33"), Qt::LeftButton);
     QCOMPARE(points(f), QStringLiteral("120"));
+    f.msgs.clear();
     QTest::mouseClick(list.button("SB33"), Qt::LeftButton);
-    QCOMPARE(f.msgs.lastText(), QStringLiteral("数据已经反审！"));
+    // Asked first, then told it is taken back already.
+    QCOMPARE(f.msgs.texts(), QStringList({"确定要反审么？", "数据已经反审！"}));
     QCOMPARE(points(f), QStringLiteral("120"));
     QCOMPARE(gift(f, "Z01"), QStringLiteral("10 25"));
 }
