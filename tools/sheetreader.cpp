@@ -7,7 +7,7 @@
 //   {"sheet":"Sheet1","rows":[[cell,...],...]}
 // where a cell is null (blank), a number or a string. On failure a reason goes to stderr
 // and the exit code is 2.
-#include "shell/xlsxreader.h"
+#include "devices/xlsxreader.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 
 #include "reports/report.h"
 #include "shell/msg.h"
-#include "shell/xlsxexport.h"
+#include "devices/xlsxexport.h"
 #include "store/clock.h"
 
 #include <QDir>

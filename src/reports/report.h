@@ -5,7 +5,7 @@
 // Units are millimetres everywhere in the model and in the laid-out pages; painting maps a
 // page onto a device rectangle. Bands have fixed heights; a field's text is clipped to its box.
 
-#include "shell/printerror.h"
+#include "devices/printerror.h"
 #include "store/dataset.h"
 
 #include <QColor>

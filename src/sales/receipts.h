@@ -4,7 +4,7 @@
 
 #include "sales/receiptdata.h"
 #include "sales/receiptforms.h"
-#include "shell/receiptprinter.h"
+#include "devices/receiptprinter.h"
 
 #include <QByteArray>
 #include <QDateTime>

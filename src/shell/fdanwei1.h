@@ -2,7 +2,7 @@
 // Shop information dialog: the shop's name, print heading, contact data, footnotes of the
 // printed slips and receipts, and how checkout prints.
 
-#include "shell/receiptprinter.h"
+#include "devices/receiptprinter.h"
 
 #include <QDialog>
 

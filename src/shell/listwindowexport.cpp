@@ -2,7 +2,7 @@
 #include "shell/listwindow.h"
 
 #include "shell/msg.h"
-#include "shell/xlsxexport.h"
+#include "devices/xlsxexport.h"
 #include "store/clock.h"
 
 #include <QCoreApplication>

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "shell/xlsxexport.h"
+#include "devices/xlsxexport.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>

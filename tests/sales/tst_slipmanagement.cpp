@@ -12,8 +12,8 @@
 #include "shop/slipaudit.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
-#include "shell/xlsxexport.h"
-#include "shell/xlsxreader.h"
+#include "devices/xlsxexport.h"
+#include "devices/xlsxreader.h"
 #include "store/clock.h"
 #include "testmain.h"
 

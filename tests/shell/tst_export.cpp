@@ -2,8 +2,8 @@
 // cancelling, the dataset walk; read back through the workbook reader.
 #include "fixture.h"
 #include "masterdata/fsp1.h"
-#include "shell/xlsxexport.h"
-#include "shell/xlsxreader.h"
+#include "devices/xlsxexport.h"
+#include "devices/xlsxreader.h"
 #include "store/dm1.h"
 #include "testmain.h"
 

@@ -1,5 +1,5 @@
 // Receipt printer: devices, queues, ESC/POS framing and writing.
-#include "shell/receiptprinter.h"
+#include "devices/receiptprinter.h"
 
 #include "store/dm1.h"
 

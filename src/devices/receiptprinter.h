@@ -3,7 +3,7 @@
 // the printing service), the paper's width, the ESC/POS commands around the text, and the
 // writing of the bytes, which either all reach the printer or fail with the reason.
 
-#include "shell/printerror.h"
+#include "devices/printerror.h"
 
 #include <QByteArray>
 #include <QDateTime>

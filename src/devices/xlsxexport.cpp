@@ -1,5 +1,5 @@
 // Spreadsheet export through libxlsxwriter.
-#include "shell/xlsxexport.h"
+#include "devices/xlsxexport.h"
 
 #include "store/clock.h"
 #include "store/dataset.h"

@@ -1,5 +1,5 @@
 // Workbook reader over QuaZip and QXmlStreamReader.
-#include "shell/xlsxreader.h"
+#include "devices/xlsxreader.h"
 
 #include <QDir>
 #include <QFile>
