@@ -1,7 +1,7 @@
 // Draws the pictures that ship with Kestrelo: the navigation map's banner and flow diagram
 // and the program icon. Run it (scripts/make-pictures.sh) after changing a drawing; the PNG
 // files it writes into resources/pictures are compiled into the program.
-#include "shell/navmaplayout.h"
+#include "system/navmaplayout.h"
 
 #include <QDir>
 #include <QFont>

@@ -1,8 +1,8 @@
 // Screen lock, about box and help commands.
 #include "fixture.h"
-#include "shell/fgy1.h"
-#include "shell/flikai1.h"
-#include "shell/helpcommands.h"
+#include "system/fgy1.h"
+#include "system/flikai1.h"
+#include "system/helpcommands.h"
 #include "shell/session.h"
 #include "testmain.h"
 

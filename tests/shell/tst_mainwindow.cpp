@@ -4,7 +4,7 @@
 #include "app/ftixing1.h"
 #include "fixture.h"
 #include "sales/ftjxsd1.h"
-#include "shell/fbeifen1.h"
+#include "system/fbeifen1.h"
 #include "shell/session.h"
 #include "store/clock.h"
 #include "testmain.h"

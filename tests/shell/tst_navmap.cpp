@@ -3,8 +3,8 @@
 #include "app/fmain1.h"
 #include "app/startup.h"
 #include "fixture.h"
-#include "shell/fdaohang1.h"
-#include "shell/fdl1.h"
+#include "system/fdaohang1.h"
+#include "system/fdl1.h"
 #include "store/schema.h"
 #include "testmain.h"
 

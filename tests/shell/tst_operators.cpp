@@ -1,10 +1,10 @@
 // Operators and permissions: the operator dialog's three modes, the list's delete, the
 // permission dialog.
 #include "fixture.h"
-#include "shell/fquanxian1.h"
-#include "shell/ftjyh1.h"
-#include "shell/fyhsz1.h"
-#include "shell/operators.h"
+#include "system/fquanxian1.h"
+#include "system/ftjyh1.h"
+#include "system/fyhsz1.h"
+#include "system/operators.h"
 #include "shell/session.h"
 #include "testmain.h"
 

@@ -2,7 +2,7 @@
 // crashed program's lock is taken over, and lines a crashed run left unsaved are dropped at
 // start-up while held slips stay whole.
 #include "app/startup.h"
-#include "shell/fdl1.h"
+#include "system/fdl1.h"
 #include "shell/msg.h"
 #include "store/connection.h"
 #include "store/dblock.h"

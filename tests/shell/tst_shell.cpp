@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "fixture.h"
 #include "shell/application.h"
-#include "shell/fdl1.h"
+#include "system/fdl1.h"
 #include "shell/session.h"
 #include "testmain.h"
 

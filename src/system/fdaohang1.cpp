@@ -1,7 +1,7 @@
 // Business navigation map.
-#include "shell/fdaohang1.h"
+#include "system/fdaohang1.h"
 
-#include "shell/navmaplayout.h"
+#include "system/navmaplayout.h"
 #include "shell/pictures.h"
 
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // Clear dialog.
-#include "shell/fqingkong1.h"
+#include "system/fqingkong1.h"
 
 #include "shell/msg.h"
 #include "store/dm1.h"

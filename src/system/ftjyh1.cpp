@@ -1,8 +1,8 @@
 // Operator dialog.
-#include "shell/ftjyh1.h"
+#include "system/ftjyh1.h"
 
 #include "shell/controls.h"
-#include "shell/operators.h"
+#include "system/operators.h"
 #include "shell/session.h"
 #include "store/dm1.h"
 

@@ -1,5 +1,5 @@
 // Help commands.
-#include "shell/helpcommands.h"
+#include "system/helpcommands.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

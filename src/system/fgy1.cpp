@@ -1,5 +1,5 @@
 // About box.
-#include "shell/fgy1.h"
+#include "system/fgy1.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

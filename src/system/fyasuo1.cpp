@@ -1,5 +1,5 @@
 // Compact dialog.
-#include "shell/fyasuo1.h"
+#include "system/fyasuo1.h"
 
 #include "shell/msg.h"
 #include "store/dm1.h"

@@ -1,5 +1,5 @@
 // Operator rules.
-#include "shell/operators.h"
+#include "system/operators.h"
 
 #include "shell/msg.h"
 #include "store/dm1.h"

@@ -1,5 +1,5 @@
 // Restore dialog.
-#include "shell/fhuifu1.h"
+#include "system/fhuifu1.h"
 
 #include "shell/msg.h"
 #include "store/dm1.h"

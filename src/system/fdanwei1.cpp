@@ -1,5 +1,5 @@
 // Shop information dialog.
-#include "shell/fdanwei1.h"
+#include "system/fdanwei1.h"
 
 #include "shell/controls.h"
 #include "shell/msg.h"

@@ -1,8 +1,8 @@
 // Lock window.
-#include "shell/flikai1.h"
+#include "system/flikai1.h"
 
 #include "shell/msg.h"
-#include "shell/operators.h"
+#include "system/operators.h"
 #include "shell/session.h"
 
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 // Login window.
-#include "shell/fdl1.h"
+#include "system/fdl1.h"
 
 #include "shell/msg.h"
 #include "store/dm1.h"

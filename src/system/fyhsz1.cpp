@@ -1,12 +1,12 @@
 // Operator list.
-#include "shell/fyhsz1.h"
+#include "system/fyhsz1.h"
 
 #include "shell/controls.h"
 #include "shell/datasetmodel.h"
-#include "shell/fquanxian1.h"
-#include "shell/ftjyh1.h"
+#include "system/fquanxian1.h"
+#include "system/ftjyh1.h"
 #include "shell/msg.h"
-#include "shell/operators.h"
+#include "system/operators.h"
 #include "store/dm1.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // Backup dialog.
-#include "shell/fbeifen1.h"
+#include "system/fbeifen1.h"
 
 #include "store/clock.h"
 #include "store/dm1.h"

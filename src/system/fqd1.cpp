@@ -1,5 +1,5 @@
 // Splash window: a picture drawn by the program and the start-up label.
-#include "shell/fqd1.h"
+#include "system/fqd1.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // Permission dialog.
-#include "shell/fquanxian1.h"
+#include "system/fquanxian1.h"
 
 #include "shell/controls.h"
-#include "shell/operators.h"
+#include "system/operators.h"
 #include "store/dm1.h"
 #include "store/schema.h"
 
