@@ -324,8 +324,6 @@ void TFtjxsd1::leaveHeld()
 void TFtjxsd1::newSlip()
 {
     leaveHeld();
-    if (mode() == QStringLiteral("修改") && !dh->text().isEmpty())
-        SalesSlip::discardUnsaved(DM1, dh->text());
     releaseHeld();
     Dataset *z = DM1->AQxsz1;
     z->sqlClear();

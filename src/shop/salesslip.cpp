@@ -105,10 +105,19 @@ namespace SalesSlip {
 
 namespace {
 
-// A header that is not the sum of the lines it would post is never written.
-void refuseUnlessMatching(TDM1 *dm, const SlipHeader &slip)
+// The shown lines as the table holds them (`sl` and `je` at the given columns): a shown line
+// that is gone would be a sale short of a line, and a header that is not their sum is never
+// written.
+void refuseUnlessShown(const RowSet &lines, int slColumn, int jeColumn, const SlipHeader &slip)
 {
-    if (!linesMatchHeader(dm, slip))
+    if (lines.size() != slip.lineIds.size())
+        throw SlipRefused(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
+    Money sl, je;
+    for (const auto &r : lines.rows) {
+        sl += Money::fromVariant(r.at(slColumn));
+        je += Money::fromVariant(r.at(jeColumn));
+    }
+    if (sl != slip.hjsl || je != slip.hjje)
         throw SlipRefused(QStringLiteral("单据 %1 的合计与明细不符，未保存，请关闭窗口后重新打开！").arg(slip.dh));
 }
 
@@ -188,15 +197,11 @@ void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &
 {
     Transaction t(*dm->ADOC1);
     saveHeader(dm, slip, QStringLiteral("未审核"), operatorName, today);
-    const int present = dm->ADOC1
-                            ->execute(QStringLiteral("select count(*) from xsglc where dh=:dh and bj<>'ds' "
-                                                     "and id in (select value from json_each(:ids))"),
-                                      {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}})
-                            .value(0, 0)
-                            .toInt();
-    if (present != slip.lineIds.size())
-        throw SlipRefused(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
-    refuseUnlessMatching(dm, slip);
+    const RowSet shown =
+        dm->ADOC1->execute(QStringLiteral("select sl,je from xsglc where dh=:dh and bj<>'ds' "
+                                          "and id in (select value from json_each(:ids))"),
+                           {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
+    refuseUnlessShown(shown, 0, 1, slip);
     settleLineStates(dm, slip);
     t.commit();
 }
@@ -226,10 +231,7 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                                                   "where dh=:dh and bj<>'ds' "
                                                   "and id in (select value from json_each(:ids)) order by id"),
                                    {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
-    // A shown line that is no longer there would be a sale short of a line.
-    if (lines.size() != slip.lineIds.size())
-        throw SlipRefused(QStringLiteral("单据 %1 的明细已被改动，未保存，请关闭窗口后重新打开！").arg(slip.dh));
-    refuseUnlessMatching(dm, slip);
+    refuseUnlessShown(lines, 3, 5, slip);
     for (const auto &l : lines.rows) {
         c.exec(QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz) "
                               "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz)"),
@@ -286,20 +288,6 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
     if (beforeCommit)
         beforeCommit();
     t.commit();
-}
-
-bool linesMatchHeader(TDM1 *dm, const SlipHeader &slip)
-{
-    const RowSet rs =
-        dm->ADOC1->execute(QStringLiteral("select sl,je from xsglc where dh=:dh and bj<>'ds' "
-                                          "and id in (select value from json_each(:ids))"),
-                           {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
-    Money sl, je;
-    for (const auto &r : rs.rows) {
-        sl += Money::fromVariant(r.at(0));
-        je += Money::fromVariant(r.at(1));
-    }
-    return rs.size() == slip.lineIds.size() && sl == slip.hjsl && je == slip.hjje;
 }
 
 HeldLines keepHeldLines(TDM1 *dm, const QString &dh)

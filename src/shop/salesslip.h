@@ -51,9 +51,6 @@ HeldLines keepHeldLines(TDM1 *dm, const QString &dh);
 // lines marked for deletion come back.
 void abandonHeld(TDM1 *dm, const HeldLines &kept);
 
-// Whether the lines the slip shows add up to its header's quantity and amount.
-bool linesMatchHeader(TDM1 *dm, const SlipHeader &slip);
-
 // "XS" + yyyymmdd + four digits.
 QString number(const QDate &day, int sequence);
 
