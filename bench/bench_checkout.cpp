@@ -7,7 +7,7 @@
 #include "pairs.h"
 #include "shop/salesslip.h"
 #include "shop.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCoreApplication>
 #include <QDate>

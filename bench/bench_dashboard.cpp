@@ -5,7 +5,7 @@
 #include "sales/dashboard.h"
 #include "shop.h"
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

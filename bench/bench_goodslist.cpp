@@ -2,13 +2,13 @@
 // grid, and resident memory before opening, while open, and after closing; then the list's
 // print preview, laid out whole, and closed again.
 //   build/bench/bench_goodslist [goods]        (100000 when not given; 1000000 for a big shop)
-#include "masterdata/fsp1.h"
+#include "masterdata/goods.h"
 #include "pairs.h"
-#include "reports/fdypreview1.h"
+#include "reports/printpreview.h"
 #include "reports/listreport.h"
 #include "shell/session.h"
 #include "shop.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

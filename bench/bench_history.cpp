@@ -4,7 +4,7 @@
 //   build/bench/bench_history [rows] [--load]      (5000000 rows when not given)
 #include "pairs.h"
 #include "shop.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/history.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 //   build/bench/bench_lookup
 #include "pairs.h"
 #include "shop.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>

@@ -11,12 +11,12 @@
 //   build/bench/bench_scan
 #include "shop/goodslookup.h"
 #include "pairs.h"
-#include "sales/ftjxsd1.h"
+#include "sales/till.h"
 #include "shop/linepricing.h"
 #include "shell/session.h"
 #include "shop.h"
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QApplication>
 #include <QLineEdit>

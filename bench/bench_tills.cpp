@@ -8,7 +8,7 @@
 #include "shop/goodslookup.h"
 #include "shop/linepricing.h"
 #include "shop/salesslip.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 
 #include <QCoreApplication>

@@ -4,21 +4,21 @@
 //   kestrelo-screenshots OUTPUT-FOLDER [WIDTHxHEIGHT]
 // The frame is 1366 x 768 unless a size is given (with QT_SCALE_FACTOR=1.5 and 1280x650,
 // how a 1920 x 1080 screen at 150 % shows the program).
-#include "app/fmain1.h"
-#include "masterdata/fdr1.h"
-#include "masterdata/ftjsp1.h"
+#include "app/mainwindow.h"
+#include "masterdata/spreadsheetimport.h"
+#include "masterdata/goodseditor.h"
 #include "reports/listreport.h"
-#include "sales/ftjxsd1.h"
+#include "sales/till.h"
 #include "sales/receiptforms.h"
 #include "shell/application.h"
-#include "system/fbeifen1.h"
-#include "system/fdanwei1.h"
-#include "system/fdaohang1.h"
-#include "system/fdl1.h"
-#include "system/fyhsz1.h"
+#include "system/backup.h"
+#include "system/shopinfo.h"
+#include "system/navigationmap.h"
+#include "system/login.h"
+#include "system/operatorlist.h"
 #include "shell/msg.h"
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 
 #include <QAction>

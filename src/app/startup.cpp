@@ -1,16 +1,16 @@
 // Start-up sequence.
 #include "app/startup.h"
 
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "reports/listreport.h"
 #include "sales/receiptforms.h"
 #include "shell/application.h"
-#include "system/fdl1.h"
-#include "system/fqd1.h"
+#include "system/login.h"
+#include "system/splash.h"
 #include "shell/msg.h"
 #include "shell/session.h"
 #include "store/connection.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/serverconfig.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // Receipt printer: devices, queues, ESC/POS framing and writing.
 #include "devices/receiptprinter.h"
 
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCollator>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "store/clock.h"
 #include "store/dataset.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,13 +1,13 @@
 // Debt dialogs and the debt picker.
 #include "finance/debtdialogs.h"
 
-#include "masterdata/fyg1.h"
+#include "masterdata/employees.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shop/numbering.h"
 #include "store/clock.h"
 #include "store/dataset.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -6,7 +6,7 @@
 #include "shell/msg.h"
 #include "shop/numbering.h"
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCheckBox>
 #include <QComboBox>

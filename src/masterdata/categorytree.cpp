@@ -1,7 +1,7 @@
 // Category tree.
 #include "masterdata/categorytree.h"
 
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QHeaderView>
 #include <QStyle>

@@ -2,10 +2,10 @@
 #include "masterdata/goodspicker.h"
 
 #include "masterdata/categorytree.h"
-#include "masterdata/ftjsp1.h"
+#include "masterdata/goodseditor.h"
 #include "shell/msg.h"
 #include "shell/searchbar.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // Import from a list window.
 #include "masterdata/listimport.h"
 
-#include "masterdata/fdr1.h"
+#include "masterdata/spreadsheetimport.h"
 #include "shell/listwindow.h"
 
 void importInto(ListWindow *list, const QString &mode)

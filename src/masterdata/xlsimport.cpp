@@ -1,7 +1,7 @@
 // Spreadsheet import rules; the workbook itself is read by the separate reader program.
 #include "masterdata/xlsimport.h"
 
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QDir>
 #include <QFile>

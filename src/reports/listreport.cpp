@@ -1,7 +1,7 @@
 // List reports: the shared layout, the forms, the hand-off and the table of list reports.
 #include "reports/listreport.h"
 
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCoreApplication>
 #include <QHash>

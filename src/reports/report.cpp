@@ -1,7 +1,7 @@
 // Report engine: band layout into pages, painting and printing.
 #include "reports/report.h"
 
-#include "reports/fdypreview1.h"
+#include "reports/printpreview.h"
 
 #include <QPainter>
 #include <QPrintDialog>

@@ -1,7 +1,7 @@
 // Dashboard figures.
 #include "sales/dashboard.h"
 
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QHash>
 

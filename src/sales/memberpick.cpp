@@ -1,7 +1,7 @@
 // Member picker hand-off.
 #include "sales/memberpick.h"
 
-#include "masterdata/fkh1.h"
+#include "masterdata/members.h"
 
 void pickMember(const QString &callerTag, QWidget *parent, std::function<void(const QString &)> sink)
 {

@@ -2,7 +2,7 @@
 #include "sales/receiptforms.h"
 
 #include "shop/capitals.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "sales/receipts.h"
 
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

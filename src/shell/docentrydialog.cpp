@@ -6,7 +6,7 @@
 #include "shell/numberedit.h"
 #include "store/clock.h"
 #include "store/dataset.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 
 #include "shell/msg.h"
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 DocumentList::DocumentList(QWidget *parent) : ListWindow(parent) {}
 

@@ -3,7 +3,7 @@
 
 #include "shell/msg.h"
 #include "shell/numberedit.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 
 #include "shell/application.h"
 #include "shell/msg.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

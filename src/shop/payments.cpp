@@ -1,7 +1,7 @@
 // How a slip is paid.
 #include "shop/payments.h"
 
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 namespace Payments {
 

@@ -4,7 +4,7 @@
 #include "shop/stockvaluation.h"
 #include "store/clock.h"
 #include "store/dataset.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 namespace StockMoves {
 

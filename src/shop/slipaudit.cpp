@@ -3,7 +3,7 @@
 
 #include "shop/linepricing.h"
 #include "shop/stockvaluation.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/money.h"
 
 namespace {

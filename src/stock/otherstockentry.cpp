@@ -2,8 +2,8 @@
 #include "stock/otherstockentry.h"
 
 #include "shop/goodslookup.h"
-#include "stock/fckfx1.h"
-#include "stock/frkfx1.h"
+#include "stock/stockoutlist.h"
+#include "stock/stockinlist.h"
 
 #include <QLineEdit>
 

@@ -1,12 +1,12 @@
 // Stock line dialog base.
 #include "stock/stocklinedialog.h"
 
-#include "masterdata/fyg1.h"
+#include "masterdata/employees.h"
 #include "shop/goodslookup.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/dataset.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "store/maintenance.h"
 
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 #include "store/servercopy.h"
 

@@ -2,7 +2,7 @@
 #include "system/operators.h"
 
 #include "shell/msg.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 
 namespace Operators {

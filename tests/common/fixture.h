@@ -4,7 +4,7 @@
 
 #include "shell/msg.h"
 #include "store/connection.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

@@ -1,16 +1,16 @@
 // Debts: numbering of payables and receivables, settling and cancelling payments and receipts,
 // a credit checkout settled by receipts, the four lists with their dialogs, picker, print and
 // menu commands.
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "finance/debtpickers.h"
 #include "shop/debts.h"
-#include "finance/ffkfx1.h"
-#include "finance/fskfx1.h"
-#include "finance/fyffx1.h"
-#include "finance/fysfx1.h"
+#include "finance/supplierpayments.h"
+#include "finance/customerreceipts.h"
+#include "finance/payables.h"
+#include "finance/receivables.h"
 #include "fixture.h"
-#include "masterdata/fghs1.h"
-#include "reports/fdypreview1.h"
+#include "masterdata/suppliers.h"
+#include "reports/printpreview.h"
 #include "reports/listreport.h"
 #include "shop/salesslip.h"
 #include "shell/numberedit.h"

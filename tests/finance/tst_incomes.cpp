@@ -1,9 +1,9 @@
 // Income and expense items and other income and expense: item uniqueness, the entry dialog's
 // booking into income or expense, red expense rows, totals, default and conditional queries.
-#include "finance/fszfx1.h"
-#include "finance/fszxm1.h"
+#include "finance/incomeexpense.h"
+#include "finance/incomeexpenseitems.h"
 #include "fixture.h"
-#include "reports/fdypreview1.h"
+#include "reports/printpreview.h"
 #include "reports/listreport.h"
 #include "shell/numberedit.h"
 #include "testmain.h"

@@ -1,2 +1,2 @@
 // Must not compile: master data sits below the sales screens and may not include them.
-#include "sales/ftjxsd1.h"
+#include "sales/till.h"

@@ -1,9 +1,9 @@
 // Spreadsheet import: the rules per table, the failures that add nothing, the templates and
 // the import dialog.
 #include "fixture.h"
-#include "masterdata/fdr1.h"
+#include "masterdata/spreadsheetimport.h"
 #include "masterdata/xlsimport.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "testmain.h"
 
 #include <QApplication>

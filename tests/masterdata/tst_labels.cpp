@@ -2,12 +2,12 @@
 // back into the sales slip.
 #include "fixture.h"
 #include "masterdata/barcode.h"
-#include "masterdata/fbq1.h"
-#include "masterdata/fsp1.h"
+#include "masterdata/labeldialog.h"
+#include "masterdata/goods.h"
 #include "masterdata/goodslabels.h"
 #include "shop/goodslookup.h"
 #include "reports/report.h"
-#include "sales/ftjxsd1.h"
+#include "sales/till.h"
 #include "shell/numberedit.h"
 #include "testmain.h"
 

@@ -1,9 +1,9 @@
 // Members and member levels: list commands, editor, query, picker, levels window.
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "fixture.h"
-#include "masterdata/fdj1.h"
-#include "masterdata/fdr1.h"
-#include "masterdata/fkh1.h"
+#include "masterdata/memberlevels.h"
+#include "masterdata/spreadsheetimport.h"
+#include "masterdata/members.h"
 #include "shell/session.h"
 #include "testmain.h"
 

@@ -1,7 +1,7 @@
 // Categories and units windows with their editors.
 #include "fixture.h"
-#include "masterdata/fdw1.h"
-#include "masterdata/flb1.h"
+#include "masterdata/units.h"
+#include "masterdata/categories.h"
 #include "testmain.h"
 
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 // Open lists keep their rows when a picker on the same shared dataset closes, and show them
 // again after a backup.
-#include "app/ftixing1.h"
+#include "app/birthdayreminder.h"
 #include "fixture.h"
-#include "masterdata/fghs1.h"
-#include "masterdata/fkh1.h"
-#include "masterdata/fsp1.h"
-#include "masterdata/fyg1.h"
+#include "masterdata/suppliers.h"
+#include "masterdata/members.h"
+#include "masterdata/goods.h"
+#include "masterdata/employees.h"
 #include "masterdata/goodspicker.h"
 #include "store/maintenance.h"
 #include "testmain.h"

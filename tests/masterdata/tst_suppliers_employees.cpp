@@ -1,7 +1,7 @@
 // Suppliers and employees: lists, editors, query dialog and pickers.
 #include "fixture.h"
-#include "masterdata/fghs1.h"
-#include "masterdata/fyg1.h"
+#include "masterdata/suppliers.h"
+#include "masterdata/employees.h"
 #include "testmain.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // Gifts and points redemption: the gift editor's rules, list totals, a redemption taking
 // points and stock together, "反审" giving them back once, and saves that fail half-way.
 #include "fixture.h"
-#include "points/fduihuan1.h"
-#include "points/fzp1.h"
+#include "points/redemptions.h"
+#include "points/gifts.h"
 #include "shop/redemption.h"
 #include "shell/numberedit.h"
 #include "testmain.h"

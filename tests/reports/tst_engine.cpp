@@ -1,6 +1,6 @@
 // Report engine and print preview: layout into pages, page options, preview commands, printing.
 #include "fixture.h"
-#include "reports/fdypreview1.h"
+#include "reports/printpreview.h"
 #include "reports/report.h"
 #include "testmain.h"
 

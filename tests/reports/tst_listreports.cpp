@@ -1,7 +1,7 @@
 // List reports: the shared layout, titles, totals, re-pointing of shared forms, statistics
 // grouping and the hand-off to the modal preview.
 #include "fixture.h"
-#include "reports/fdypreview1.h"
+#include "reports/printpreview.h"
 #include "reports/listreport.h"
 #include "testmain.h"
 

@@ -2,8 +2,8 @@
 // The small shop the sales slip tests sell in: three goods, two members, one salesperson.
 
 #include "fixture.h"
-#include "sales/ftjxsd1.h"
-#include "sales/fxzxs1.h"
+#include "sales/till.h"
+#include "sales/heldslips.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,7 @@
 // A history query without a date range that would load more rows than the threshold asks
 // first; declined, the list stays as it was.
 #include "fixture.h"
-#include "sales/fxsfx1.h"
+#include "sales/salesdetails.h"
 #include "store/history.h"
 #include "testmain.h"
 

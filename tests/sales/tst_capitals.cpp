@@ -1,6 +1,6 @@
 // Amount in Chinese capitals, and the converter window.
 #include "shop/capitals.h"
-#include "sales/fntoc1.h"
+#include "sales/amountincapitals.h"
 #include "shell/msg.h"
 #include "testmain.h"
 

@@ -2,7 +2,7 @@
 // week, the edge of the week and of the 30 days, and a day before them.
 #include "fixture.h"
 #include "sales/dashboard.h"
-#include "sales/fjyzk1.h"
+#include "sales/dashboardwindow.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
 #include "testmain.h"

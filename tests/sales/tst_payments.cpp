@@ -2,9 +2,9 @@
 // receipts, "反审", the daily closing and the upgrade of slips from before.
 #include "fixture.h"
 #include "reports/report.h"
-#include "sales/frijie1.h"
-#include "sales/ftjxsd1.h"
-#include "sales/fzhaoling1.h"
+#include "sales/dailyclosing.h"
+#include "sales/till.h"
+#include "sales/checkout.h"
 #include "shop/payments.h"
 #include "sales/receiptforms.h"
 #include "sales/receipts.h"

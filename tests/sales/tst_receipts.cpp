@@ -3,7 +3,7 @@
 // receipt forms, and the slip preview.
 #include "fakedevice.h"
 #include "fixture.h"
-#include "reports/fdypreview1.h"
+#include "reports/printpreview.h"
 #include "sales/receiptforms.h"
 #include "sales/receipts.h"
 #include "testmain.h"

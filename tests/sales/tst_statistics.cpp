@@ -2,9 +2,9 @@
 // profit, the drill-down to the details, guards and the print hand-off.
 #include "fixture.h"
 #include "reports/listreport.h"
-#include "sales/fxsfx1.h"
-#include "sales/fxstj1.h"
-#include "sales/fxstj2.h"
+#include "sales/salesdetails.h"
+#include "sales/salesstatistics.h"
+#include "sales/commission.h"
 #include "shell/session.h"
 #include "testmain.h"
 

@@ -3,9 +3,9 @@
 // leaves the grid room for every column.
 #include "fixture.h"
 #include "reports/report.h"
-#include "sales/fxsfx1.h"
-#include "sales/fxstj1.h"
-#include "sales/fxstj2.h"
+#include "sales/salesdetails.h"
+#include "sales/salesstatistics.h"
+#include "sales/commission.h"
 #include "testmain.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "shop/slipaudit.h"
 #include "slipshop.h"
 #include "store/clock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // radio buttons, the receipt printer and its test receipt, keys.
 #include "fakedevice.h"
 #include "fixture.h"
-#include "system/fdanwei1.h"
+#include "system/shopinfo.h"
 #include "testmain.h"
 
 #include <QCheckBox>

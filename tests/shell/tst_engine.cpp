@@ -1,6 +1,6 @@
 // Where the data lives: the settings file beside the program chooses a PostgreSQL server,
 // and without it the program keeps to its database file.
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "fixture.h"
 #include "store/serverconfig.h"

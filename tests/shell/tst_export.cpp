@@ -1,10 +1,10 @@
 // Spreadsheet export: titles, text format, trimmed values, hidden columns, progress and
 // cancelling, the dataset walk; read back through the workbook reader.
 #include "fixture.h"
-#include "masterdata/fsp1.h"
+#include "masterdata/goods.h"
 #include "devices/xlsxexport.h"
 #include "devices/xlsxreader.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "testmain.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Screen lock, about box and help commands.
 #include "fixture.h"
-#include "system/fgy1.h"
-#include "system/flikai1.h"
+#include "system/about.h"
+#include "system/lock.h"
 #include "system/helpcommands.h"
 #include "shell/session.h"
 #include "testmain.h"

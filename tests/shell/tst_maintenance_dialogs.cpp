@@ -1,10 +1,10 @@
 // The clear, backup, restore and compact dialogs: controls, keys, file choice, messages and
 // what each leaves in the database file and the connection.
 #include "fixture.h"
-#include "system/fbeifen1.h"
-#include "system/fhuifu1.h"
-#include "system/fqingkong1.h"
-#include "system/fyasuo1.h"
+#include "system/backup.h"
+#include "system/restore.h"
+#include "system/clearing.h"
+#include "system/compaction.h"
 #include "store/maintenance.h"
 #include "testmain.h"
 

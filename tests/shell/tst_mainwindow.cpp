@@ -1,10 +1,10 @@
 // Main window: permissions, single-window rule, clock, birthday check, quitting; the list
 // framework on the birthday reminder.
-#include "app/fmain1.h"
-#include "app/ftixing1.h"
+#include "app/mainwindow.h"
+#include "app/birthdayreminder.h"
 #include "fixture.h"
-#include "sales/ftjxsd1.h"
-#include "system/fbeifen1.h"
+#include "sales/till.h"
+#include "system/backup.h"
 #include "shell/session.h"
 #include "store/clock.h"
 #include "testmain.h"

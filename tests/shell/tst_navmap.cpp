@@ -1,10 +1,10 @@
 // Business navigation map: its captions and click areas run the menu's commands under the
 // operator's permissions, and the help menu's check mark follows the window.
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "fixture.h"
-#include "system/fdaohang1.h"
-#include "system/fdl1.h"
+#include "system/navigationmap.h"
+#include "system/login.h"
 #include "store/schema.h"
 #include "testmain.h"
 

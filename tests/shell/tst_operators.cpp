@@ -1,9 +1,9 @@
 // Operators and permissions: the operator dialog's three modes, the list's delete, the
 // permission dialog.
 #include "fixture.h"
-#include "system/fquanxian1.h"
-#include "system/ftjyh1.h"
-#include "system/fyhsz1.h"
+#include "system/permissions.h"
+#include "system/operatordialog.h"
+#include "system/operatorlist.h"
 #include "system/operators.h"
 #include "shell/session.h"
 #include "testmain.h"

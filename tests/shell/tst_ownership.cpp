@@ -2,11 +2,11 @@
 // crashed program's lock is taken over, and lines a crashed run left unsaved are dropped at
 // start-up while held slips stay whole.
 #include "app/startup.h"
-#include "system/fdl1.h"
+#include "system/login.h"
 #include "shell/msg.h"
 #include "store/connection.h"
 #include "store/dblock.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 #include "testmain.h"
 

@@ -1,9 +1,9 @@
 // Application shell: start-up, login, the error handler.
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "app/startup.h"
 #include "fixture.h"
 #include "shell/application.h"
-#include "system/fdl1.h"
+#include "system/login.h"
 #include "shell/session.h"
 #include "testmain.h"
 

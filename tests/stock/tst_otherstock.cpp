@@ -1,8 +1,8 @@
 // Other stock-in and stock-out: booking at unit cost, cancelling an audit, the lists, types.
 #include "fixture.h"
 #include "shell/numberedit.h"
-#include "stock/fckfx1.h"
-#include "stock/frkfx1.h"
+#include "stock/stockoutlist.h"
+#include "stock/stockinlist.h"
 #include "shop/otherstock.h"
 #include "testmain.h"
 

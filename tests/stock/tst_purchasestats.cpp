@@ -1,10 +1,10 @@
 // Purchase statistics: grouped sums, drill-down to the purchase records, guards and the print
 // hand-off.
-#include "app/fmain1.h"
+#include "app/mainwindow.h"
 #include "fixture.h"
 #include "reports/listreport.h"
-#include "stock/fcgfx1.h"
-#include "stock/fcgtj1.h"
+#include "stock/purchaselist.h"
+#include "stock/purchasestatistics.h"
 #include "testmain.h"
 
 #include <QCheckBox>

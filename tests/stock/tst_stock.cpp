@@ -1,17 +1,17 @@
 // The current-stock window.
 #include "fixture.h"
 #include "masterdata/categorytree.h"
-#include "masterdata/fcxsp1.h"
-#include "masterdata/ftjsp2.h"
-#include "reports/fdypreview1.h"
+#include "masterdata/goodsquery.h"
+#include "masterdata/goodspicture.h"
+#include "reports/printpreview.h"
 #include "reports/listreport.h"
 #include "shell/session.h"
 #include "shop/restocking.h"
 #include "shop/stockvaluation.h"
 #include "shop/unitconversion.h"
-#include "stock/fkcfx1.h"
-#include "stock/fxgkcfx2.h"
-#include "stock/fxgkcfx3.h"
+#include "stock/currentstock.h"
+#include "stock/unitconversion.h"
+#include "stock/restocking.h"
 #include "testmain.h"
 
 #include <QApplication>

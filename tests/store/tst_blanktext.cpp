@@ -2,7 +2,7 @@
 // value, a file of the previous layout is converted on open with every row kept, and the
 // identity lookups find a blank unit as equal to a blank unit.
 #include "fixture.h"
-#include "store/dm1.h"
+#include "store/datamodule.h"
 #include "store/schema.h"
 #include "testmain.h"
 

@@ -1,0 +1,158 @@
+// Goods editor.
+#include "masterdata/goodseditor.h"
+
+#include "masterdata/units.h"
+#include "masterdata/categories.h"
+#include "masterdata/picturebox.h"
+#include "shell/msg.h"
+#include "shell/numberedit.h"
+#include "store/datamodule.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
+
+namespace {
+
+QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, std::function<void()> unit,
+                               std::function<void()> picture)
+{
+    Q_UNUSED(self);
+    QVector<EditField> f = {
+        {"Edit1",
+         "　　类别",
+         "lb",
+         EditField::Text,
+         "类别不可为空！",
+         {},
+         {},
+         0,
+         {},
+         true,
+         {},
+         category,
+         "选择商品类别"},
+        {"Edit2", "商品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
+        {"Edit3", "商品编码", "txm", EditField::Text, {}, {}, "无"},
+        {"Edit4",
+         "计量单位",
+         "dw",
+         EditField::Text,
+         "计量单位不可为空！",
+         {},
+         {},
+         0,
+         {},
+         true,
+         {},
+         unit,
+         "选择计量单位"},
+        {"Edit5", "采购单价", "jj", EditField::Number, {}, {}, "0"},
+        {"Edit6", "销售单价", "xj", EditField::Number, {}, {}, "0"},
+        {"Edit7", "数量提成", "slt", EditField::Number, {}, {}, "0"},
+        {"Edit8", "金额提成", "jet", EditField::Number, {}, {}, "0"},
+        {"Edit9", "库存数量", "kcsl", EditField::Number, {}, {}, "0"},
+        {"Edit10", "库存单价", "kcjg", EditField::Number, {}, {}, "0"},
+        {"Edit11", "积分基数", "jfjs", EditField::Number, {}, {}, "0", 0, {}, false, "1元积几分，10元积1分，填写0.1"},
+        {"Edit12", "商品描述", "ms", EditField::Text},
+        {"Edit13", "备注图片", "bz", EditField::Text, {}, {}, {}, 0, {}, false, {}, picture, "选择对应图片", false},
+    };
+    return f;
+}
+
+} // namespace
+
+TFtjsp1::TFtjsp1(const QString &mode, QWidget *parent)
+    : EditDialog(DM1->AQsp1, QStringLiteral("sp"),
+                 mode == QStringLiteral("新增") ? QStringLiteral("新增商品资料") : QStringLiteral("修改商品资料"), mode,
+                 goodsFields(
+                     this, [this] { pickCategory(); }, [this] { pickUnit(); }, [this] { pickPicture(); }),
+                 parent)
+{
+    setObjectName(QStringLiteral("Ftjsp1"));
+    Image1 = new PictureBox(this);
+    Image1->setMinimumSize(260, 260);
+    setSidePanel(Image1);
+    auto *code = qobject_cast<QLineEdit *>(field(QStringLiteral("Edit3")));
+    // The code is never blank: goods without a barcode carry "无".
+    connect(code, &QLineEdit::textChanged, this, [code](const QString &t) {
+        if (t.trimmed().isEmpty())
+            code->setText(QStringLiteral("无"));
+    });
+    auto *pic = qobject_cast<QLineEdit *>(field(QStringLiteral("Edit13")));
+    connect(pic, &QLineEdit::textChanged, this, [this](const QString &t) { Image1->showFile(t); });
+    Image1->showFile(pic->text());
+}
+
+void TFtjsp1::pickCategory()
+{
+    TFlb1 w([this](const QString &lb) { setText(QStringLiteral("Edit1"), lb); }, this);
+    w.exec();
+}
+
+void TFtjsp1::pickUnit()
+{
+    TFdw1 w(
+        QStringLiteral("tjsp"), [this](const QString &dw) { setText(QStringLiteral("Edit4"), dw); }, this);
+    w.exec();
+}
+
+void TFtjsp1::pickPicture()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("选择对应图片"), QString(),
+                                                      QStringLiteral("图像文件 (*.jpg *.jpeg *.bmp *.gif)"));
+    if (!path.isEmpty())
+        setText(QStringLiteral("Edit13"), path);
+}
+
+bool TFtjsp1::check()
+{
+    // The stock value is quantity × unit cost and must fit the range as well as its factors.
+    if (!NumberEdit::productInRange(number(QStringLiteral("Edit9")), number(QStringLiteral("Edit10")),
+                                    QStringLiteral("库存金额"), field(QStringLiteral("Edit10"))))
+        return false;
+    if (!adding())
+        return true;
+    const RowSet rs =
+        DM1->ADOC1->execute(QStringLiteral("select ppgg,txm,dw from sp where ppgg IS :p and txm IS :t and dw IS :d"),
+                            {{QStringLiteral("p"), text(QStringLiteral("Edit2")).trimmed()},
+                             {QStringLiteral("t"), text(QStringLiteral("Edit3")).trimmed()},
+                             {QStringLiteral("d"), text(QStringLiteral("Edit4")).trimmed()}});
+    if (!rs.isEmpty()) {
+        refuse(QStringLiteral("Edit3"), QStringLiteral("警告"), QStringLiteral("商品不可重复！"), true);
+        return false;
+    }
+    return true;
+}
+
+void TFtjsp1::write(Dataset *ds)
+{
+    auto set = [&](const char *col, const char *fieldName) {
+        ds->fieldByName(QLatin1String(col)).setAsString(text(QLatin1String(fieldName)).trimmed());
+    };
+    set("lb", "Edit1");
+    set("ppgg", "Edit2");
+    set("txm", "Edit3");
+    set("dw", "Edit4");
+    set("jj", "Edit5");
+    set("xj", "Edit6");
+    set("slt", "Edit7");
+    set("jet", "Edit8");
+    set("kcsl", "Edit9");
+    set("kcjg", "Edit10");
+    // The stock value always follows quantity × unit cost.
+    const Money kcje =
+        ds->fieldByName(QStringLiteral("kcsl")).asMoney() * ds->fieldByName(QStringLiteral("kcjg")).asMoney();
+    ds->fieldByName(QStringLiteral("kcje")).setAsString(kcje.toFixed2());
+    set("jfjs", "Edit11");
+    set("ms", "Edit12");
+    set("bz", "Edit13");
+    if (adding())
+        ds->fieldByName(QStringLiteral("ztbj")).setAsString(QStringLiteral("打折"));
+}
+
+void TFtjsp1::resetForNext()
+{
+    // Only the code starts again; category, unit, prices and picture stay for the next item.
+    setText(QStringLiteral("Edit3"), QString());
+    field(QStringLiteral("Edit2"))->setFocus();
+}

@@ -1,0 +1,31 @@
+// Fdj1, Ftjdj1
+// Member levels: the levels window (maintenance and chooser at once) and the level dialog.
+#pragma once
+
+#include "shell/editdialog.h"
+#include "shell/listwindow.h"
+
+// Levels window: keeps the member levels and hands the chosen one to the member editor.
+class TFdj1 : public ListWindow
+{
+    Q_OBJECT
+public:
+    // `chooser` receives the chosen level's name and discount; empty writes nothing.
+    using Chooser = std::function<void(const QString &level, const QString &discount)>;
+    explicit TFdj1(Chooser chooser = nullptr, QWidget *parent = nullptr);
+
+    void choose();
+    void addLevel();
+    void deleteLevel();
+
+private:
+    Chooser m_chooser;
+};
+
+// Level dialog: adds levels with their discount, staying open for the next.
+class TFtjdj1 : public EditDialog
+{
+    Q_OBJECT
+public:
+    explicit TFtjdj1(QWidget *parent = nullptr);
+};

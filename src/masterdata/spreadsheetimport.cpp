@@ -1,0 +1,182 @@
+// Import dialog.
+#include "masterdata/spreadsheetimport.h"
+
+#include "shell/msg.h"
+#include "store/datamodule.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+template <typename W> W *named(W *w, const QString &name, const QString &accessible)
+{
+    w->setObjectName(name);
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+} // namespace
+
+TFdr1::TFdr1(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Fdr1"));
+    setModal(true);
+    setMinimumWidth(520);
+
+    Label1 = new QLabel(QStringLiteral("步骤一、参考此文件模版制作导入源文件"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = named(new QLineEdit(this), QStringLiteral("Edit1"), QStringLiteral("模版文件"));
+    Edit1->setReadOnly(true);
+    SpeedButton1 = named(new QToolButton(this), QStringLiteral("SpeedButton1"), QStringLiteral("打开模版"));
+    SpeedButton1->setToolTip(QStringLiteral("打开模版"));
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+
+    Label2 = new QLabel(QStringLiteral("步骤二、选择正确的源文件进行导入操作"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Edit2 = named(new QLineEdit(this), QStringLiteral("Edit2"), QStringLiteral("导入源文件"));
+    SpeedButton2 = named(new QToolButton(this), QStringLiteral("SpeedButton2"), QStringLiteral("选择文件"));
+    SpeedButton2->setToolTip(QStringLiteral("选择文件"));
+    SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    Label2->setBuddy(Edit2);
+
+    BitBtn1 = named(new QPushButton(QStringLiteral("导入"), this), QStringLiteral("BitBtn1"), QStringLiteral("导入"));
+    BitBtn2 = named(new QPushButton(QStringLiteral("取消"), this), QStringLiteral("BitBtn2"), QStringLiteral("取消"));
+    // Enter belongs to the source field's own rule, never to a default button.
+    for (QPushButton *b : {BitBtn1, BitBtn2}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+
+    auto *g = new QGridLayout(this);
+    g->setContentsMargins(24, 20, 24, 16);
+    g->setVerticalSpacing(8);
+    g->addWidget(Label1, 0, 0, 1, 2);
+    g->addWidget(Edit1, 1, 0);
+    g->addWidget(SpeedButton1, 1, 1);
+    g->setRowMinimumHeight(2, 12);
+    g->addWidget(Label2, 3, 0, 1, 2);
+    g->addWidget(Edit2, 4, 0);
+    g->addWidget(SpeedButton2, 4, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    g->setRowMinimumHeight(5, 12);
+    g->addLayout(buttons, 6, 0, 1, 2);
+
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFdr1::openTemplate);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFdr1::chooseFile);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFdr1::runImport);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFdr1::cancel);
+    Edit2->installEventFilter(this);
+}
+
+void TFdr1::setup(const QString &title, const QString &mode, const QString &templatePath)
+{
+    setWindowTitle(title);
+    m_mode = mode;
+    Edit1->setText(templatePath);
+}
+
+void TFdr1::setupForMode(const QString &mode)
+{
+    setup(XlsImport::titleOf(mode), mode, XlsImport::templatePath(DM1 ? DM1->folder() : QString(), mode));
+}
+
+void TFdr1::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    Edit2->clear();
+    Edit2->setFocus();
+}
+
+void TFdr1::openTemplate()
+{
+    const QString path = Edit1->text();
+    if (path.trimmed().isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TFdr1::chooseFile()
+{
+    QFileDialog dlg(this, QStringLiteral("选择正确的源文件"), QString(), QStringLiteral("Excel文件(*.xls *.xlsx)"));
+    dlg.setObjectName(QStringLiteral("OpenDialog1"));
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    const QString current = Edit2->text().trimmed();
+    if (!current.isEmpty())
+        dlg.setDirectory(QFileInfo(current).absolutePath());
+    if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        Edit2->setText(QDir::toNativeSeparators(dlg.selectedFiles().constFirst()));
+    Edit2->setFocus();
+}
+
+void TFdr1::runImport()
+{
+    const QString source = Edit2->text();
+    if (source.trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("导入源文件不可为空！"));
+        Edit2->setFocus();
+        return;
+    }
+    // A fresh connection to the program's database file: whatever the connection was
+    // pointed at before, the rows land in the shop's own file.
+    try {
+        DM1->start();
+    } catch (const std::exception &) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("连接ACCESS失败!"));
+        return;
+    }
+    m_result = XlsImport::importSheet(m_mode, source);
+    if (m_result.ok)
+        Msg::info(QStringLiteral("提示"), QStringLiteral("批量导入成功!"));
+    else
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("批量导入失败!"));
+    emit imported(m_result);
+    if (m_result.ok)
+        accept();
+}
+
+void TFdr1::cancel()
+{
+    reject();
+}
+
+void TFdr1::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        return; // no default button
+    QDialog::keyPressEvent(e);
+}
+
+bool TFdr1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Edit2 && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            if (Edit2->text().trimmed().isEmpty())
+                chooseFile();
+            else
+                runImport();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

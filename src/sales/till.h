@@ -1,0 +1,112 @@
+// Ftjxsd1
+// Sales slip: the till. Scans add lines at the member's price; the slip is held, reopened,
+// or taken through checkout.
+#pragma once
+
+#include "masterdata/goodspicker.h"
+#include "shop/linepricing.h"
+#include "shop/salesslip.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class DatasetModel;
+class NumberEdit;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+class TFtjxsd1 : public QWidget, public SalesSlipTarget
+{
+    Q_OBJECT
+public:
+    explicit TFtjxsd1(QWidget *parent = nullptr);
+    ~TFtjxsd1() override;
+
+    // Visible fields, named as the slip names them.
+    QLineEdit *jsr, *hybm, *hymc, *ztbj, *dj, *zk, *zjf, *bz, *dhdz, *bcjf, *dh, *txm, *ppgg, *E1, *E2;
+    // Hidden fields the goods lookup fills.
+    QLineEdit *dw, *zkbj, *yjg, *cbjg, *jfjs;
+    QDateEdit *DateTimePicker1;
+    QLabel *STbj; // mode marker "新增" / "修改"
+    QTableView *DBGrid1;
+    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4;
+
+    QString mode() const;
+    SlipHeader header() const;
+    // The header row a reopened held slip is saved into.
+    qint64 heldHeaderId() const { return m_headerId; }
+
+    // SalesSlipTarget, for the sales goods picker.
+    void addPickedGoods(const GoodsRow &goods) override;
+    SlipContext slipContext() const;
+    void showTotals(const SlipTotals &totals);
+
+    // Commands.
+    void newSlip();        // 开单-F6
+    void openHeld();       // 取单-F5
+    void checkout();       // 结帐-F7
+    void hold();           // 挂单-F8
+    void addLine();        // F9
+    void deleteLine();     // F10
+    void changeQuantity(); // F11
+    void changePrice();    // F12
+    void closeSlip();      // 关闭-ESC
+    void openDrawer();     // 开钱箱-F4
+
+    // Loads a held slip (the current row of AQxsz1) into the window in mode "修改".
+    void loadHeld();
+    // After a checkout saved `slip`: ready for the next slip.
+    void afterCheckout(const SlipHeader &slip);
+    // Slip checks before hold and checkout; false (message shown) stops.
+    bool validate();
+    // Recomputes the totals from the shown lines.
+    void recomputeTotals();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void memberLookup();
+    void goodsLookup();
+    void repriceLines();
+    void showLines(const QString &condition);
+    void resetForNext(const QString &savedDh);
+    void clearGoodsFields();
+    void clearFoundGoods();
+    bool datasetsOpen();
+    bool checkMember();
+    void openEmployeePicker();
+    void openMemberPicker();
+    void openGoodsPicker();
+    void changeLine(bool quantityMode);
+    void setMode(const QString &mode);
+    void closeWindow();
+
+    DatasetModel *m_model = nullptr;
+    qint64 m_headerId = 0;
+    qint64 m_heldClaim = 0; // the held slip this window has open (one till at a time)
+    void releaseHeld();
+    // The goods the code field names, as this window looked them up; a new line is made from
+    // this, never from a shared dataset another window may have moved.
+    std::optional<GoodsRow> m_goods;
+    QStringList m_touched; // slip numbers whose unsaved lines this window may have left
+    // The saved lines of the held slip on screen as it was opened: leaving it unsaved puts
+    // them back.
+    std::optional<SalesSlip::HeldLines> m_heldLines;
+    void leaveHeld();
+    bool m_closing = false;
+    bool m_cleaned = false;
+    bool m_checkingMember = false;
+    bool m_started = false;
+    QHash<int, void (TFtjxsd1::*)()> m_keys; // F4–F12 and Esc
+};
+
+inline QPointer<TFtjxsd1> Ftjxsd1;

@@ -1,0 +1,150 @@
+// Sales slip: function keys, Enter routing and closing.
+#include "sales/till.h"
+
+#include "masterdata/employees.h"
+#include "sales/linechange.h"
+#include "sales/heldslips.h"
+#include "sales/checkout.h"
+#include "sales/memberpick.h"
+#include "sales/receipts.h"
+#include "shell/datasetmodel.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/datamodule.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---- keys and closing --------------------------------------------------------------------
+
+bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == jsr)
+            openEmployeePicker();
+        else if (watched == hybm)
+            openMemberPicker();
+        else if (watched == txm)
+            openGoodsPicker();
+        else
+            return QWidget::eventFilter(watched, event);
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn && (watched == txm || watched == hybm)) {
+        // A scan replaces what the field holds (the walk-in card "0", the last code) instead
+        // of being appended to it; after a click, once the click has placed the cursor.
+        auto *field = static_cast<QLineEdit *>(watched);
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+        else
+            field->selectAll();
+    }
+    if (event->type() == QEvent::FocusIn && watched == txm && !m_checkingMember) {
+        // Entering the code field checks the member first (once: the message box hands the
+        // focus back when it closes).
+        m_checkingMember = true;
+        const bool ok = checkMember();
+        m_checkingMember = false;
+        if (!ok)
+            return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *ke = static_cast<QKeyEvent *>(event);
+    if (auto it = m_keys.constFind(ke->key()); it != m_keys.constEnd() && ke->modifiers() == Qt::NoModifier) {
+        (this->*it.value())();
+        return true;
+    }
+    if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
+        return QWidget::eventFilter(watched, event);
+    if (watched == DBGrid1 || qobject_cast<QPushButton *>(watched))
+        return QWidget::eventFilter(watched, event);
+    if (watched == jsr) {
+        if (jsr->text().trimmed().isEmpty())
+            openEmployeePicker();
+        else
+            hybm->setFocus();
+    } else if (watched == DateTimePicker1) {
+        hybm->setFocus();
+    } else if (watched == hybm || watched == hymc) {
+        if (qobject_cast<QLineEdit *>(watched)->text().trimmed().isEmpty())
+            openMemberPicker();
+        else
+            txm->setFocus();
+    } else if (watched == txm) {
+        if (txm->text().trimmed().isEmpty())
+            openGoodsPicker();
+        else
+            addLine();
+    } else if (watched == dh) {
+        txm->setFocus();
+    } else {
+        txm->setFocus();
+    }
+    return true;
+}
+
+void TFtjxsd1::keyPressEvent(QKeyEvent *e)
+{
+    if (auto it = m_keys.constFind(e->key()); it != m_keys.constEnd() && e->modifiers() == Qt::NoModifier) {
+        (this->*it.value())();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void TFtjxsd1::openDrawer()
+{
+    try {
+        Receipts::openDrawer();
+    } catch (const PrintError &e) {
+        Msg::warn(QStringLiteral("警告"), e.message());
+    }
+}
+
+void TFtjxsd1::closeSlip()
+{
+    closeWindow();
+}
+
+void TFtjxsd1::closeWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void TFtjxsd1::closeEvent(QCloseEvent *e)
+{
+    // Unsaved lines go, lines marked for deletion come back, a reopened slip's lines are put back.
+    leaveHeld();
+    for (const QString &n : std::as_const(m_touched))
+        SalesSlip::discardUnsaved(DM1, n);
+    releaseHeld();
+    m_cleaned = true;
+    if (Fsp3) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(Fsp3->parentWidget()))
+            sub->close();
+        else
+            Fsp3->close();
+    }
+    QWidget::closeEvent(e);
+}

@@ -1,0 +1,258 @@
+// Sales slip: the lookups of member and goods, line editing, pickers and totals.
+#include "sales/till.h"
+
+#include "masterdata/employees.h"
+#include "sales/linechange.h"
+#include "sales/heldslips.h"
+#include "sales/checkout.h"
+#include "sales/memberpick.h"
+#include "sales/receipts.h"
+#include "shell/datasetmodel.h"
+#include "shell/frame.h"
+#include "shell/msg.h"
+#include "shell/session.h"
+#include "store/clock.h"
+#include "store/datamodule.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString walkIn()
+{
+    return QStringLiteral("无卡顾客");
+}
+
+// Every setText lays the text out again, and each character the scanner types looks the goods
+// up: a field is written only when its text changes.
+void put(QLineEdit *e, const QString &text)
+{
+    if (e->text() != text)
+        e->setText(text);
+}
+
+} // namespace
+
+// ---- totals ------------------------------------------------------------------------------
+
+void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
+{
+    Dataset *lines = DM1->AQxsc1;
+    if (!lines->active())
+        return;
+    appendSlipLine(lines, goods, slipContext());
+    showTotals(slipTotals(lines));
+}
+
+void TFtjxsd1::showTotals(const SlipTotals &t)
+{
+    put(E1, t.sl.toPlain());
+    put(E2, t.je.toPlain());
+    put(bcjf, t.bcjf.toPlain());
+}
+
+void TFtjxsd1::recomputeTotals()
+{
+    showTotals(slipTotals(DM1->AQxsc1));
+}
+
+void TFtjxsd1::showLines(const QString &condition)
+{
+    Dataset *q = DM1->AQxsc1;
+    q->disableControls();
+    try {
+        openSlipLines(q, dh->text(), DM1->till(), condition);
+    } catch (...) {
+        q->enableControls();
+        throw;
+    }
+    q->enableControls();
+    if (!m_touched.contains(dh->text()))
+        m_touched << dh->text();
+}
+
+// ---- lookups -----------------------------------------------------------------------------
+
+void TFtjxsd1::memberLookup()
+{
+    // A private lookup: an open member list keeps its rows.
+    const RowSet rs =
+        DM1->ADOC1->execute(QStringLiteral("SELECT mc,ztbj,dj,zk,lxdz,lxdh,zjf FROM kh WHERE bm=:bm LIMIT 2"),
+                            {{QStringLiteral("bm"), hybm->text()}});
+    if (rs.size() == 1) {
+        auto f = [&rs](int c) { return Dataset::displayText(rs.value(0, c)); };
+        hymc->setText(f(0));
+        ztbj->setText(f(1));
+        dj->setText(f(2));
+        zk->setText(f(3));
+        dhdz->setText(f(4) + f(5));
+        zjf->setText(f(6));
+    } else {
+        for (QLineEdit *e : {hymc, ztbj, dj, dhdz})
+            e->clear();
+        zk->setText(QStringLiteral("1"));
+        zjf->setText(QStringLiteral("0"));
+    }
+    repriceLines();
+}
+
+void TFtjxsd1::repriceLines()
+{
+    repriceSlipLines(DM1->AQxsc1, slipContext());
+    recomputeTotals();
+}
+
+void TFtjxsd1::goodsLookup()
+{
+    m_goods = lookUpGoods(*DM1->ADOC1, txm->text());
+    if (m_goods) {
+        put(ppgg, m_goods->ppgg);
+        put(dw, m_goods->dw);
+        put(zkbj, m_goods->ztbj);
+        put(yjg, m_goods->xj.toPlain());
+        put(cbjg, m_goods->kcjg.toPlain());
+        put(jfjs, m_goods->jfjs.toPlain());
+    } else {
+        clearFoundGoods();
+    }
+}
+
+void TFtjxsd1::clearFoundGoods()
+{
+    m_goods.reset();
+    for (QLineEdit *e : {ppgg, dw, zkbj})
+        put(e, QString());
+    for (QLineEdit *e : {yjg, cbjg, jfjs})
+        put(e, QStringLiteral("0"));
+}
+
+void TFtjxsd1::clearGoodsFields()
+{
+    txm->blockSignals(true);
+    txm->clear();
+    txm->blockSignals(false);
+    clearFoundGoods();
+}
+
+// ---- lines -------------------------------------------------------------------------------
+
+bool TFtjxsd1::checkMember()
+{
+    if (hymc->text().trimmed().isEmpty()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("会员不可为空！"));
+        hybm->setFocus();
+        return false;
+    }
+    if (ztbj->text() == QStringLiteral("不可用")) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("该会员卡不可用！"));
+        hybm->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TFtjxsd1::addLine()
+{
+    if (!datasetsOpen())
+        return;
+    if (ppgg->text().trimmed().isEmpty() || !m_goods) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
+        // The mistyped code stays in view, selected: the next scan replaces it.
+        txm->setFocus();
+        txm->selectAll();
+        return;
+    }
+    appendSlipLine(DM1->AQxsc1, *m_goods, slipContext());
+    clearGoodsFields();
+    txm->setFocus();
+    recomputeTotals();
+}
+
+void TFtjxsd1::deleteLine()
+{
+    if (!datasetsOpen())
+        return;
+    Dataset *lines = DM1->AQxsc1;
+    if (lines->recordCount() == 0) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("没有明细可删除！"));
+        return;
+    }
+    if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要删除此明细么？")))
+        return;
+    // A saved line of a reopened slip is only marked, so leaving the slip brings it back; a
+    // line rung up on this visit simply goes.
+    if (mode() == QStringLiteral("修改") &&
+        lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
+        lines->edit();
+        lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
+        lines->fieldByName(QStringLiteral("skj")).setAsInteger(DM1->till());
+        lines->post();
+        showLines(QStringLiteral("and bj<>'ds'"));
+    } else {
+        lines->remove();
+    }
+    recomputeTotals();
+}
+
+void TFtjxsd1::changeQuantity()
+{
+    changeLine(true);
+}
+
+void TFtjxsd1::changePrice()
+{
+    changeLine(false);
+}
+
+void TFtjxsd1::changeLine(bool quantityMode)
+{
+    if (!datasetsOpen())
+        return;
+    if (DM1->AQxsc1->recordCount() == 0) {
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("没有明细可修改！"));
+        return;
+    }
+    TFxgxsd1 d(quantityMode, dj->text() == walkIn(), this);
+    if (d.exec() == QDialog::Accepted)
+        recomputeTotals();
+}
+
+// ---- pickers -----------------------------------------------------------------------------
+
+void TFtjxsd1::openEmployeePicker()
+{
+    TFyg2 p(
+        QStringLiteral("tjxs"), [this](const QString &name) { jsr->setText(name); }, this);
+    p.exec();
+}
+
+void TFtjxsd1::openMemberPicker()
+{
+    pickMember(QStringLiteral("tjxs"), this, [this](const QString &card) { hybm->setText(card); });
+}
+
+void TFtjxsd1::openGoodsPicker()
+{
+    if (!checkMember())
+        return;
+    if (Fsp3) {
+        bringToFront(Fsp3);
+        return;
+    }
+    Fsp3 = new TFsp3(this);
+    showInFrame(Fsp3);
+}

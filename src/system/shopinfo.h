@@ -1,0 +1,72 @@
+// Fdanwei1
+// Shop information dialog: the shop's name, print heading, contact data, footnotes of the
+// printed slips and receipts, and how checkout prints.
+#pragma once
+
+#include "devices/receiptprinter.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TFdanwei1 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFdanwei1(QWidget *parent = nullptr);
+
+    // The print mode (danwei.dy) of each radio button, in the group's order.
+    static QList<std::pair<QString, QString>> printModes(); // {object name, dy value}
+
+    // The print mode chosen now.
+    QString chosenMode() const;
+
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12;
+    QGroupBox *GroupBox1; // "打印机设置"
+    QRadioButton *RB1;    // "并口小票"
+    QRadioButton *RB4;    // "USB口小票1"
+    QRadioButton *RB5;    // "USB口小票2"
+    QRadioButton *RB2;    // "普通单据"
+    QRadioButton *RB3;    // "不打印"
+    QPushButton *BitBtn1; // "保存"
+    QPushButton *BitBtn2; // "关闭"
+    // The receipt printer of "并口小票".
+    QGroupBox *GroupBox2; // "小票打印机"
+    QComboBox *ComboBox1; // device present, typed path, or "打印队列：" + queue
+    QPushButton *BitBtn4; // "刷新": devices plugged in since
+    QComboBox *ComboBox2; // baud rate of a serial device
+    QComboBox *ComboBox3; // paper width
+    QCheckBox *CheckBox1; // ESC/POS
+    QCheckBox *CheckBox2; // open the cash drawer after a cash sale
+    QPushButton *BitBtn3; // "测试打印"
+    // The printer the driver forms go to, chosen at the first print.
+    QLabel *Label14;
+    QPushButton *BitBtn5; // "重新选择"
+
+    // The receipt printer as the dialog shows it now.
+    ReceiptPrinter::Settings receiptPrinter() const;
+    // "测试打印": a short receipt to the printer shown; the result in a message.
+    void printTest();
+
+public slots:
+    // Writes the twelve fields and the print mode to the shop's row, says so and closes.
+    void save();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void fill();
+    QList<QLineEdit *> edits() const;
+    QRadioButton *radioFor(const QString &dy) const;
+    void listDevices(const QString &keep);
+    void updatePrinterControls();
+    QString m_driverPrinter; // danwei.dyj
+};
