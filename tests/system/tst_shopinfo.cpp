@@ -305,4 +305,4 @@ void TestShopInfo::keys()
 }
 
 KTEST_REGISTER(TestShopInfo)
-#include "tst_danwei.moc"
+#include "tst_shopinfo.moc"
