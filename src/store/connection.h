@@ -1,6 +1,6 @@
 #pragma once
-// Connection: the program's one connection to the database file, with statement binding,
-// row-set snapshots, transactions and the database error type.
+// Connection: the program's one connection to the database file or the server, with
+// statement binding, row-set snapshots, transactions and the database error type.
 
 #include "store/rowstore.h"
 
@@ -18,8 +18,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
-struct sqlite3;
-struct sqlite3_stmt;
+class Backend;
+struct TableInfo;
 
 // A database error carrying the engine's message; shown by the application's handler.
 class DbError : public std::runtime_error
@@ -105,7 +105,7 @@ public:
     void fill(const QString &sql, const Params &params, RowStore &out,
               const std::function<void(qint64)> &progress = {});
     // Prepared statements kept for reuse right now (at most MaxStatements).
-    int cachedStatements() const { return int(m_statements.size()); }
+    int cachedStatements() const;
     static constexpr int MaxStatements = 200;
     // The id given to the row of the last insert.
     qint64 lastInsertId();
@@ -139,72 +139,16 @@ signals:
     void aboutToDisconnect();
 
 private:
-    struct TableInfo
-    {
-        QStringList columns;
-        QHash<QString, ColumnKind> kinds;
-    };
     const TableInfo &tableInfo(const QString &table);
-    struct Prepared;
-    // Binds, steps and resets one statement; `row` hears each result row.
-    void run(const QString &sql, const Params &params, const std::function<void(Prepared &)> &row);
-    const QStringList &columnsOf(Prepared &p);
-    // The prepared statement for a text, prepared once and reused with new bound values;
-    // the least recently used one goes when the cache is full.
-    Prepared &statement(const QString &sql);
-    void forgetStatement(const QString &sql);
-    // A full cache of statements gives up the least recently used one that nobody is reading.
-    template <typename Cache> static void makeRoom(Cache &cache)
-    {
-        if (int(cache.size()) < MaxStatements)
-            return;
-        auto oldest = cache.end();
-        for (auto i = cache.begin(); i != cache.end(); ++i) {
-            if (!i->second->busy && (oldest == cache.end() || i->second->used < oldest->second->used))
-                oldest = i;
-        }
-        if (oldest != cache.end())
-            cache.erase(oldest);
-    }
-    void clearStatements();
-    [[noreturn]] void fail(const QString &sql);
-    // The value bound to placeholder `name`, as the engine stores it; DbError when it has none.
-    static QVariant boundValue(const Params &params, const QString &name);
-
-    // The same on a PostgreSQL server, through Qt's driver (connection_pg.cpp).
-    struct ServerQuery
-    {
-        explicit ServerQuery(const QSqlDatabase &db) : q(db) {}
-        QSqlQuery q;
-        QStringList names; // placeholder names, in order
-        quint64 used = 0;
-        bool busy = false;
-    };
-    void connectServer();
-    ServerQuery &serverQuery(const QString &sql, std::unique_ptr<ServerQuery> *own);
-    // `columns` hears the result's columns before the first row (also when there is none).
-    void serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
-                   const std::function<void(const QSqlRecord &)> &columns = {});
-    RowSet serverExecute(const QString &sql, const Params &params);
-    void serverFill(const QString &sql, const Params &params, RowStore &out,
-                    const std::function<void(qint64)> &progress);
-    TableInfo serverTableInfo(const QString &table);
 
     QString m_name;
     QString m_file;
     Engine m_engine = Engine::SQLite;
     ServerSettings m_server;
-    std::unordered_map<QString, std::unique_ptr<ServerQuery>> m_serverQueries;
-    int m_lastChanges = 0;
+    // The engine's own work: the file's or the server's backend.
+    std::unique_ptr<Backend> m_backend;
     int m_depth = 0;
-    qint64 m_lastInsertId = 0;
-    // A row went in on the server since its id was last read; lastInsertId() asks for it.
-    bool m_serverIdUnread = false;
-    QHash<QString, TableInfo> m_tables;
-    // The engine's handle under the Qt connection: statements run on it directly.
-    sqlite3 *m_db = nullptr;
-    std::unordered_map<QString, std::unique_ptr<Prepared>> m_statements;
-    quint64 m_useCount = 0;
+    QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
 };
 
 // Rolls back on destruction unless commit() was called.

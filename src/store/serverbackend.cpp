@@ -1,8 +1,10 @@
-// Connection on a PostgreSQL server: the same statements as on the file, run through Qt's
-// PostgreSQL driver, each text prepared once on the server and executed with new values.
-#include "store/connection.h"
+// Server backend: the same statements as on the file, run on a PostgreSQL server through
+// Qt's driver, each text prepared once on the server and executed with new values.
+#include "store/backend.h"
 
 #include "store/dialect.h"
+
+#include <unordered_map>
 
 #include <QSqlError>
 #include <QSqlField>
@@ -55,12 +57,63 @@ DbError failure(const QString &sql, const QSqlError &e)
     return DbError(engineMessage(e), busy);
 }
 
+struct ServerQuery
+{
+    explicit ServerQuery(const QSqlDatabase &db) : q(db) {}
+    QSqlQuery q;
+    QStringList names; // placeholder names, in order
+    quint64 used = 0;
+    bool busy = false;
+};
+
+class ServerBackend final : public Backend
+{
+public:
+    ServerBackend(const QString &name, const ServerSettings &server) : Backend(name), m_server(server) {}
+    ~ServerBackend() override { clearStatements(); }
+
+    void open() override;
+    void close(bool inTransaction) override;
+    RowSet execute(const QString &sql, const Params &params) override;
+    void fill(const QString &sql, const Params &params, RowStore &out,
+              const std::function<void(qint64)> &progress) override;
+    int exec(const QString &sql, const Params &params) override
+    {
+        run(sql, params, nullptr);
+        return m_lastChanges;
+    }
+    qint64 lastInsertId() override;
+    TableInfo tableInfo(const QString &table) override;
+    int layoutVersion() override;
+    void setLayoutVersion(int version) override;
+    void beginTransaction() override;
+    int cachedStatements() const override { return int(m_queries.size()); }
+    void clearStatements() override { m_queries.clear(); }
+
+private:
+    ServerQuery &query(const QString &sql, std::unique_ptr<ServerQuery> *own);
+    // `columns` hears the result's columns before the first row (also when there is none).
+    void run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
+             const std::function<void(const QSqlRecord &)> &columns = {});
+
+    ServerSettings m_server;
+    std::unordered_map<QString, std::unique_ptr<ServerQuery>> m_queries;
+    int m_lastChanges = 0;
+    qint64 m_lastInsertId = 0;
+    // A row went in since its id was last read; lastInsertId() asks for it.
+    bool m_idUnread = false;
+};
+
 } // namespace
 
-void Connection::connectServer()
+std::unique_ptr<Backend> makeServerBackend(const QString &name, const ServerSettings &server)
 {
-    QSqlDatabase db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    return std::make_unique<ServerBackend>(name, server);
+}
+
+void ServerBackend::open()
+{
+    QSqlDatabase db = qtDatabase(QStringLiteral("QPSQL"));
     if (!db.isValid())
         throw DbError(QStringLiteral("没有 PostgreSQL 的数据库驱动"));
     db.setHostName(m_server.host);
@@ -71,12 +124,11 @@ void Connection::connectServer()
     db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     if (!db.open())
         throw DbError(connectFailure(m_server, db.lastError().text()));
-    m_depth = 0;
     try {
         // Texts travel as UTF-8; dates and numbers are read back as the file gives them.
-        exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
-        exec(QStringLiteral("SET datestyle TO ISO"));
-        exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        exec(QStringLiteral("SET client_encoding TO 'UTF8'"), {});
+        exec(QStringLiteral("SET datestyle TO ISO"), {});
+        exec(QStringLiteral("SET client_min_messages TO WARNING"), {});
     } catch (const DbError &) {
         clearStatements();
         db.close();
@@ -84,35 +136,44 @@ void Connection::connectServer()
     }
 }
 
-Connection::ServerQuery &Connection::serverQuery(const QString &sql, std::unique_ptr<ServerQuery> *own)
+void ServerBackend::close(bool inTransaction)
+{
+    QSqlDatabase db = database();
+    if (db.isOpen() && inTransaction)
+        db.rollback();
+    clearStatements();
+    if (db.isOpen())
+        db.close();
+}
+
+ServerQuery &ServerBackend::query(const QString &sql, std::unique_ptr<ServerQuery> *own)
 {
     auto prepare = [this, &sql] {
         auto p = std::make_unique<ServerQuery>(database());
         // The whole result arrives at once: a row at a time, any other statement run while
         // the rows are read (a progress callback's, say) would silently cut the result short.
         p->q.setForwardOnly(false);
-        if (!p->q.prepare(positionalSql(Dialect::forServer(sql), &p->names)))
+        if (!p->q.prepare(positionalText(Dialect::forServer(sql), &p->names)))
             throw failure(sql, p->q.lastError());
         return p;
     };
-    auto it = m_serverQueries.find(sql);
-    if (it != m_serverQueries.end() && it->second->busy) {
+    auto it = m_queries.find(sql);
+    if (it != m_queries.end() && it->second->busy) {
         // The same text while its query is still being read: a query of its own.
         *own = prepare();
         return **own;
     }
-    if (it == m_serverQueries.end()) {
-        makeRoom(m_serverQueries);
-        it = m_serverQueries.emplace(sql, prepare()).first;
+    if (it == m_queries.end()) {
+        makeRoom(m_queries);
+        it = m_queries.emplace(sql, prepare()).first;
     }
     it->second->used = ++m_useCount;
     return *it->second;
 }
 
-void Connection::serverRun(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
+void ServerBackend::run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
                            const std::function<void(const QSqlRecord &)> &columns)
 {
-    ensureConnected();
     if (!preparable(sql)) {
         // Transaction control, settings and DDL: the server prepares none of them.
         QSqlQuery q(database());
@@ -123,13 +184,13 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
         // ("cached plan must not change result type"): after a change of layout, prepare anew.
         const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
         if (verb == QLatin1String("ALTER") || verb == QLatin1String("DROP") || verb == QLatin1String("CREATE")) {
-            for (auto it = m_serverQueries.begin(); it != m_serverQueries.end();)
-                it = it->second->busy ? std::next(it) : m_serverQueries.erase(it);
+            for (auto it = m_queries.begin(); it != m_queries.end();)
+                it = it->second->busy ? std::next(it) : m_queries.erase(it);
         }
         return;
     }
     std::unique_ptr<ServerQuery> own;
-    ServerQuery &p = serverQuery(sql, &own);
+    ServerQuery &p = query(sql, &own);
     struct Done
     {
         ServerQuery &p;
@@ -155,7 +216,7 @@ void Connection::serverRun(const QString &sql, const Params &params, const std::
             row(q);
     }
     if (!q.isSelect() && sql.trimmed().startsWith(QLatin1String("INSERT"), Qt::CaseInsensitive))
-        m_serverIdUnread = true;
+        m_idUnread = true;
 }
 
 namespace {
@@ -188,10 +249,10 @@ QVariant cellOf(const QVariant &v)
 
 } // namespace
 
-RowSet Connection::serverExecute(const QString &sql, const Params &params)
+RowSet ServerBackend::execute(const QString &sql, const Params &params)
 {
     RowSet rs;
-    serverRun(
+    run(
         sql, params,
         [&](QSqlQuery &q) {
             const int n = int(rs.columns.size());
@@ -204,12 +265,12 @@ RowSet Connection::serverExecute(const QString &sql, const Params &params)
     return rs;
 }
 
-void Connection::serverFill(const QString &sql, const Params &params, RowStore &out,
+void ServerBackend::fill(const QString &sql, const Params &params, RowStore &out,
                             const std::function<void(qint64)> &progress)
 {
     out.truncate();
     try {
-        serverRun(
+        run(
             sql, params,
             [&](QSqlQuery &q) {
                 const int n = out.columnCount();
@@ -247,7 +308,7 @@ void Connection::serverFill(const QString &sql, const Params &params, RowStore &
     }
 }
 
-Connection::TableInfo Connection::serverTableInfo(const QString &table)
+TableInfo ServerBackend::tableInfo(const QString &table)
 {
     const RowSet rs = execute(QStringLiteral("SELECT column_name, data_type FROM information_schema.columns "
                                              "WHERE table_schema=current_schema() AND table_name=:t "
@@ -269,4 +330,45 @@ Connection::TableInfo Connection::serverTableInfo(const QString &table)
         info.kinds.insert(name.toLower(), kind);
     }
     return info;
+}
+
+qint64 ServerBackend::lastInsertId()
+{
+    if (m_idUnread) {
+        m_idUnread = false;
+        // The sequence of the table the last row went into.
+        m_lastInsertId = execute(QStringLiteral("SELECT lastval()"), {}).value(0, 0).toLongLong();
+    }
+    return m_lastInsertId;
+}
+
+int ServerBackend::layoutVersion()
+{
+    const RowSet has = execute(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                                              "table_schema=current_schema() AND table_name='kestrelo_layout'"),
+                               {});
+    if (has.isEmpty())
+        return 0;
+    return execute(QStringLiteral("SELECT version FROM kestrelo_layout"), {}).value(0, 0).toInt();
+}
+
+void ServerBackend::setLayoutVersion(int version)
+{
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS kestrelo_layout (version integer NOT NULL)"), {});
+    exec(QStringLiteral("DELETE FROM kestrelo_layout"), {});
+    exec(QStringLiteral("INSERT INTO kestrelo_layout (version) VALUES (:v)"), {{QStringLiteral("v"), version}});
+}
+
+void ServerBackend::beginTransaction()
+{
+    // The tills take turns as on the file: one lock for every writing transaction, taken
+    // before anything is read, so a number claimed or a stock figure read inside stays true
+    // until the commit (and two postings never wait on each other's rows).
+    exec(QStringLiteral("BEGIN"), {});
+    try {
+        execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey), {});
+    } catch (...) {
+        exec(QStringLiteral("ROLLBACK"), {});
+        throw;
+    }
 }
