@@ -2,48 +2,49 @@
 #include "app/mainwindow.h"
 
 #include "app/birthdayreminder.h"
-#include "finance/supplierpayments.h"
 #include "finance/customerreceipts.h"
 #include "finance/incomeexpense.h"
 #include "finance/payables.h"
 #include "finance/receivables.h"
-#include "masterdata/suppliers.h"
-#include "masterdata/members.h"
-#include "masterdata/goods.h"
+#include "finance/supplierpayments.h"
 #include "masterdata/employees.h"
-#include "points/redemptions.h"
+#include "masterdata/goods.h"
+#include "masterdata/members.h"
+#include "masterdata/suppliers.h"
 #include "points/gifts.h"
+#include "points/redemptions.h"
+#include "sales/amountincapitals.h"
+#include "sales/commission.h"
+#include "sales/dailyclosing.h"
 #include "sales/dashboard.h"
 #include "sales/dashboardwindow.h"
-#include "sales/amountincapitals.h"
-#include "sales/dailyclosing.h"
-#include "sales/till.h"
 #include "sales/salesdetails.h"
-#include "sales/sliplist.h"
 #include "sales/salesstatistics.h"
-#include "sales/commission.h"
-#include "system/backup.h"
-#include "system/shopinfo.h"
-#include "system/navigationmap.h"
-#include "system/about.h"
-#include "system/restore.h"
-#include "system/lock.h"
-#include "system/clearing.h"
-#include "system/operatordialog.h"
-#include "system/compaction.h"
-#include "system/operatorlist.h"
-#include "system/helpcommands.h"
+#include "sales/sliplist.h"
+#include "sales/till.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/pictures.h"
 #include "shell/session.h"
+#include "stock/currentstock.h"
 #include "stock/purchaselist.h"
 #include "stock/purchasestatistics.h"
-#include "stock/stockoutlist.h"
-#include "stock/currentstock.h"
 #include "stock/stockinlist.h"
+#include "stock/stockoutlist.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
+#include "system/about.h"
+#include "system/backup.h"
+#include "system/clearing.h"
+#include "system/compaction.h"
+#include "system/helpcommands.h"
+#include "system/lock.h"
+#include "system/navigationmap.h"
+#include "system/operatordialog.h"
+#include "system/operatorlist.h"
+#include "system/restore.h"
+#include "system/shopinfo.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -116,7 +117,7 @@ QAction *TFmain1::addCommand(QMenu *menu, const QString &name, const QString &ca
     QAction *a = menu->addAction(caption);
     a->setObjectName(name);
     if (run)
-        connect(a, &QAction::triggered, this, [run] { run(); });
+        Command::onTriggered(a, this, [run] { run(); });
     m_commands.insert(name, a);
     if (!permission.isEmpty())
         m_permissionOf.insert(name, permission);
@@ -209,7 +210,7 @@ void TFmain1::buildMenus()
     // "退出本软件" is a menu-bar command of its own.
     QAction *n10 = menuBar()->addAction(QStringLiteral("退出本软件"));
     n10->setObjectName(QStringLiteral("N10"));
-    connect(n10, &QAction::triggered, this, [this] { close(); });
+    Command::onTriggered(n10, this, [this] { close(); });
     m_commands.insert(QStringLiteral("N10"), n10);
 }
 
@@ -241,7 +242,7 @@ void TFmain1::buildToolbar()
         btn->setAccessibleName(QString::fromUtf8(b.caption));
         btn->setAutoRaise(true);
         btn->setMinimumWidth(56);
-        connect(btn, &QToolButton::clicked, cmd, [cmd] {
+        Command::onClick(btn, cmd, [cmd] {
             if (cmd->isEnabled())
                 cmd->trigger();
         });
@@ -305,7 +306,7 @@ void TFmain1::showMap()
     QAction *mark = command(QStringLiteral("N806"));
     if (!Fdaohang1) {
         auto *map = new TFdaohang1;
-        connect(map, &TFdaohang1::commandRequested, this, &TFmain1::runCommand);
+        Command::on(map, &TFdaohang1::commandRequested, this, &TFmain1::runCommand);
         // The check mark follows the map: gone with the window, back with the next one.
         connect(map, &QObject::destroyed, mark, [mark] { mark->setChecked(false); });
         Fdaohang1 = map;

@@ -2,12 +2,13 @@
 #include "finance/debtdialogs.h"
 
 #include "masterdata/employees.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shop/numbering.h"
 #include "store/clock.h"
-#include "store/dataset.h"
 #include "store/datamodule.h"
+#include "store/dataset.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -248,9 +249,9 @@ DebtPicker::DebtPicker(const Debts::Side &side, const QVector<Search> &searches,
     BitBtn1 = button("BitBtn1", QStringLiteral("查询"));
     BitBtn2 = button("BitBtn2", QStringLiteral("选择"));
     BitBtn3 = button("BitBtn3", QStringLiteral("关闭"));
-    connect(BitBtn1, &QPushButton::clicked, this, &DebtPicker::search);
-    connect(BitBtn2, &QPushButton::clicked, this, &DebtPicker::choose);
-    connect(BitBtn3, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    Command::onClick(BitBtn1, this, &DebtPicker::search);
+    Command::onClick(BitBtn2, this, &DebtPicker::choose);
+    Command::onClick(BitBtn3, this, &ListWindow::closeWindow);
     setBottomWidget(bar);
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
@@ -309,7 +310,7 @@ bool DebtPicker::eventFilter(QObject *watched, QEvent *event)
             if (i + 1 < m_edits.size())
                 m_edits.at(i + 1)->setFocus();
             else
-                search();
+                Command::run([&] { search(); });
             return true;
         }
     }

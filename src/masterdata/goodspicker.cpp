@@ -3,6 +3,7 @@
 
 #include "masterdata/categorytree.h"
 #include "masterdata/goodseditor.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/searchbar.h"
 #include "store/datamodule.h"
@@ -33,10 +34,10 @@ GoodsPicker::GoodsPicker(QWidget *parent) : ListWindow(parent)
     BitBtn2 = m_bar->BitBtn2;
     BitBtn3 = m_bar->BitBtn3;
     setBottomWidget(m_bar);
-    connect(m_bar, &SearchBar::changed, this, &GoodsPicker::search);
-    connect(m_bar, &SearchBar::choose, this, [this] { choose(); });
-    connect(m_bar, &SearchBar::addNew, this, &GoodsPicker::addGoods);
-    connect(m_bar, &SearchBar::closeRequested, this, &ListWindow::closeWindow);
+    Command::on(m_bar, &SearchBar::changed, this, &GoodsPicker::search);
+    Command::on(m_bar, &SearchBar::choose, this, [this] { choose(); });
+    Command::on(m_bar, &SearchBar::addNew, this, &GoodsPicker::addGoods);
+    Command::on(m_bar, &SearchBar::closeRequested, this, &ListWindow::closeWindow);
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
     setWindowSize(900, 520);

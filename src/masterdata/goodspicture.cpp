@@ -2,6 +2,7 @@
 #include "masterdata/goodspicture.h"
 
 #include "masterdata/picturebox.h"
+#include "shell/command.h"
 #include "store/datamodule.h"
 
 #include <QGridLayout>
@@ -65,11 +66,11 @@ TFtjsp2::TFtjsp2(const QString &mode, QWidget *parent)
     v->addLayout(g);
     v->addWidget(Image1, 1);
     v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFtjsp2::firstRow);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFtjsp2::priorRow);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFtjsp2::nextRow);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFtjsp2::lastRow);
-    connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(BitBtn1, this, &TFtjsp2::firstRow);
+    Command::onClick(BitBtn2, this, &TFtjsp2::priorRow);
+    Command::onClick(BitBtn3, this, &TFtjsp2::nextRow);
+    Command::onClick(BitBtn4, this, &TFtjsp2::lastRow);
+    Command::onClick(BitBtn5, this, &QDialog::reject);
     connect(Edit6, &QLineEdit::textChanged, this, [this](const QString &p) { Image1->showFile(p); });
     fill();
 }

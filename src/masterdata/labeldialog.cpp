@@ -3,6 +3,7 @@
 
 #include "masterdata/goodslabels.h"
 #include "reports/report.h"
+#include "shell/command.h"
 #include "shell/editdialog.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
@@ -93,10 +94,10 @@ TFbq1::TFbq1(Dataset *goods, const QList<qint64> &selected, const QList<qint64> 
     v->addLayout(buttons);
 
     connect(RB1, &QRadioButton::toggled, this, [this] { refreshNote(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { preview(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { preview(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { generateCodes(); });
+    Command::onClick(BitBtn1, this, [this] { preview(); });
+    Command::on(Edit1, &QLineEdit::returnPressed, this, [this] { preview(); });
+    Command::onClick(BitBtn2, this, &QDialog::reject);
+    Command::onClick(BitBtn3, this, [this] { generateCodes(); });
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [](int i) { g_lastSheet = std::max(0, i); });
     setMinimumWidth(340);
     refreshNote();

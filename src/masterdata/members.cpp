@@ -1,9 +1,10 @@
 // Members.
 #include "masterdata/members.h"
 
-#include "masterdata/memberlevels.h"
 #include "masterdata/listimport.h"
+#include "masterdata/memberlevels.h"
 #include "reports/listreport.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/session.h"
 #include "store/clock.h"
@@ -426,7 +427,7 @@ bool TFcxkh1::eventFilter(QObject *watched, QEvent *event)
                 if (i + 1 < order.size())
                     order.at(i + 1)->setFocus();
                 else
-                    query();
+                    Command::run([&] { query(); });
                 return true;
             }
         }

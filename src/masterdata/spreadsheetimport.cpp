@@ -1,6 +1,7 @@
 // Import dialog.
 #include "masterdata/spreadsheetimport.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "store/datamodule.h"
 
@@ -76,10 +77,10 @@ TFdr1::TFdr1(QWidget *parent) : QDialog(parent)
     g->setRowMinimumHeight(5, 12);
     g->addLayout(buttons, 6, 0, 1, 2);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TFdr1::openTemplate);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TFdr1::chooseFile);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFdr1::runImport);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFdr1::cancel);
+    Command::onClick(SpeedButton1, this, &TFdr1::openTemplate);
+    Command::onClick(SpeedButton2, this, &TFdr1::chooseFile);
+    Command::onClick(BitBtn1, this, &TFdr1::runImport);
+    Command::onClick(BitBtn2, this, &TFdr1::cancel);
     Edit2->installEventFilter(this);
 }
 
@@ -158,7 +159,7 @@ void TFdr1::cancel()
 void TFdr1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        cancel();
+        Command::run([&] { cancel(); });
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
@@ -172,9 +173,9 @@ bool TFdr1::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             if (Edit2->text().trimmed().isEmpty())
-                chooseFile();
+                Command::run([&] { chooseFile(); });
             else
-                runImport();
+                Command::run([&] { runImport(); });
             return true;
         }
     }

@@ -1,9 +1,10 @@
 // Print preview window and its page view.
 #include "reports/printpreview.h"
 
-#include "reports/report.h"
-#include "shell/msg.h"
 #include "devices/xlsxexport.h"
+#include "reports/report.h"
+#include "shell/command.h"
+#include "shell/msg.h"
 #include "store/clock.h"
 
 #include <QDir>
@@ -210,7 +211,7 @@ TFdyPreview1::TFdyPreview1(Report *report, QWidget *parent) : QDialog(parent), m
     ZoomMenu->addAction(QStringLiteral("缩放—页宽"), this, [this] { QRPreview1->zoomToWidth(); });
     ZoomMenu->addAction(QStringLiteral("缩放—100%（实际打印效果）"), this, [this] { QRPreview1->setZoom(100); });
     ZoomMenu->addAction(QStringLiteral("缩放—50%"), this, [this] { QRPreview1->setZoom(50); });
-    connect(SB5, &QToolButton::clicked, this, [this] { ZoomMenu->popup(SB5->mapToGlobal(QPoint(0, SB5->height()))); });
+    Command::onClick(SB5, this, [this] { ZoomMenu->popup(SB5->mapToGlobal(QPoint(0, SB5->height()))); });
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -221,14 +222,13 @@ TFdyPreview1::TFdyPreview1(Report *report, QWidget *parent) : QDialog(parent), m
     connect(QRPreview1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(QRPreview1->mapToGlobal(pos)); });
 
-    connect(SB1, &QToolButton::clicked, this, [this] { QRPreview1->setPageNumber(1); });
-    connect(SB2, &QToolButton::clicked, this,
-            [this] { QRPreview1->setPageNumber(std::max(1, QRPreview1->pageNumber() - 1)); });
-    connect(SB3, &QToolButton::clicked, this, [this] { QRPreview1->setPageNumber(QRPreview1->pageNumber() + 1); });
-    connect(SB4, &QToolButton::clicked, this, [this] { QRPreview1->setPageNumber(QRPreview1->pagesAvailable()); });
-    connect(SB6, &QToolButton::clicked, this, &TFdyPreview1::printSetup);
-    connect(SB7, &QToolButton::clicked, this, &TFdyPreview1::printAll);
-    connect(SB8, &QToolButton::clicked, this, &QWidget::close);
+    Command::onClick(SB1, this, [this] { QRPreview1->setPageNumber(1); });
+    Command::onClick(SB2, this, [this] { QRPreview1->setPageNumber(std::max(1, QRPreview1->pageNumber() - 1)); });
+    Command::onClick(SB3, this, [this] { QRPreview1->setPageNumber(QRPreview1->pageNumber() + 1); });
+    Command::onClick(SB4, this, [this] { QRPreview1->setPageNumber(QRPreview1->pagesAvailable()); });
+    Command::onClick(SB6, this, &TFdyPreview1::printSetup);
+    Command::onClick(SB7, this, &TFdyPreview1::printAll);
+    Command::onClick(SB8, this, &QWidget::close);
     connect(QRPreview1, &TQRPreview::pageChanged, this, &TFdyPreview1::refreshPosition);
 
     QRPreview1->setZoom(100);
@@ -381,7 +381,7 @@ void TFdyPreview1::printAll()
 void TFdyPreview1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        close();
+        Command::run([&] { close(); });
         return;
     }
     QDialog::keyPressEvent(e);

@@ -1,9 +1,10 @@
 // Converter window.
 #include "sales/amountincapitals.h"
 
-#include "shop/capitals.h"
+#include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
+#include "shop/capitals.h"
 #include "store/money.h"
 
 #include <QGridLayout>
@@ -76,8 +77,8 @@ TFntoc1::TFntoc1(QWidget *parent) : QWidget(parent)
     setFixedSize(sizeHint());
 
     connect(Edit1, &QLineEdit::textChanged, this, &TFntoc1::amountChanged);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFntoc1::convertNow);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFntoc1::cancel);
+    Command::onClick(BitBtn1, this, &TFntoc1::convertNow);
+    Command::onClick(BitBtn2, this, &TFntoc1::cancel);
     Edit1->installEventFilter(this);
 }
 
@@ -136,7 +137,7 @@ void TFntoc1::cancel()
 void TFntoc1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        cancel();
+        Command::run([&] { cancel(); });
         return;
     }
     QWidget::keyPressEvent(e);
@@ -149,11 +150,11 @@ bool TFntoc1::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == Edit1 && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            convertNow();
+            Command::run([&] { convertNow(); });
             return true;
         }
         if (ke->key() == Qt::Key_Escape) {
-            cancel();
+            Command::run([&] { cancel(); });
             return true;
         }
         // Typed characters: digits and one "."; editing keys and shortcuts (paste) pass.

@@ -1,8 +1,9 @@
 // Checkout dialog.
 #include "sales/checkout.h"
 
-#include "sales/till.h"
 #include "sales/receipts.h"
+#include "sales/till.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
@@ -102,10 +103,10 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
         zffs->addButton(b, m);
         methods->addWidget(b);
         auto *key = new QShortcut(QKeySequence(Qt::Key_F1 + m), this);
-        connect(key, &QShortcut::activated, this, [this, m] { chooseMethod(m); });
+        Command::on(key, &QShortcut::activated, this, [this, m] { chooseMethod(m); });
     }
     zffs->button(Payments::Cash)->setChecked(true);
-    connect(zffs, &QButtonGroup::idClicked, this, &TFzhaoling1::chooseMethod);
+    Command::on(zffs, &QButtonGroup::idClicked, this, &TFzhaoling1::chooseMethod);
 
     zhpanel = new QWidget(this);
     zhpanel->setObjectName(QStringLiteral("zhpanel"));
@@ -136,10 +137,10 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
     BitBtn2 = button("BitBtn2", QStringLiteral("确定收款"));
     BitBtn3 = button("BitBtn3", QStringLiteral("预览大单241"), QStringLiteral("只可预览单据241mm"));
     BitBtn4 = button("BitBtn4", QStringLiteral("返回"));
-    connect(BitBtn1, &QPushButton::clicked, this, &TFzhaoling1::payInFull);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFzhaoling1::confirm);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFzhaoling1::preview241);
-    connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(BitBtn1, this, &TFzhaoling1::payInFull);
+    Command::onClick(BitBtn2, this, &TFzhaoling1::confirm);
+    Command::onClick(BitBtn3, this, &TFzhaoling1::preview241);
+    Command::onClick(BitBtn4, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4})
         buttons->addWidget(b);
@@ -373,7 +374,7 @@ bool TFzhaoling1::eventFilter(QObject *watched, QEvent *event)
                 zf.at(i + 1)->setFocus();
                 zf.at(i + 1)->selectAll();
             } else {
-                confirm();
+                Command::run([&] { confirm(); });
             }
             return true;
         }
@@ -382,7 +383,7 @@ bool TFzhaoling1::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
             if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                confirm();
+                Command::run([&] { confirm(); });
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {

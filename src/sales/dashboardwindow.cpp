@@ -1,6 +1,7 @@
 // Shop dashboard.
 #include "sales/dashboardwindow.h"
 
+#include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
@@ -159,9 +160,9 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     v->addLayout(buttons);
     resize(1000, 620);
 
-    connect(BB1, &QPushButton::clicked, this, &TFjyzk1::refresh);
-    connect(BB2, &QPushButton::clicked, this, &TFjyzk1::saveThreshold);
-    connect(BB3, &QPushButton::clicked, this, &TFjyzk1::closeWindow);
+    Command::onClick(BB1, this, &TFjyzk1::refresh);
+    Command::onClick(BB2, this, &TFjyzk1::saveThreshold);
+    Command::onClick(BB3, this, &TFjyzk1::closeWindow);
 }
 
 void TFjyzk1::showEvent(QShowEvent *e)

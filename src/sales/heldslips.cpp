@@ -1,6 +1,7 @@
 // Held-slip picker.
 #include "sales/heldslips.h"
 
+#include "shell/command.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -75,9 +76,9 @@ TFxzxs1::TFxzxs1(QWidget *parent) : ListWindow(parent)
     h->addWidget(BitBtn2);
     h->addWidget(BitBtn3);
     setBottomWidget(bar);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFxzxs1::query);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFxzxs1::choose);
-    connect(BitBtn3, &QPushButton::clicked, this, &ListWindow::closeWindow);
+    Command::onClick(BitBtn1, this, &TFxzxs1::query);
+    Command::onClick(BitBtn2, this, &TFxzxs1::choose);
+    Command::onClick(BitBtn3, this, &ListWindow::closeWindow);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
     setDoubleClick([this] { choose(); });
@@ -126,11 +127,11 @@ bool TFxzxs1::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (enter && watched == Edit2) {
-            query();
+            Command::run([&] { query(); });
             return true;
         }
         if (ke->key() == Qt::Key_Escape && (watched == Edit1 || watched == Edit2)) {
-            closeWindow();
+            Command::run([&] { closeWindow(); });
             return true;
         }
     }

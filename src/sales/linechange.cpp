@@ -1,6 +1,7 @@
 // Line-change dialog.
 #include "sales/linechange.h"
 
+#include "shell/command.h"
 #include "shop/linepricing.h"
 
 #include "shell/msg.h"
@@ -69,8 +70,8 @@ TFxgxsd1::TFxgxsd1(bool quantityMode, bool noPoints, QWidget *parent)
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
     }
-    connect(BitBtn1, &QPushButton::clicked, this, &TFxgxsd1::save);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(BitBtn1, this, &TFxgxsd1::save);
+    Command::onClick(BitBtn2, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
@@ -131,7 +132,7 @@ void TFxgxsd1::keyPressEvent(QKeyEvent *e)
 {
     // Esc saves (with its checks) and then closes.
     if (e->key() == Qt::Key_Escape) {
-        save();
+        Command::run([&] { save(); });
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
@@ -144,7 +145,7 @@ bool TFxgxsd1::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if ((ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) && (watched == Edit3 || watched == Edit4)) {
-            save();
+            Command::run([&] { save(); });
             return true;
         }
     }

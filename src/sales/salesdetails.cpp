@@ -2,6 +2,7 @@
 #include "sales/salesdetails.h"
 
 #include "reports/listreport.h"
+#include "shell/command.h"
 #include "shell/session.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
@@ -142,7 +143,7 @@ bool TFcxxs1::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == field(QStringLiteral("Edit3"))) {
-                query();
+                Command::run([&] { query(); });
                 return true;
             }
             if (watched == field(QStringLiteral("ComboBox1"))) {

@@ -1,11 +1,12 @@
 // Sales slip browse window.
 #include "sales/slipbrowser.h"
 
-#include "shop/payments.h"
 #include "sales/receipts.h"
+#include "shell/command.h"
 #include "shell/datasetmodel.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/payments.h"
 #include "store/datamodule.h"
 
 #include <QCloseEvent>
@@ -114,7 +115,7 @@ TFllxsd1::TFllxsd1(QWidget *parent) : QDialog(parent)
         b->setObjectName(QLatin1String(name));
         b->setAccessibleName(caption);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
+        Command::onClick(b, this, [this, f] { (this->*f)(); });
         buttons->addWidget(b);
     };
     button(BitBtn1, "BitBtn1", QStringLiteral("首单"), &TFllxsd1::firstSlip);
@@ -277,7 +278,7 @@ void TFllxsd1::print()
 void TFllxsd1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        closeFrame();
+        Command::run([&] { closeFrame(); });
         return;
     }
     QDialog::keyPressEvent(e);

@@ -3,11 +3,12 @@
 
 #include "reports/listreport.h"
 #include "sales/slipbrowser.h"
-#include "shop/payments.h"
-#include "shop/slipaudit.h"
+#include "shell/command.h"
 #include "shell/frame.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/payments.h"
+#include "shop/slipaudit.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -238,7 +239,7 @@ bool TFcxxsd1::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == field(QStringLiteral("Edit4"))) {
-                query();
+                Command::run([&] { query(); });
                 return true;
             }
             if (watched == field(QStringLiteral("ComboBox1"))) {

@@ -2,11 +2,12 @@
 #include "sales/till.h"
 
 #include "masterdata/employees.h"
-#include "sales/linechange.h"
-#include "sales/heldslips.h"
 #include "sales/checkout.h"
+#include "sales/heldslips.h"
+#include "sales/linechange.h"
 #include "sales/memberpick.h"
 #include "sales/receipts.h"
+#include "shell/command.h"
 #include "shell/datasetmodel.h"
 #include "shell/frame.h"
 #include "shell/msg.h"
@@ -103,7 +104,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         b->setToolTip(hint);
         b->setAccessibleName(hint);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, open);
+        Command::onClick(b, this, open);
         field->installEventFilter(this);
         return b;
     };
@@ -168,7 +169,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < m_model->columns().size(); ++i)
         DBGrid1->setColumnWidth(i, m_model->columns().at(i).width);
     m_model->followCursor(DBGrid1);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFtjxsd1::changeQuantity);
+    Command::on(DBGrid1, &QTableView::doubleClicked, this, &TFtjxsd1::changeQuantity);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu menu(this);
@@ -213,7 +214,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         b->setAccessibleName(QString::fromUtf8(k.caption));
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, k.run);
+        Command::onClick(b, this, k.run);
         m_keys.insert(k.key, k.run);
         *k.button = b;
         buttons->addWidget(b);

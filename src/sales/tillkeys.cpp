@@ -2,11 +2,12 @@
 #include "sales/till.h"
 
 #include "masterdata/employees.h"
-#include "sales/linechange.h"
-#include "sales/heldslips.h"
 #include "sales/checkout.h"
+#include "sales/heldslips.h"
+#include "sales/linechange.h"
 #include "sales/memberpick.h"
 #include "sales/receipts.h"
+#include "shell/command.h"
 #include "shell/datasetmodel.h"
 #include "shell/msg.h"
 #include "shell/session.h"
@@ -35,11 +36,11 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == jsr)
-            openEmployeePicker();
+            Command::run([&] { openEmployeePicker(); });
         else if (watched == hybm)
-            openMemberPicker();
+            Command::run([&] { openMemberPicker(); });
         else if (watched == txm)
-            openGoodsPicker();
+            Command::run([&] { openGoodsPicker(); });
         else
             return QWidget::eventFilter(watched, event);
         return true;
@@ -66,7 +67,7 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *ke = static_cast<QKeyEvent *>(event);
     if (auto it = m_keys.constFind(ke->key()); it != m_keys.constEnd() && ke->modifiers() == Qt::NoModifier) {
-        (this->*it.value())();
+        Command::run([&] { (this->*it.value())(); });
         return true;
     }
     if (ke->key() != Qt::Key_Return && ke->key() != Qt::Key_Enter)
@@ -75,21 +76,21 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     if (watched == jsr) {
         if (jsr->text().trimmed().isEmpty())
-            openEmployeePicker();
+            Command::run([&] { openEmployeePicker(); });
         else
             hybm->setFocus();
     } else if (watched == DateTimePicker1) {
         hybm->setFocus();
     } else if (watched == hybm || watched == hymc) {
         if (qobject_cast<QLineEdit *>(watched)->text().trimmed().isEmpty())
-            openMemberPicker();
+            Command::run([&] { openMemberPicker(); });
         else
             txm->setFocus();
     } else if (watched == txm) {
         if (txm->text().trimmed().isEmpty())
-            openGoodsPicker();
+            Command::run([&] { openGoodsPicker(); });
         else
-            addLine();
+            Command::run([&] { addLine(); });
     } else if (watched == dh) {
         txm->setFocus();
     } else {
@@ -101,7 +102,7 @@ bool TFtjxsd1::eventFilter(QObject *watched, QEvent *event)
 void TFtjxsd1::keyPressEvent(QKeyEvent *e)
 {
     if (auto it = m_keys.constFind(e->key()); it != m_keys.constEnd() && e->modifiers() == Qt::NoModifier) {
-        (this->*it.value())();
+        Command::run([&] { (this->*it.value())(); });
         return;
     }
     QWidget::keyPressEvent(e);

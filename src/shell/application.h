@@ -1,6 +1,7 @@
 #pragma once
-// Application: the QApplication whose event delivery catches database errors, says in
-// Chinese what happened and what to do, then the engine's message, and lets the program go on.
+// Application: the QApplication that says in Chinese what stopped a command and what to do,
+// then the engine's message, and lets the program go on. Commands catch their own errors
+// (shell/command.h); the catch in event delivery is the last resort for any that slip past.
 
 #include <QApplication>
 #include <exception>

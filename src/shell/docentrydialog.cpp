@@ -1,12 +1,13 @@
 // Document entry dialog base.
 #include "shell/docentrydialog.h"
 
+#include "shell/command.h"
 #include "shell/editdialog.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/clock.h"
-#include "store/dataset.h"
 #include "store/datamodule.h"
+#include "store/dataset.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,8 +34,8 @@ DocEntryDialog::DocEntryDialog(const QString &title, const QString &mode, QWidge
     m_notes = new QVBoxLayout;
     m_notes->setSpacing(2);
     QHBoxLayout *buttons = saveCloseRow(this, &m_save, &m_close);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(m_save, this, [this] { save(); });
+    Command::onClick(m_close, this, &QDialog::reject);
     auto *v = new QVBoxLayout(this);
     v->addLayout(m_form);
     v->addSpacing(6);
@@ -127,7 +128,7 @@ void DocEntryDialog::setFields(const QVector<DocField> &fields)
             b->setToolTip(f.pickerButton);
             b->setAccessibleName(f.pickerButton);
             b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QToolButton::clicked, this, [p = f.picker] { p(); });
+            Command::onClick(b, this, [p = f.picker] { p(); });
             cell->addWidget(b);
         }
         if (!f.note.isEmpty()) {
@@ -319,13 +320,13 @@ bool DocEntryDialog::eventFilter(QObject *watched, QEvent *event)
         m_lookup = QStringLiteral("sao");
     if (i >= 0 && event->type() == QEvent::MouseButtonDblClick && m_fields.at(i).picker &&
         m_fields.at(i).pickOnDoubleClick) {
-        m_fields.at(i).picker();
+        Command::run([&] { m_fields.at(i).picker(); });
         return true;
     }
     if (i >= 0 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            enter(i);
+            Command::run([&] { enter(i); });
             return true;
         }
     }

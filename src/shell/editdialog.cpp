@@ -1,6 +1,7 @@
 // Edit dialog base.
 #include "shell/editdialog.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/datamodule.h"
@@ -102,7 +103,7 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
             pick->setToolTip(hint);
             pick->setFocusPolicy(Qt::NoFocus);
             auto run = f.picker;
-            connect(pick, &QToolButton::clicked, this, [run] { run(); });
+            Command::onClick(pick, this, [run] { run(); });
             cell->addWidget(pick);
         }
         if (!f.hint.isEmpty()) {
@@ -116,8 +117,8 @@ EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, 
     }
 
     QHBoxLayout *buttons = saveCloseRow(this, &m_save, &m_close);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(m_save, this, [this] { save(); });
+    Command::onClick(m_close, this, &QDialog::reject);
     m_outer = new QHBoxLayout(this);
     auto *v = new QVBoxLayout;
     v->addLayout(m_form);
@@ -325,7 +326,7 @@ bool EditDialog::eventFilter(QObject *watched, QEvent *event)
             if (i >= 0) {
                 const EditField &f = m_fields.at(i);
                 if (f.picker && f.pickerOnEnter && text(f.name).trimmed().isEmpty()) {
-                    f.picker();
+                    Command::run([&] { f.picker(); });
                     return true;
                 }
                 // Next enabled field, or save from the last one.
@@ -333,7 +334,7 @@ bool EditDialog::eventFilter(QObject *watched, QEvent *event)
                 while (next < m_inputs.size() && !m_inputs.at(next)->isEnabled())
                     ++next;
                 if (next >= m_inputs.size())
-                    save();
+                    Command::run([&] { save(); });
                 else
                     focusField(next);
                 return true;
@@ -343,7 +344,7 @@ bool EditDialog::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonDblClick) {
         const int i = indexOf(qobject_cast<QWidget *>(watched));
         if (i >= 0 && m_fields.at(i).picker && m_fields.at(i).pickerOnEnter) {
-            m_fields.at(i).picker();
+            Command::run([&] { m_fields.at(i).picker(); });
             return true;
         }
     }

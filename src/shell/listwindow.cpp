@@ -1,8 +1,9 @@
 // List window framework.
 #include "shell/listwindow.h"
 
-#include "shell/msg.h"
 #include "devices/xlsxexport.h"
+#include "shell/command.h"
+#include "shell/msg.h"
 #include "store/clock.h"
 #include "store/history.h"
 
@@ -102,7 +103,7 @@ ListWindow::ListWindow(QWidget *parent) : QDialog(parent)
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
 
-    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &) {
+    Command::on(m_grid, &QTableView::doubleClicked, this, [this] {
         if (m_doubleClick)
             m_doubleClick();
     });
@@ -208,7 +209,7 @@ QToolButton *ListWindow::addButton(const QString &name, const QString &caption, 
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setMinimumSize(56, 50);
     b->setFocusPolicy(Qt::NoFocus);
-    connect(b, &QToolButton::clicked, this, [action] {
+    Command::onClick(b, this, [action] {
         if (action)
             action();
     });
@@ -299,7 +300,7 @@ void ListWindow::addPopup(const QString &caption, std::function<void()> action, 
 {
     QAction *a = m_popup->addAction(caption);
     a->setObjectName(name.isEmpty() ? caption : name);
-    connect(a, &QAction::triggered, this, [action] { action(); });
+    Command::onTriggered(a, this, [action] { action(); });
 }
 
 // ---- status bar --------------------------------------------------------------------------
@@ -504,7 +505,7 @@ void ListWindow::closeWindow()
 void ListWindow::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        closeWindow();
+        Command::run([&] { closeWindow(); });
         return;
     }
     QDialog::keyPressEvent(e);
@@ -515,12 +516,12 @@ bool ListWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Escape) {
-            closeWindow();
+            Command::run([&] { closeWindow(); });
             return true;
         }
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             if (m_enterRunsDoubleClick && m_doubleClick) {
-                m_doubleClick();
+                Command::run([&] { m_doubleClick(); });
                 return true;
             }
             if (m_enterAsTab) {

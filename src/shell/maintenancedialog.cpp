@@ -2,6 +2,7 @@
 #include "shell/maintenancedialog.h"
 
 #include "shell/application.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "store/datamodule.h"
 
@@ -49,8 +50,8 @@ MaintenanceDialog::MaintenanceDialog(const QString &name, const QString &title, 
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
     v->addLayout(buttons);
-    connect(BitBtn1, &QPushButton::clicked, this, &MaintenanceDialog::start);
-    connect(BitBtn2, &QPushButton::clicked, this, &MaintenanceDialog::cancel);
+    Command::onClick(BitBtn1, this, &MaintenanceDialog::start);
+    Command::onClick(BitBtn2, this, &MaintenanceDialog::cancel);
 }
 
 void MaintenanceDialog::addBodyWidget(QWidget *w)
@@ -80,7 +81,7 @@ void MaintenanceDialog::addFileChoice(const QString &caption)
     row->addWidget(m_edit);
     row->addWidget(m_browse);
     m_body->addLayout(row);
-    connect(m_browse, &QToolButton::clicked, this, [this] { browse(); });
+    Command::onClick(m_browse, this, [this] { browse(); });
     m_edit->installEventFilter(this);
 }
 
@@ -147,7 +148,7 @@ void MaintenanceDialog::cancel()
 void MaintenanceDialog::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        cancel();
+        Command::run([&] { cancel(); });
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
@@ -161,9 +162,9 @@ bool MaintenanceDialog::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (m_edit->text().trimmed().isEmpty())
-                browse();
+                Command::run([&] { browse(); });
             else
-                start();
+                Command::run([&] { start(); });
             return true;
         }
     }

@@ -1,6 +1,7 @@
 // Query dialog base.
 #include "shell/querydialog.h"
 
+#include "shell/command.h"
 #include "shell/listwindow.h"
 #include "store/clock.h"
 
@@ -86,8 +87,8 @@ QueryDialog::QueryDialog(ListWindow *list, const QVector<QueryField> &fields, co
     m_close->setObjectName(QStringLiteral("BitBtn2"));
     m_close->setAccessibleName(QStringLiteral("关闭"));
     m_close->setAutoDefault(false);
-    connect(m_query, &QPushButton::clicked, this, &QueryDialog::query);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(m_query, this, &QueryDialog::query);
+    Command::onClick(m_close, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_query);
@@ -226,7 +227,7 @@ bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
                 if (*j)
                     (*j)->setFocus();
                 else
-                    query();
+                    Command::run([&] { query(); });
                 return true;
             }
             QList<QWidget *> order = m_enterOrder;
@@ -240,7 +241,7 @@ bool QueryDialog::eventFilter(QObject *watched, QEvent *event)
                 if (i + 1 < order.size())
                     order.at(i + 1)->setFocus();
                 else
-                    query();
+                    Command::run([&] { query(); });
                 return true;
             }
         }

@@ -1,5 +1,6 @@
 // Search bar of the pickers.
 #include "shell/searchbar.h"
+#include "shell/command.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -38,9 +39,9 @@ SearchBar::SearchBar(const QString &firstCaption, const QString &secondCaption, 
     h->addWidget(BitBtn1);
     h->addWidget(BitBtn2);
     h->addWidget(BitBtn3);
-    connect(BitBtn1, &QPushButton::clicked, this, &SearchBar::choose);
-    connect(BitBtn2, &QPushButton::clicked, this, &SearchBar::addNew);
-    connect(BitBtn3, &QPushButton::clicked, this, &SearchBar::closeRequested);
+    Command::onClick(BitBtn1, this, &SearchBar::choose);
+    Command::onClick(BitBtn2, this, &SearchBar::addNew);
+    Command::onClick(BitBtn3, this, &SearchBar::closeRequested);
 }
 
 void SearchBar::clearQuietly()

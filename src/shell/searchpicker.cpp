@@ -1,5 +1,6 @@
 // Search picker.
 #include "shell/searchpicker.h"
+#include "shell/command.h"
 
 #include <QLineEdit>
 
@@ -17,13 +18,13 @@ SearchPicker::SearchPicker(Dataset *ds, const QString &table, const PickerSearch
     BitBtn2 = bar->BitBtn2;
     BitBtn3 = bar->BitBtn3;
     setBottomWidget(bar);
-    connect(bar, &SearchBar::changed, this, &SearchPicker::search);
-    connect(bar, &SearchBar::choose, this, &SearchPicker::choose);
-    connect(bar, &SearchBar::addNew, this, [this] {
+    Command::on(bar, &SearchBar::changed, this, &SearchPicker::search);
+    Command::on(bar, &SearchBar::choose, this, &SearchPicker::choose);
+    Command::on(bar, &SearchBar::addNew, this, [this] {
         if (m_add)
             m_add();
     });
-    connect(bar, &SearchBar::closeRequested, this, &ListWindow::closeWindow);
+    Command::on(bar, &SearchBar::closeRequested, this, &ListWindow::closeWindow);
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
     setWindowSize(860, 480);

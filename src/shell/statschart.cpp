@@ -1,6 +1,7 @@
 // Statistics chart.
 #include "shell/statschart.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "store/dataset.h"
 
@@ -84,7 +85,7 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
     auto *series = new QHorizontalBarSeries;
     series->append(set);
     series->setBarWidth(0.7);
-    connect(set, &QBarSet::clicked, this, [this](int index) { clickBar(int(m_bars.size()) - 1 - index); });
+    Command::on(set, &QBarSet::clicked, this, [this](int index) { clickBar(int(m_bars.size()) - 1 - index); });
     auto *chart = new QChart;
     chart->addSeries(series);
     chart->legend()->hide();

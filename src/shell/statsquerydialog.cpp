@@ -1,5 +1,6 @@
 // Statistics query dialog.
 #include "shell/statsquerydialog.h"
+#include "shell/command.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -86,7 +87,7 @@ bool StatsQueryDialog::eventFilter(QObject *watched, QEvent *event)
                 }
             }
             if (watched == field(m_spec.submitField)) {
-                query();
+                Command::run([&] { query(); });
                 return true;
             }
             if (watched == field(m_fields.at(m_spec.typeField).name)) {

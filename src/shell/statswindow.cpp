@@ -1,6 +1,7 @@
 // Statistics window base.
 #include "shell/statswindow.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/session.h"
 
@@ -49,7 +50,7 @@ void StatsWindow::declareChart(const QStringList &labelColumns, const QString &a
     m_chartAmount = amountColumn;
     m_chart = new StatsChartView(this);
     setLowerWidget(m_chart, 220);
-    connect(m_chart, &StatsChartView::rowClicked, this, [this](int row) {
+    Command::on(m_chart, &StatsChartView::rowClicked, this, [this](int row) {
         if (!dataset()->active() || row >= dataset()->recordCount())
             return;
         dataset()->setRecNo(row);

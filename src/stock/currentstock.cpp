@@ -2,13 +2,14 @@
 #include "stock/currentstock.h"
 
 #include "masterdata/categorytree.h"
-#include "masterdata/goodsquery.h"
 #include "masterdata/goodspicture.h"
+#include "masterdata/goodsquery.h"
 #include "reports/listreport.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/session.h"
-#include "stock/unitconversion.h"
 #include "stock/restocking.h"
+#include "stock/unitconversion.h"
 #include "store/connection.h"
 #include "store/datamodule.h"
 
@@ -61,10 +62,10 @@ TFkcfx1::TFkcfx1(QWidget *parent) : ListWindow(parent)
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     QAction *n3 = PopupMenu2->addAction(QStringLiteral("1、不带库存价打印"));
     n3->setObjectName(QStringLiteral("N3"));
-    connect(n3, &QAction::triggered, this, [this] { printWithoutPrices(); });
+    Command::onTriggered(n3, this, [this] { printWithoutPrices(); });
     QAction *n4 = PopupMenu2->addAction(QStringLiteral("2、带库存价打印"));
     n4->setObjectName(QStringLiteral("N4"));
-    connect(n4, &QAction::triggered, this, [this] { printWithPrices(); });
+    Command::onTriggered(n4, this, [this] { printWithPrices(); });
 
     addPopup(
         QStringLiteral("单位换算"), [this] { convertUnits(); }, QStringLiteral("N1"));

@@ -2,6 +2,7 @@
 #include "stock/restocking.h"
 
 #include "masterdata/suppliers.h"
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
@@ -65,9 +66,9 @@ TFxgkcfx3::TFxgkcfx3(QWidget *parent) : QDialog(parent)
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
     }
-    connect(BitBtn1, &QPushButton::clicked, this, &TFxgkcfx3::save);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFxgkcfx3::pickSupplier);
+    Command::onClick(BitBtn1, this, &TFxgkcfx3::save);
+    Command::onClick(BitBtn2, this, &QDialog::reject);
+    Command::onClick(BitBtn3, this, &TFxgkcfx3::pickSupplier);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
@@ -131,7 +132,7 @@ bool TFxgkcfx3::save()
 bool TFxgkcfx3::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == Edit1) {
-        pickSupplier();
+        Command::run([&] { pickSupplier(); });
         return true;
     }
     if (event->type() != QEvent::KeyPress)
@@ -141,13 +142,13 @@ bool TFxgkcfx3::eventFilter(QObject *watched, QEvent *event)
         return QDialog::eventFilter(watched, event);
     if (watched == Edit1) {
         if (Edit1->text().trimmed().isEmpty())
-            pickSupplier();
+            Command::run([&] { pickSupplier(); });
         else
             Edit5->setFocus();
     } else if (watched == Edit2 || watched == Edit3 || watched == Edit4) {
         Edit5->setFocus();
     } else if (watched == Edit5) {
-        save();
+        Command::run([&] { save(); });
     } else {
         return QDialog::eventFilter(watched, event);
     }

@@ -1,6 +1,7 @@
 // Unit-conversion dialog.
 #include "stock/unitconversion.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shop/goodslookup.h"
@@ -83,9 +84,9 @@ TFxgkcfx2::TFxgkcfx2(TFkcfx1 *stock, QWidget *parent) : QDialog(parent), m_stock
         b->setAccessibleName(b->text());
         b->setAutoDefault(false);
     }
-    connect(BitBtn1, &QPushButton::clicked, this, &TFxgkcfx2::save);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFxgkcfx2::pickGoods);
+    Command::onClick(BitBtn1, this, &TFxgkcfx2::save);
+    Command::onClick(BitBtn2, this, &QDialog::reject);
+    Command::onClick(BitBtn3, this, &TFxgkcfx2::pickGoods);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -188,7 +189,7 @@ bool TFxgkcfx2::save()
 bool TFxgkcfx2::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == Edit5) {
-        pickGoods();
+        Command::run([&] { pickGoods(); });
         return true;
     }
     if (event->type() != QEvent::KeyPress)
@@ -200,7 +201,7 @@ bool TFxgkcfx2::eventFilter(QObject *watched, QEvent *event)
         Edit5->setFocus();
     } else if (watched == Edit5) {
         if (Edit6->text().trimmed().isEmpty())
-            pickGoods();
+            Command::run([&] { pickGoods(); });
         else
             Edit8->setFocus();
     } else if (watched == Edit6 || watched == Edit7) {
@@ -208,7 +209,7 @@ bool TFxgkcfx2::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == Edit8) {
         Edit9->setFocus();
     } else if (watched == Edit9 || watched == Edit10) {
-        save();
+        Command::run([&] { save(); });
     } else {
         return QDialog::eventFilter(watched, event);
     }

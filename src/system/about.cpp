@@ -1,5 +1,6 @@
 // About box.
 #include "system/about.h"
+#include "shell/command.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,5 +85,5 @@ TFgy1::TFgy1(QWidget *parent) : QDialog(parent)
     // Sized once to its contents, so no caption is clipped whatever the font.
     setFixedSize(sizeHint());
 
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    Command::onClick(BitBtn1, this, &QDialog::accept);
 }

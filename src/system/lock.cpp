@@ -1,9 +1,10 @@
 // Lock window.
 #include "system/lock.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
-#include "system/operators.h"
 #include "shell/session.h"
+#include "system/operators.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -66,8 +67,8 @@ TFlikai1::TFlikai1(QWidget *parent) : QDialog(parent)
     // Sized once to its contents, so no caption is clipped whatever the font.
     setFixedSize(sizeHint());
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFlikai1::unlock);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFlikai1::endRequest);
+    Command::onClick(BitBtn1, this, &TFlikai1::unlock);
+    Command::onClick(BitBtn2, this, &TFlikai1::endRequest);
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 }
@@ -128,7 +129,7 @@ bool TFlikai1::eventFilter(QObject *watched, QEvent *event)
         if (ke->key() == Qt::Key_F4 && (ke->modifiers() & Qt::AltModifier))
             return true;
         if (watched == Edit2 && (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)) {
-            unlock();
+            Command::run([&] { unlock(); });
             return true;
         }
     }

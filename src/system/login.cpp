@@ -1,6 +1,7 @@
 // Login window.
 #include "system/login.h"
 
+#include "shell/command.h"
 #include "shell/msg.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
@@ -55,8 +56,8 @@ TFdl1::TFdl1(QWidget *parent) : QDialog(parent)
     g->addWidget(SpeedButton1, 3, 1);
     g->addWidget(SpeedButton2, 3, 2);
 
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFdl1::ok);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TFdl1::cancel);
+    Command::onClick(SpeedButton1, this, &TFdl1::ok);
+    Command::onClick(SpeedButton2, this, &TFdl1::cancel);
     // The window sees keys before its controls, also in the dropped-down list.
     ComboBox1->installEventFilter(this);
     ComboBox1->view()->installEventFilter(this);
@@ -147,7 +148,7 @@ void TFdl1::closeEvent(QCloseEvent *e)
 void TFdl1::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Escape) {
-        cancel();
+        Command::run([&] { cancel(); });
         return;
     }
     if (e->key() == Qt::Key_F4 && (e->modifiers() & Qt::AltModifier))
@@ -164,7 +165,7 @@ bool TFdl1::eventFilter(QObject *watched, QEvent *event)
         const bool enter = ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
         if (ke->key() == Qt::Key_Escape) {
             ComboBox1->hidePopup();
-            cancel();
+            Command::run([&] { cancel(); });
             return true;
         }
         if (ke->key() == Qt::Key_F4 && (ke->modifiers() & Qt::AltModifier))
@@ -174,7 +175,7 @@ bool TFdl1::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (enter && watched == Edit1) {
-            ok();
+            Command::run([&] { ok(); });
             return true;
         }
     }

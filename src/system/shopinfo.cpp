@@ -1,6 +1,7 @@
 // Shop information dialog.
 #include "system/shopinfo.h"
 
+#include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
 #include "store/clock.h"
@@ -170,9 +171,9 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
         g->addWidget(Label14, 5, 0);
         g->addWidget(BitBtn5, 5, 1, Qt::AlignLeft);
     }
-    connect(BitBtn4, &QPushButton::clicked, this, [this] { listDevices(ComboBox1->currentText()); });
-    connect(BitBtn3, &QPushButton::clicked, this, &TFdanwei1::printTest);
-    connect(BitBtn5, &QPushButton::clicked, this, [this] {
+    Command::onClick(BitBtn4, this, [this] { listDevices(ComboBox1->currentText()); });
+    Command::onClick(BitBtn3, this, &TFdanwei1::printTest);
+    Command::onClick(BitBtn5, this, [this] {
         m_driverPrinter.clear();
         updatePrinterControls();
     });
@@ -204,8 +205,8 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
         previous = w;
     }
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFdanwei1::save);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    Command::onClick(BitBtn1, this, &TFdanwei1::save);
+    Command::onClick(BitBtn2, this, &QDialog::reject);
 }
 
 QList<QLineEdit *> TFdanwei1::edits() const

@@ -1,10 +1,12 @@
 // Application shell: start-up, login, the error handler.
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "devices/printerror.h"
 #include "fixture.h"
 #include "shell/application.h"
-#include "system/login.h"
+#include "shell/command.h"
 #include "shell/session.h"
+#include "system/login.h"
 #include "testmain.h"
 
 #include <QAbstractItemView>
@@ -30,6 +32,8 @@ private slots:
     void altF4AndCloseAreSwallowed();
     void databaseErrorIsShownAndProgramGoesOn();
     void busyDatabaseSaysSoFirst();
+    void commandStopsAtItsOwnError_data();
+    void commandStopsAtItsOwnError();
     void mainWindowTitleAndSession();
 };
 
@@ -214,6 +218,50 @@ void TestShell::busyDatabaseSaysSoFirst()
     QCOMPARE(f.msgs.last().title, QStringLiteral("Kestrelo软件通用行业版"));
     QVERIFY2(f.msgs.lastText().startsWith("数据库正忙，请稍后再试！\n\n"), qPrintable(f.msgs.lastText()));
     QCOMPARE(f.count("lb", "lb='饮料'"), 0);
+}
+
+void TestShell::commandStopsAtItsOwnError_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("database") << 0 << int(Msg::Icon::Stop) << Session::AppTitle
+                              << QStringLiteral("数据库操作失败，本次操作没有保存！\n\n");
+    QTest::newRow("printer") << 1 << int(Msg::Icon::Warning) << QStringLiteral("警告")
+                             << QStringLiteral("小票打印机 /dev/usb/lp0 没有响应，请检查纸张和电源！");
+    QTest::newRow("program") << 2 << int(Msg::Icon::Stop) << Session::AppTitle
+                             << QStringLiteral("程序出错，本次操作没有完成！\n\nbad index");
+}
+
+// A button's command catches what it throws: click() emits without event delivery, so no
+// catch of the application's stands between the error and this test.
+void TestShell::commandStopsAtItsOwnError()
+{
+    QFETCH(int, kind);
+    Fixture f;
+    QPushButton b;
+    int after = 0;
+    Command::onClick(&b, &b, [&] {
+        Transaction t(f.db());
+        f.exec("INSERT INTO lb (lb) VALUES ('饮料')");
+        if (kind == 0)
+            f.exec("INSERT INTO nosuch VALUES (1)");
+        else if (kind == 1)
+            throw PrintError(QStringLiteral("小票打印机 /dev/usb/lp0 没有响应，请检查纸张和电源！"));
+        else
+            throw std::runtime_error("bad index");
+        t.commit();
+        ++after;
+    });
+    b.click();
+    QCOMPARE(after, 0);
+    QCOMPARE(f.count("lb", "lb='饮料'"), 0); // rolled back
+    QCOMPARE(f.msgs.shown().size(), 1);
+    QTEST(int(f.msgs.last().icon), "icon");
+    QTEST(f.msgs.last().title, "title");
+    QFETCH(QString, text);
+    QVERIFY2(f.msgs.lastText().startsWith(text), qPrintable(f.msgs.lastText()));
 }
 
 void TestShell::mainWindowTitleAndSession()
