@@ -50,7 +50,7 @@ TFtixing1::TFtixing1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { print(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
-    setPanels({{QStringLiteral("记录数："), 80, {}, Qt::AlignRight | Qt::AlignVCenter},
+    setPanels({{.text = QStringLiteral("记录数："), .width = 80, .align = Qt::AlignRight | Qt::AlignVCenter},
                {QStringLiteral("0"), 80},
                {QStringLiteral("默认显示后天生日的会员"), 0},
                {QString(), 0}});

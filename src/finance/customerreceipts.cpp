@@ -38,11 +38,12 @@ void TFtjskfx1::pickDebt()
 }
 
 TFxzys1::TFxzys1(Sink sink, QWidget *parent)
-    : DebtPicker(Debts::receivables(),
-                 {{QStringLiteral("Edit1"), QStringLiteral("会员"), QStringLiteral("会员卡号"), QStringLiteral("hybm")},
-                  {QStringLiteral("Edit2"), {}, QStringLiteral("会员姓名"), QStringLiteral("hymc")},
-                  {QStringLiteral("Edit3"), QStringLiteral("单号"), {}, QStringLiteral("dh")}},
-                 std::move(sink), parent)
+    : DebtPicker(
+          Debts::receivables(),
+          {{QStringLiteral("Edit1"), QStringLiteral("会员"), QStringLiteral("会员卡号"), QStringLiteral("hybm")},
+           {.name = QStringLiteral("Edit2"), .hint = QStringLiteral("会员姓名"), .column = QStringLiteral("hymc")},
+           {.name = QStringLiteral("Edit3"), .caption = QStringLiteral("单号"), .column = QStringLiteral("dh")}},
+          std::move(sink), parent)
 {
     setObjectName(QStringLiteral("Fxzys1"));
     setWindowTitle(QStringLiteral("选择欠款帐单（跟顾客之间）"));

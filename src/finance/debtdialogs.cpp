@@ -21,7 +21,11 @@ namespace {
 
 DocField handler(const QString &name, const std::function<void()> &pick)
 {
-    return {name, QStringLiteral("　经办人"), DocField::ReadOnly, {}, pick, QStringLiteral("选择经办人")};
+    return {.name = name,
+            .caption = QStringLiteral("　经办人"),
+            .kind = DocField::ReadOnly,
+            .picker = pick,
+            .pickerButton = QStringLiteral("选择经办人")};
 }
 
 void pickEmployee(QWidget *parent, const QString &tag, QLineEdit *into)

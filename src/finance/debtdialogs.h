@@ -83,8 +83,8 @@ public:
     struct Search
     {
         QString name;    // "Edit1"
-        QString caption; // "厂商"; empty for a field beside the previous one
-        QString hint;    // accessible name where there is no caption
+        QString caption = {}; // "厂商"; empty for a field beside the previous one
+        QString hint = {};    // accessible name where there is no caption
         QString column;
     };
 

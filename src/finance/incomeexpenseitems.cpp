@@ -53,15 +53,13 @@ void TFszxm1::deleteItem()
 
 TFtjszxm1::TFtjszxm1(QWidget *parent)
     : EditDialog(DM1->AQszxm1, QStringLiteral("szxm"), QStringLiteral("新增收支项目"), QStringLiteral("新增"),
-                 {{QStringLiteral("ComboBox1"),
-                   QStringLiteral("类别"),
-                   QStringLiteral("lb"),
-                   EditField::Choice,
-                   QStringLiteral("类别不可为空！"),
-                   {},
-                   QStringLiteral("收入"),
-                   0,
-                   {QStringLiteral("收入"), QStringLiteral("支出")}},
+                 {{.name = QStringLiteral("ComboBox1"),
+                   .caption = QStringLiteral("类别"),
+                   .column = QStringLiteral("lb"),
+                   .kind = EditField::Choice,
+                   .required = QStringLiteral("类别不可为空！"),
+                   .proposed = QStringLiteral("收入"),
+                   .items = {QStringLiteral("收入"), QStringLiteral("支出")}},
                   {QStringLiteral("Edit1"), QStringLiteral("项目"), QStringLiteral("xm"), EditField::Text,
                    QStringLiteral("项目不可为空！")}},
                  parent)

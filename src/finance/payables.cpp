@@ -29,12 +29,11 @@ TFtjyffx1::TFtjyffx1(Dataset *payables, const QString &mode, const QString &dh, 
                  dh, parent)
 {
     setObjectName(QStringLiteral("Ftjyffx1"));
-    declare({{QStringLiteral("Edit1"),
-              QStringLiteral("　　厂商"),
-              DocField::ReadOnly,
-              {},
-              [this] { pickSupplier(); },
-              QStringLiteral("选择厂商")}},
+    declare({{.name = QStringLiteral("Edit1"),
+              .caption = QStringLiteral("　　厂商"),
+              .kind = DocField::ReadOnly,
+              .picker = [this] { pickSupplier(); },
+              .pickerButton = QStringLiteral("选择厂商")}},
             QStringLiteral("应付金额"), QStringLiteral("tjyffx"));
     addNotes({QStringLiteral("说明：1、本功能用于记录本店跟厂商间的欠款"),
               QStringLiteral("2、应付表示欠款；付款后，应付自动减少"),

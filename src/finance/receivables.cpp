@@ -32,11 +32,17 @@ TFtjysfx1::TFtjysfx1(Dataset *receivables, const QString &mode, const QString &d
     setObjectName(QStringLiteral("Ftjysfx1"));
     const auto pick = [this] { pickMember(); };
     // Enter in the card or the name: the picker until a member is found, then the amount.
-    DocField card{QStringLiteral("Edit1"),   QStringLiteral("会员卡号"), DocField::Text, {}, pick,
-                  QStringLiteral("选择会员")};
+    DocField card{.name = QStringLiteral("Edit1"),
+                  .caption = QStringLiteral("会员卡号"),
+                  .kind = DocField::Text,
+                  .picker = pick,
+                  .pickerButton = QStringLiteral("选择会员")};
     card.blankTest = QStringLiteral("Edit2");
     card.enterTo = QStringLiteral("Edit3");
-    DocField name{QStringLiteral("Edit2"), {}, DocField::ReadOnly, QStringLiteral("会员姓名"), pick};
+    DocField name{.name = QStringLiteral("Edit2"),
+                  .kind = DocField::ReadOnly,
+                  .hint = QStringLiteral("会员姓名"),
+                  .picker = pick};
     name.blankTest = QStringLiteral("Edit2");
     name.enterTo = QStringLiteral("Edit3");
     name.beside = true;

@@ -38,8 +38,8 @@ void TFtjfkfx1::pickDebt()
 
 TFxzyf1::TFxzyf1(Sink sink, QWidget *parent)
     : DebtPicker(Debts::payables(),
-                 {{QStringLiteral("Edit1"), QStringLiteral("厂商"), {}, QStringLiteral("ghs")},
-                  {QStringLiteral("Edit2"), QStringLiteral("单号"), {}, QStringLiteral("dh")}},
+                 {{.name = QStringLiteral("Edit1"), .caption = QStringLiteral("厂商"), .column = QStringLiteral("ghs")},
+                  {.name = QStringLiteral("Edit2"), .caption = QStringLiteral("单号"), .column = QStringLiteral("dh")}},
                  std::move(sink), parent)
 {
     setObjectName(QStringLiteral("Fxzyf1"));

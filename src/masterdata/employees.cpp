@@ -53,19 +53,25 @@ void TFyg1::deleteEmployee()
 }
 
 TFtjyg1::TFtjyg1(const QString &mode, QWidget *parent)
-    : EditDialog(DM1->AQyg1, QStringLiteral("yg"),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增员工资料") : QStringLiteral("修改员工资料"), mode,
-                 {{"Edit1", "　　姓名", "xm", EditField::Text, "姓名不可为空！", "员工不可重复！"},
-                  {"ComboBox1", "　　性别", "xb", EditField::EditableChoice, "性别不可为空！", {}, "男", 0,
-                   {QStringLiteral("男"), QStringLiteral("女")}},
-                  {"Edit2", "　　职务", "zw"},
-                  {"Edit3", "　　部门", "bm"},
-                  {"Edit4", "　　电话", "dh"},
-                  {"Edit5", "　　住址", "dz"},
-                  {"Edit6", "基本工资", "jbgz", EditField::Number, {}, {}, "0"},
-                  {"Edit7", "身份证号", "sfz", EditField::Digits},
-                  {"Edit8", "备注说明", "bz"}},
-                 parent)
+    : EditDialog(
+          DM1->AQyg1, QStringLiteral("yg"),
+          mode == QStringLiteral("新增") ? QStringLiteral("新增员工资料") : QStringLiteral("修改员工资料"), mode,
+          {{"Edit1", "　　姓名", "xm", EditField::Text, "姓名不可为空！", "员工不可重复！"},
+           {.name = "ComboBox1",
+            .caption = "　　性别",
+            .column = "xb",
+            .kind = EditField::EditableChoice,
+            .required = "性别不可为空！",
+            .proposed = "男",
+            .items = {QStringLiteral("男"), QStringLiteral("女")}},
+           {"Edit2", "　　职务", "zw"},
+           {"Edit3", "　　部门", "bm"},
+           {"Edit4", "　　电话", "dh"},
+           {"Edit5", "　　住址", "dz"},
+           {.name = "Edit6", .caption = "基本工资", .column = "jbgz", .kind = EditField::Number, .proposed = "0"},
+           {"Edit7", "身份证号", "sfz", EditField::Digits},
+           {"Edit8", "备注说明", "bz"}},
+          parent)
 {
     setObjectName(QStringLiteral("Ftjyg1"));
 }

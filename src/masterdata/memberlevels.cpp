@@ -62,7 +62,12 @@ void TFdj1::deleteLevel()
 TFtjdj1::TFtjdj1(QWidget *parent)
     : EditDialog(DM1->AQdj1, QStringLiteral("dj"), QStringLiteral("新增会员等级"), QStringLiteral("新增"),
                  {{"Edit1", "等级", "dj", EditField::Text, "等级不可为空！", "等级不可重复！"},
-                  {"Edit2", "折扣", "zk", EditField::Number, {}, {}, "1", 0, {}, false, "格式：八折写成0.8"}},
+                  {.name = "Edit2",
+                   .caption = "折扣",
+                   .column = "zk",
+                   .kind = EditField::Number,
+                   .proposed = "1",
+                   .hint = "格式：八折写成0.8"}},
                  parent)
 {
     setObjectName(QStringLiteral("Ftjdj1"));

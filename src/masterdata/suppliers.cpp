@@ -88,7 +88,7 @@ TFtjghs1::TFtjghs1(const QString &mode, QWidget *parent)
                   {"Edit3", "联系方式", "lxdh"},
                   {"Edit4", "联系地址", "lxdz"},
                   {"Edit5", "传真号码", "lxcz"},
-                  {"Edit6", "邮政编码", "yb", EditField::Digits, {}, {}, {}, 6},
+                  {.name = "Edit6", .caption = "邮政编码", .column = "yb", .kind = EditField::Digits, .maxLength = 6},
                   {"Edit7", "开户银行", "yhmc"},
                   {"Edit8", "银行帐号", "yhzh"},
                   {"Edit9", "备注说明", "bz"}},

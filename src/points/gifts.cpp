@@ -130,27 +130,22 @@ void TFzp1::print()
 // ---- editor ------------------------------------------------------------------------------
 
 TFtjzp1::TFtjzp1(const QString &mode, QWidget *parent)
-    : EditDialog(DM1->AQzp1, QStringLiteral("zp"),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增赠品资料") : QStringLiteral("修改赠品资料"), mode,
-                 {{"Edit1", "赠品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
-                  {"Edit2", "赠品编码", "txm", EditField::Text, {}, {}, "无"},
-                  {"Edit3",
-                   "计量单位",
-                   "dw",
-                   EditField::Text,
-                   {},
-                   {},
-                   {},
-                   0,
-                   {},
-                   true,
-                   {},
-                   [this] { pickUnit(); },
-                   "选择计量单位"},
-                  {"Edit4", "库存数量", "sl", EditField::Number, {}, {}, "0"},
-                  {"Edit5", "库存单价", "jg", EditField::Number, {}, {}, "0"},
-                  {"Edit6", "所需积分", "jfjs", EditField::Number, {}, {}, "0"}},
-                 parent)
+    : EditDialog(
+          DM1->AQzp1, QStringLiteral("zp"),
+          mode == QStringLiteral("新增") ? QStringLiteral("新增赠品资料") : QStringLiteral("修改赠品资料"), mode,
+          {{"Edit1", "赠品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
+           {.name = "Edit2", .caption = "赠品编码", .column = "txm", .kind = EditField::Text, .proposed = "无"},
+           {.name = "Edit3",
+            .caption = "计量单位",
+            .column = "dw",
+            .kind = EditField::Text,
+            .readOnly = true,
+            .picker = [this] { pickUnit(); },
+            .pickerHint = "选择计量单位"},
+           {.name = "Edit4", .caption = "库存数量", .column = "sl", .kind = EditField::Number, .proposed = "0"},
+           {.name = "Edit5", .caption = "库存单价", .column = "jg", .kind = EditField::Number, .proposed = "0"},
+           {.name = "Edit6", .caption = "所需积分", .column = "jfjs", .kind = EditField::Number, .proposed = "0"}},
+          parent)
 {
     setObjectName(QStringLiteral("Ftjzp1"));
 }

@@ -116,7 +116,7 @@ TFtjdui1::TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent)
         f.pickOnDoubleClick = !button.isEmpty();
         return f;
     };
-    DocField points{QStringLiteral("Edit10"), {}, DocField::ReadOnly, QStringLiteral("会员积分")};
+    DocField points{.name = QStringLiteral("Edit10"), .kind = DocField::ReadOnly, .hint = QStringLiteral("会员积分")};
     points.beside = true;
     points.enterTo = QStringLiteral("Edit3");
     DocField name = picked(edit2, {}, DocField::ReadOnly, QStringLiteral("会员姓名"), member, {}, edit2, "Edit3");
@@ -126,7 +126,7 @@ TFtjdui1::TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent)
     code.lookup = [this] { lookUpGift(); };
     DocField quantity{QStringLiteral("Edit7"), QStringLiteral("兑换数量"), DocField::Number};
     quantity.enterTo = edit11;
-    DocField unit{QStringLiteral("Edit8"), {}, DocField::ReadOnly, QStringLiteral("计量单位")};
+    DocField unit{.name = QStringLiteral("Edit8"), .kind = DocField::ReadOnly, .hint = QStringLiteral("计量单位")};
     unit.beside = true;
     unit.maxWidth = 60;
     unit.enterTo = edit11;
@@ -135,12 +135,11 @@ TFtjdui1::TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent)
                picked(edit1, QStringLiteral("会员卡号"), DocField::Text, {}, member, QStringLiteral("选择会员"), edit2,
                       "Edit3"),
                name,
-               {QStringLiteral("Edit3"),
-                QStringLiteral("　经办人"),
-                DocField::ReadOnly,
-                {},
-                [this] { pickHandler(); },
-                QStringLiteral("选择经办人")},
+               {.name = QStringLiteral("Edit3"),
+                .caption = QStringLiteral("　经办人"),
+                .kind = DocField::ReadOnly,
+                .picker = [this] { pickHandler(); },
+                .pickerButton = QStringLiteral("选择经办人")},
                code,
                picked(edit5, QStringLiteral("赠品名称"), DocField::ReadOnly, {}, gift, {}, edit5, "Edit7"),
                {QStringLiteral("Edit6"), QStringLiteral("扣分基数"), DocField::ReadOnly},

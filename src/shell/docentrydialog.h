@@ -39,7 +39,7 @@ struct DocField
         Choice,   // QComboBox of `items`, not editable
     };
     QString name;    // objectName, "Edit1"
-    QString caption; // label; empty for a field standing beside the previous one
+    QString caption = {}; // label; empty for a field standing beside the previous one
     Kind kind = Text;
     QString hint = {}; // accessible name where there is no caption ("会员姓名")
     // A picker that fills the field: a button with this caption beside it, a double-click,

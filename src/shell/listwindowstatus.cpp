@@ -15,7 +15,8 @@ void ListWindow::setCountStatus()
 {
     m_totals = false;
     m_sums.clear();
-    setPanels({{QStringLiteral("记录数："), 80, {}, Qt::AlignRight | Qt::AlignVCenter}, {QStringLiteral("0"), 100}});
+    setPanels({{.text = QStringLiteral("记录数："), .width = 80, .align = Qt::AlignRight | Qt::AlignVCenter},
+               {QStringLiteral("0"), 100}});
     m_countPanel = 1;
 }
 

@@ -17,24 +17,36 @@ StockLineDialog::StockLineDialog(Dataset *records, const QString &title, const Q
 {
     setCompactPickerButtons(true);
     const auto goods = [this] { pickGoods(); };
-    DocField party{QStringLiteral("Edit1"), words.party,      DocField::ReadOnly, {},
-                   [this] { pickParty(); }, words.partyButton};
-    DocField handler{QStringLiteral("Edit2"),   QStringLiteral("　经办人"),  DocField::ReadOnly, {},
-                     [this] { pickHandler(); }, QStringLiteral("选择经办人")};
+    DocField party{.name = QStringLiteral("Edit1"),
+                   .caption = words.party,
+                   .kind = DocField::ReadOnly,
+                   .picker = [this] { pickParty(); },
+                   .pickerButton = words.partyButton};
+    DocField handler{.name = QStringLiteral("Edit2"),
+                     .caption = QStringLiteral("　经办人"),
+                     .kind = DocField::ReadOnly,
+                     .picker = [this] { pickHandler(); },
+                     .pickerButton = QStringLiteral("选择经办人")};
     // Enter in the code or the name picks goods until there is a name, then goes to the price.
-    DocField code{QStringLiteral("Edit3"),   QStringLiteral("　　编码"), DocField::Text, {}, goods,
-                  QStringLiteral("选择商品")};
+    DocField code{.name = QStringLiteral("Edit3"),
+                  .caption = QStringLiteral("　　编码"),
+                  .kind = DocField::Text,
+                  .picker = goods,
+                  .pickerButton = QStringLiteral("选择商品")};
     code.blankTest = QStringLiteral("Edit4");
     code.enterTo = QStringLiteral("Edit5");
     code.lookup = [this] { lookUpCode(); };
-    DocField name{QStringLiteral("Edit4"), QStringLiteral("商品名称"), DocField::ReadOnly, {}, goods};
+    DocField name{.name = QStringLiteral("Edit4"),
+                  .caption = QStringLiteral("商品名称"),
+                  .kind = DocField::ReadOnly,
+                  .picker = goods};
     name.enterTo = QStringLiteral("Edit5");
     name.pickOnDoubleClick = false;
     DocField price{QStringLiteral("Edit5"), words.price, DocField::Number};
     DocField quantity{QStringLiteral("Edit6"), words.quantity, DocField::Number};
     quantity.negative = words.returns;
     quantity.enterTo = QStringLiteral("Edit9");
-    DocField unit{QStringLiteral("Edit7"), {}, DocField::ReadOnly, QStringLiteral("单位")};
+    DocField unit{.name = QStringLiteral("Edit7"), .kind = DocField::ReadOnly, .hint = QStringLiteral("单位")};
     unit.beside = true;
     unit.maxWidth = 60;
     unit.enterTo = QStringLiteral("Edit9");
