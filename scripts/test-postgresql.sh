@@ -15,6 +15,8 @@ while IFS='=' read -r key value; do
     export "$key=$value"
 done < <(scripts/pg-cluster.sh start "$dir")
 export KESTRELO_TEST_ENGINE=postgresql
+# A test may stop and start the server (a till that lives through a server restart).
+export KESTRELO_PG_CLUSTER="$root/scripts/pg-cluster.sh"
 # A test that ends abnormally reports at once instead of waiting for a debugger's stack dump.
 export QTEST_DISABLE_STACK_DUMP=1
 cd build

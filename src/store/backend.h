@@ -45,6 +45,9 @@ public:
     virtual int cachedStatements() const = 0;
     virtual void clearStatements() = 0;
 
+    // Told when the connection went under a statement (its transaction and session are gone).
+    std::function<void()> lost;
+
 protected:
     // The Qt connection of this name with `driver`, made anew when it was made for another
     // engine (one program may switch from the file to a server).

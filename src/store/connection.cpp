@@ -40,6 +40,7 @@ void Connection::setDatabaseFile(const QString &path)
     m_engine = Engine::SQLite;
     m_file = path;
     m_backend = makeFileBackend(m_name, path);
+    m_lost = false;
 }
 
 void Connection::setServer(const ServerSettings &server)
@@ -49,6 +50,13 @@ void Connection::setServer(const ServerSettings &server)
     m_server = server;
     m_file.clear();
     m_backend = makeServerBackend(m_name, server);
+    m_lost = false;
+    m_backend->lost = [this] {
+        // The server rolled the transaction back with the session; the scopes still open
+        // unwind without anything left to roll back.
+        m_depth = 0;
+        m_lost = true;
+    };
 }
 
 QSqlDatabase Connection::database() const
@@ -67,6 +75,15 @@ void Connection::connect()
         return;
     m_depth = 0;
     m_backend->open();
+    if (m_lost && m_reconnectHook) {
+        try {
+            m_reconnectHook();
+        } catch (...) {
+            m_backend->close(false);
+            throw;
+        }
+    }
+    m_lost = false;
 }
 
 void Connection::disconnect()

@@ -135,6 +135,10 @@ public:
     // Converts a value to what the engine stores (Money to a number, dates to text).
     static QVariant toDbValue(const QVariant &v);
 
+    // Run when the server's connection went and came back: what belonged to the old session
+    // (its locks) is taken again there. A failure in it fails the reconnect.
+    void setReconnectHook(std::function<void()> hook) { m_reconnectHook = std::move(hook); }
+
 signals:
     void aboutToDisconnect();
 
@@ -147,6 +151,9 @@ private:
     ServerSettings m_server;
     // The engine's own work: the file's or the server's backend.
     std::unique_ptr<Backend> m_backend;
+    // The connection went under a statement; the next connect is a reconnect.
+    bool m_lost = false;
+    std::function<void()> m_reconnectHook;
     int m_depth = 0;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
 };

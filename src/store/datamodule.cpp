@@ -63,6 +63,19 @@ TDM1::TDM1(const QString &folder, QObject *parent) : QObject(parent), m_folder(f
         this->*d.slot = make(QLatin1String(d.name), QLatin1String(d.table),
                              QStringLiteral("select*from ") + QLatin1String(d.table));
     ATdanwei1 = make(QStringLiteral("ATdanwei1"), QStringLiteral("danwei"), QString());
+    // After the server came back, this till keeps its number (its unsaved lines stay its own)
+    // and the held slips it has open.
+    ADOC1->setReconnectHook([this] {
+        if (!m_onServer)
+            return;
+        takeTillNumber();
+        for (auto it = m_heldClaims.begin(); it != m_heldClaims.end();) {
+            if (lockHeldSlip(*it))
+                ++it;
+            else
+                it = m_heldClaims.erase(it);
+        }
+    });
 }
 
 TDM1::~TDM1()
@@ -192,6 +205,16 @@ bool TDM1::claimHeldSlip(qint64 headerId)
 {
     if (!m_onServer)
         return true;
+    if (m_heldClaims.contains(headerId))
+        return true;
+    if (!lockHeldSlip(headerId))
+        return false;
+    m_heldClaims.insert(headerId);
+    return true;
+}
+
+bool TDM1::lockHeldSlip(qint64 headerId)
+{
     return ADOC1
         ->execute(QStringLiteral("select pg_try_advisory_lock(%1, CAST(:id AS integer))").arg(kHeldSlipLockKey),
                   {{QStringLiteral("id"), headerId}})
@@ -201,7 +224,10 @@ bool TDM1::claimHeldSlip(qint64 headerId)
 
 void TDM1::releaseHeldSlip(qint64 headerId)
 {
-    if (!m_onServer || headerId <= 0 || !ADOC1->connected())
+    if (!m_onServer || headerId <= 0)
+        return;
+    m_heldClaims.remove(headerId);
+    if (!ADOC1->connected())
         return;
     ADOC1->execute(QStringLiteral("select pg_advisory_unlock(%1, CAST(:id AS integer))").arg(kHeldSlipLockKey),
                    {{QStringLiteral("id"), headerId}});

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 class TDM1 : public QObject
 {
@@ -92,9 +93,12 @@ private:
     QList<Dataset *> m_all;
     DatabaseLock m_lock;
     void takeTillNumber();
+    bool lockHeldSlip(qint64 headerId);
     ServerSettings m_server;
     bool m_onServer = false;
     qint64 m_till = 0;
+    // Held slips this till has open (their locks go with a lost session).
+    QSet<qint64> m_heldClaims;
 };
 
 inline QPointer<TDM1> DM1;

@@ -310,7 +310,7 @@ RowSet FileBackend::execute(const QString &sql, const Params &params)
 }
 
 void FileBackend::fill(const QString &sql, const Params &params, RowStore &out,
-                      const std::function<void(qint64)> &progress)
+                       const std::function<void(qint64)> &progress)
 {
     out.truncate();
     bool named = false;
@@ -380,4 +380,3 @@ TableInfo FileBackend::tableInfo(const QString &table)
     }
     return info;
 }
-

@@ -60,8 +60,9 @@ qint64 rowsToConfirm(Connection &c, const QString &table, const QStringList &con
     const QString from = QStringLiteral(" FROM %1 ").arg(table) + conditions.join(QLatin1Char(' '));
     Params p = params;
     p.insert(QStringLiteral("history_limit_"), g_threshold + 1);
-    const RowSet some = c.execute(
-        QStringLiteral("SELECT count(*) FROM (SELECT 1") + from + QStringLiteral(" LIMIT :history_limit_) AS counted"), p);
+    const RowSet some = c.execute(QStringLiteral("SELECT count(*) FROM (SELECT 1") + from +
+                                      QStringLiteral(" LIMIT :history_limit_) AS counted"),
+                                  p);
     if (some.isEmpty() || some.value(0, 0).toLongLong() <= g_threshold)
         return 0;
     const RowSet all = c.execute(QStringLiteral("SELECT count(*)") + from, params);

@@ -92,12 +92,19 @@ public:
 
 private:
     ServerQuery &query(const QString &sql, std::unique_ptr<ServerQuery> *own);
+    // The error to throw for a failed statement. A connection that is gone (the server
+    // restarted, the network dropped) takes its session with it: every prepared statement
+    // and lock. The session is dropped here and the next statement connects anew.
+    DbError fault(const QString &sql, const QSqlError &e);
+    bool lostConnection(const QSqlError &e);
     // `columns` hears the result's columns before the first row (also when there is none).
     void run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
              const std::function<void(const QSqlRecord &)> &columns = {});
 
     ServerSettings m_server;
     std::unordered_map<QString, std::unique_ptr<ServerQuery>> m_queries;
+    // Queries of a dropped session still being read when it went; freed at the next open.
+    std::vector<std::unique_ptr<ServerQuery>> m_dropped;
     int m_lastChanges = 0;
     qint64 m_lastInsertId = 0;
     // A row went in since its id was last read; lastInsertId() asks for it.
@@ -113,6 +120,7 @@ std::unique_ptr<Backend> makeServerBackend(const QString &name, const ServerSett
 
 void ServerBackend::open()
 {
+    m_dropped.clear();
     QSqlDatabase db = qtDatabase(QStringLiteral("QPSQL"));
     if (!db.isValid())
         throw DbError(QStringLiteral("没有 PostgreSQL 的数据库驱动"));
@@ -146,6 +154,40 @@ void ServerBackend::close(bool inTransaction)
         db.close();
 }
 
+bool ServerBackend::lostConnection(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode();
+    // Connection exceptions, the server shutting down, and a statement the session no longer
+    // knows (the driver reconnected under us into a new session).
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02") ||
+        state == QLatin1String("57P03") || state == QLatin1String("26000"))
+        return true;
+    if (!state.isEmpty())
+        return false;
+    // No state at all: the driver could not reach the server. Ask it once more; inside a
+    // transaction an earlier failure aborted, the server answers with a state of its own.
+    QSqlQuery probe(database());
+    return !probe.exec(QStringLiteral("SELECT 1")) && probe.lastError().nativeErrorCode().isEmpty();
+}
+
+DbError ServerBackend::fault(const QString &sql, const QSqlError &e)
+{
+    if (!lostConnection(e))
+        return failure(sql, e);
+    if (qEnvironmentVariableIsSet("KESTRELO_SQL_DEBUG"))
+        qWarning("connection lost at: %s (%s)", qPrintable(sql), qPrintable(e.text()));
+    for (auto &q : m_queries) {
+        if (q.second->busy)
+            m_dropped.push_back(std::move(q.second));
+    }
+    m_queries.clear();
+    database().close();
+    if (lost)
+        lost();
+    return DbError(QStringLiteral("与数据库服务器的连接中断，正在重新连接…\n"
+                                  "请确认数据库服务器正在运行、网络畅通，然后再试一次！"));
+}
+
 ServerQuery &ServerBackend::query(const QString &sql, std::unique_ptr<ServerQuery> *own)
 {
     auto prepare = [this, &sql] {
@@ -154,7 +196,7 @@ ServerQuery &ServerBackend::query(const QString &sql, std::unique_ptr<ServerQuer
         // the rows are read (a progress callback's, say) would silently cut the result short.
         p->q.setForwardOnly(false);
         if (!p->q.prepare(positionalText(Dialect::forServer(sql), &p->names)))
-            throw failure(sql, p->q.lastError());
+            throw fault(sql, p->q.lastError());
         return p;
     };
     auto it = m_queries.find(sql);
@@ -172,13 +214,13 @@ ServerQuery &ServerBackend::query(const QString &sql, std::unique_ptr<ServerQuer
 }
 
 void ServerBackend::run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &row,
-                           const std::function<void(const QSqlRecord &)> &columns)
+                        const std::function<void(const QSqlRecord &)> &columns)
 {
     if (!preparable(sql)) {
         // Transaction control, settings and DDL: the server prepares none of them.
         QSqlQuery q(database());
         if (!q.exec(sql))
-            throw failure(sql, q.lastError());
+            throw fault(sql, q.lastError());
         m_lastChanges = 0;
         // A prepared "select *" of a table that gained a column is refused by the server
         // ("cached plan must not change result type"): after a change of layout, prepare anew.
@@ -207,7 +249,7 @@ void ServerBackend::run(const QString &sql, const Params &params, const std::fun
     // A statement that failed stays prepared: on the server it is still valid, and freeing it
     // inside a transaction the failure aborted is refused.
     if (!q.exec())
-        throw failure(sql, q.lastError());
+        throw fault(sql, q.lastError());
     m_lastChanges = q.isSelect() ? 0 : q.numRowsAffected();
     if (columns)
         columns(q.record());
@@ -266,7 +308,7 @@ RowSet ServerBackend::execute(const QString &sql, const Params &params)
 }
 
 void ServerBackend::fill(const QString &sql, const Params &params, RowStore &out,
-                            const std::function<void(qint64)> &progress)
+                         const std::function<void(qint64)> &progress)
 {
     out.truncate();
     try {

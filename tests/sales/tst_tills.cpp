@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QMutex>
+#include <QProcess>
 #include <QTest>
 #include <thread>
 
@@ -26,39 +27,56 @@ struct Rung
     QHash<QString, Money> sold; // per goods code
 };
 
+// A new slip on `dm`'s till with one of each of `codes`, numbered as the window numbers it,
+// its header ready for checkout.
+SlipHeader ringUp(TDM1 &dm, const QStringList &codes, int cashier, SlipTotals *totals)
+{
+    const QDate today = Clock::today();
+    QString dh;
+    SalesSlip::proposedNumber(&dm, today, QString(), &dh);
+    Dataset *lines = dm.AQxsc1;
+    openSlipLines(lines, dh, dm.till(), QStringLiteral("and bj='dz'"));
+    const SlipContext ctx{dh, Money(1), QStringLiteral("普通会员"), dm.till()};
+    for (const QString &code : codes)
+        appendSlipLine(lines, *lookUpGoods(*dm.ADOC1, code), ctx);
+    *totals = slipTotals(lines);
+    SlipHeader slip;
+    slip.dh = dh;
+    slip.rq = today;
+    slip.jsr = QStringLiteral("收银员%1").arg(cashier);
+    slip.hybm = QStringLiteral("M1");
+    slip.hymc = QStringLiteral("王芳");
+    slip.bcjf = totals->bcjf;
+    slip.hjsl = totals->sl;
+    slip.hjje = totals->je;
+    slip.lineIds = slipLineIds(lines);
+    return slip;
+}
+
+void checkOut(TDM1 &dm, SlipHeader &slip)
+{
+    SalesSlip::checkout(&dm, slip, slip.hjje, slip.hjje, QStringLiteral("系统管理员"), Clock::today());
+}
+
 // One till: its own data module and connection, `slips` checkouts of one to three lines of
-// the shared goods, each slip numbered as the window numbers it.
+// the shared goods.
 void till(const ServerSettings &server, int which, int slips, QList<Rung> *out, QStringList *errors, QMutex *m)
 {
     try {
         TDM1 dm(QDir::tempPath());
         dm.setServer(server);
         dm.start();
-        const QDate today = Clock::today();
         for (int i = 0; i < slips; ++i) {
-            QString dh;
-            SalesSlip::proposedNumber(&dm, today, QString(), &dh);
-            Dataset *lines = dm.AQxsc1;
-            openSlipLines(lines, dh, dm.till(), QStringLiteral("and bj='dz'"));
             Rung r;
-            const SlipContext ctx{dh, Money(1), QStringLiteral("普通会员"), dm.till()};
+            QStringList codes;
             for (int l = 0; l <= (i + which) % 3; ++l) {
                 const QString code = QLatin1String(kGoods[(i * 2 + which + l) % 5]);
-                appendSlipLine(lines, *lookUpGoods(*dm.ADOC1, code), ctx);
+                codes << code;
                 r.sold[code] += Money(1);
             }
-            const SlipTotals t = slipTotals(lines);
-            SlipHeader slip;
-            slip.dh = dh;
-            slip.rq = today;
-            slip.jsr = QStringLiteral("收银员%1").arg(which);
-            slip.hybm = QStringLiteral("M1");
-            slip.hymc = QStringLiteral("王芳");
-            slip.bcjf = t.bcjf;
-            slip.hjsl = t.sl;
-            slip.hjje = t.je;
-            slip.lineIds = slipLineIds(lines);
-            SalesSlip::checkout(&dm, slip, t.je, t.je, QStringLiteral("系统管理员"), today);
+            SlipTotals t;
+            SlipHeader slip = ringUp(dm, codes, which, &t);
+            checkOut(dm, slip);
             r.dh = slip.dh;
             r.lines = slip.lineIds.size();
             r.total = t.je;
@@ -71,6 +89,23 @@ void till(const ServerSettings &server, int which, int slips, QList<Rung> *out, 
     }
 }
 
+void addGoods(Fixture &f)
+{
+    for (const char *code : kGoods)
+        f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcjg,kcsl,kcje,jfjs,ztbj) "
+               "VALUES ('饮料',:t,:t,'瓶',2.5,1.2,1000,1200,0.1,'打折')",
+               {{"t", QString::fromLatin1(code)}});
+    f.exec("INSERT INTO kh (bm,mc,dj,zk,zjf,zxf,ztbj) VALUES ('M1','王芳','普通会员',1,0,0,'可用')");
+}
+
+// Stops or starts the test server (scripts/pg-cluster.sh).
+void server(const char *what)
+{
+    QCOMPARE(QProcess::execute(qEnvironmentVariable("KESTRELO_PG_CLUSTER"),
+                               {QString::fromLatin1(what), qEnvironmentVariable("KESTRELO_PG_HOST")}),
+             0);
+}
+
 } // namespace
 
 class TestTills : public QObject
@@ -80,18 +115,52 @@ private slots:
     void twoTillsSellAtOnce();
     void heldSlipsAndUnsavedLinesBelongToOneTill();
     void slipWindowOpensAHeldSlipOnOneTill();
+    void tillLivesThroughAServerRestart();
 };
+
+void TestTills::tillLivesThroughAServerRestart()
+{
+    if (!Fixture::onServer() || qEnvironmentVariable("KESTRELO_PG_CLUSTER").isEmpty())
+        QSKIP("needs a test server this test may stop and start");
+    Fixture f;
+    addGoods(f);
+    const qint64 till = DM1->till();
+    SlipTotals t;
+    SlipHeader first = ringUp(*DM1, {QStringLiteral("6901")}, 1, &t);
+    checkOut(*DM1, first);
+
+    // The next sale is rung up, then the server stops before its checkout.
+    SlipHeader second = ringUp(*DM1, {QStringLiteral("6902"), QStringLiteral("6903")}, 1, &t);
+    server("stop");
+    QString said;
+    try {
+        checkOut(*DM1, second);
+    } catch (const DbError &e) {
+        said = e.message();
+    }
+    server("start");
+    QVERIFY2(said.startsWith(QStringLiteral("与数据库服务器的连接中断，正在重新连接…")), qPrintable(said));
+
+    // Confirmed again once the server is back: the same till posts the slip with its lines.
+    checkOut(*DM1, second);
+    QCOMPARE(DM1->till(), till);
+    QCOMPARE(f.joined("SELECT count(*), sum(je) FROM xsfx WHERE dh=:dh", ",", ",", {{"dh", second.dh}}),
+             QStringLiteral("2,%1").arg(t.je.toPlain()));
+    QCOMPARE(f.joined("SELECT shbj FROM xsglz WHERE dh=:dh", ",", ",", {{"dh", second.dh}}), QStringLiteral("已审核"));
+    // The till holds its number again, so another till's start-up leaves its lines alone.
+    QCOMPARE(f.scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND classid=7301 AND objid=:t "
+                      "AND objsubid=2 AND granted",
+                      {{"t", till}})
+                 .toInt(),
+             1);
+}
 
 void TestTills::twoTillsSellAtOnce()
 {
     if (!Fixture::onServer())
         QSKIP("a file serves one program (a second is refused at start-up)");
     Fixture f;
-    for (const char *code : kGoods)
-        f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcjg,kcsl,kcje,jfjs,ztbj) "
-               "VALUES ('饮料',:t,:t,'瓶',2.5,1.2,1000,1200,0.1,'打折')",
-               {{"t", QString::fromLatin1(code)}});
-    f.exec("INSERT INTO kh (bm,mc,dj,zk,zjf,zxf,ztbj) VALUES ('M1','王芳','普通会员',1,0,0,'可用')");
+    addGoods(f);
     const ServerSettings server = DM1->ADOC1->server();
     QList<Rung> rung[2];
     QStringList errors;
