@@ -18,15 +18,15 @@ TFskfx1::TFskfx1(QWidget *parent) : FinanceList(Debts::receivables(), true, pare
              {"jsr", "经办人", 80},
              {"bz", "备注", 160}},
             QStringLiteral("收款＜0：销售退款（本店退款）"), ListReports::customerReceipts(),
-            [this](const QString &mode, const QString &) {
+            [this](EntryMode mode, const QString &) {
                 return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjskfx1>(dataset(), mode, this));
             });
 }
 
-TFtjskfx1::TFtjskfx1(Dataset *receipts, const QString &mode, QWidget *parent)
+TFtjskfx1::TFtjskfx1(Dataset *receipts, EntryMode mode, QWidget *parent)
     : RepaymentDialog(receipts, Debts::receivables(),
-                      mode == QStringLiteral("新增") ? QStringLiteral("新增顾客还款") : QStringLiteral("修改收款"),
-                      mode, QStringLiteral("tjskfx"), parent)
+                      mode == EntryMode::Add ? QStringLiteral("新增顾客还款") : QStringLiteral("修改收款"), mode,
+                      QStringLiteral("tjskfx"), parent)
 {
     setObjectName(QStringLiteral("Ftjskfx1"));
 }

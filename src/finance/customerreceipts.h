@@ -21,7 +21,7 @@ class TFtjskfx1 : public RepaymentDialog
 {
     Q_OBJECT
 public:
-    TFtjskfx1(Dataset *receipts, const QString &mode, QWidget *parent = nullptr);
+    TFtjskfx1(Dataset *receipts, EntryMode mode, QWidget *parent = nullptr);
 
 protected:
     void pickDebt() override;

@@ -39,8 +39,8 @@ void pickEmployee(QWidget *parent, const QString &tag, QLineEdit *into)
 
 // ---- debt dialog -------------------------------------------------------------------------
 
-DebtDialog::DebtDialog(Dataset *debts, const Debts::Side &side, const QString &title, const QString &mode,
-                       const QString &dh, QWidget *parent)
+DebtDialog::DebtDialog(Dataset *debts, const Debts::Side &side, const QString &title, EntryMode mode, const QString &dh,
+                       QWidget *parent)
     : DocEntryDialog(title, mode, parent), m_ds(debts), m_side(side), m_dh(dh)
 {}
 
@@ -106,7 +106,7 @@ void DebtDialog::resetForNext()
 
 // ---- repayment dialog --------------------------------------------------------------------
 
-RepaymentDialog::RepaymentDialog(Dataset *payments, const Debts::Side &side, const QString &title, const QString &mode,
+RepaymentDialog::RepaymentDialog(Dataset *payments, const Debts::Side &side, const QString &title, EntryMode mode,
                                  const QString &tag, QWidget *parent)
     : DocEntryDialog(title, mode, parent), m_ds(payments), m_side(side)
 {

@@ -20,7 +20,7 @@ public:
 
 protected:
     // `debts` is the list's dataset; `dh` the number of a new debt (add mode).
-    DebtDialog(Dataset *debts, const Debts::Side &side, const QString &title, const QString &mode, const QString &dh,
+    DebtDialog(Dataset *debts, const Debts::Side &side, const QString &title, EntryMode mode, const QString &dh,
                QWidget *parent);
     // Date, then the party's fields, the amount, the handler (employee picker for `tag`) and
     // the remark; in edit mode they are filled from the list's current row.
@@ -57,7 +57,7 @@ public:
 
 protected:
     // `payments` is the list's dataset; `tag` the employee picker's caller tag.
-    RepaymentDialog(Dataset *payments, const Debts::Side &side, const QString &title, const QString &mode,
+    RepaymentDialog(Dataset *payments, const Debts::Side &side, const QString &title, EntryMode mode,
                     const QString &tag, QWidget *parent);
     // The debt picker of the side.
     virtual void pickDebt() = 0;

@@ -75,7 +75,7 @@ void FinanceList::defaultQuery()
         runQuery({}, {});
 }
 
-void FinanceList::openDialog(const QString &mode, const QString &dh)
+void FinanceList::openDialog(EntryMode mode, const QString &dh)
 {
     std::unique_ptr<DocEntryDialog> d = m_makeDialog(mode, dh);
     d->setSavedHandler([this] { showWalkedTotals(); });
@@ -102,13 +102,12 @@ void FinanceList::addRecord()
         Msg::warn(kWarn, DocNumbers::limitMessage());
         return;
     }
-    openDialog(QStringLiteral("新增"), dh);
+    openDialog(EntryMode::Add, dh);
 }
 
-void FinanceList::openEntry(const QString &mode)
+void FinanceList::openEntry(EntryMode mode)
 {
-    openDialog(mode,
-               mode == QStringLiteral("新增") ? QString() : dataset()->fieldByName(QStringLiteral("dh")).asString());
+    openDialog(mode, mode == EntryMode::Add ? QString() : dataset()->fieldByName(QStringLiteral("dh")).asString());
 }
 
 bool FinanceList::editable()

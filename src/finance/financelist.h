@@ -33,13 +33,13 @@ protected:
     // `repayments`: the list of payments (or receipts) against the debts of `side`.
     FinanceList(const Debts::Side &side, bool repayments, QWidget *parent);
     // The list's entry dialog; `dh` is the number a new debt gets.
-    using DialogMaker = std::function<std::unique_ptr<DocEntryDialog>(const QString &mode, const QString &dh)>;
+    using DialogMaker = std::function<std::unique_ptr<DocEntryDialog>(EntryMode mode, const QString &dh)>;
     // Declares the grid (`legend` goes beside a red square), the printed list and the entry
     // dialog.
     void declare(const QVector<GridColumn> &columns, const QString &legend, const ListReportSpec &report,
                  DialogMaker makeDialog);
 
-    void openEntry(const QString &mode) override;
+    void openEntry(EntryMode mode) override;
     bool editable() override;
     bool audited() const override;
     void takeBack() override;
@@ -48,7 +48,7 @@ protected:
 
 private:
     QString amountColumn() const;
-    void openDialog(const QString &mode, const QString &dh = QString());
+    void openDialog(EntryMode mode, const QString &dh = QString());
 
     const Debts::Side &m_side;
     bool m_repayments;

@@ -63,7 +63,7 @@ void TFszfx1::showSums(const QVector<Money> &sums)
     setPanelText(BalancePanel, (sums.value(0) - sums.value(1)).toPlain());
 }
 
-void TFszfx1::openEntry(const QString &mode)
+void TFszfx1::openEntry(EntryMode mode)
 {
     runEntry<TFtjszfx1>(mode);
 }
@@ -81,9 +81,9 @@ void TFszfx1::printRows()
 
 // ---- entry dialog ------------------------------------------------------------------------
 
-TFtjszfx1::TFtjszfx1(Dataset *records, const QString &mode, QWidget *parent)
-    : DocEntryDialog(mode == QStringLiteral("新增") ? QStringLiteral("新增其他收支") : QStringLiteral("修改其他收支"),
-                     mode, parent),
+TFtjszfx1::TFtjszfx1(Dataset *records, EntryMode mode, QWidget *parent)
+    : DocEntryDialog(mode == EntryMode::Add ? QStringLiteral("新增其他收支") : QStringLiteral("修改其他收支"), mode,
+                     parent),
       m_ds(records)
 {
     setObjectName(QStringLiteral("Ftjszfx1"));

@@ -23,7 +23,7 @@ public:
 protected:
     // Income, expense and the balance between them.
     void showSums(const QVector<Money> &sums) override;
-    void openEntry(const QString &mode) override;
+    void openEntry(EntryMode mode) override;
     void openQuery() override;
     void printRows() override;
 };
@@ -33,7 +33,7 @@ class TFtjszfx1 : public DocEntryDialog
 {
     Q_OBJECT
 public:
-    TFtjszfx1(Dataset *records, const QString &mode, QWidget *parent = nullptr);
+    TFtjszfx1(Dataset *records, EntryMode mode, QWidget *parent = nullptr);
 
     QDateEdit *DateTimePicker1; // 日期
     QLineEdit *Edit1;           // 经办人

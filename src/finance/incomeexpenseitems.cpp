@@ -52,7 +52,7 @@ void TFszxm1::deleteItem()
 }
 
 TFtjszxm1::TFtjszxm1(QWidget *parent)
-    : EditDialog(DM1->AQszxm1, QStringLiteral("szxm"), QStringLiteral("新增收支项目"), QStringLiteral("新增"),
+    : EditDialog(DM1->AQszxm1, QStringLiteral("szxm"), QStringLiteral("新增收支项目"), EntryMode::Add,
                  {{.name = QStringLiteral("ComboBox1"),
                    .caption = QStringLiteral("类别"),
                    .column = QStringLiteral("lb"),

@@ -18,15 +18,15 @@ TFyffx1::TFyffx1(QWidget *parent) : FinanceList(Debts::payables(), false, parent
              {"jsr", "经办人", 80},
              {"bz", "备注", 200}},
             QStringLiteral("应付＜0：采购应退（厂商欠本店的款）"), ListReports::payables(),
-            [this](const QString &mode, const QString &dh) {
+            [this](EntryMode mode, const QString &dh) {
                 return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjyffx1>(dataset(), mode, dh, this));
             });
 }
 
-TFtjyffx1::TFtjyffx1(Dataset *payables, const QString &mode, const QString &dh, QWidget *parent)
+TFtjyffx1::TFtjyffx1(Dataset *payables, EntryMode mode, const QString &dh, QWidget *parent)
     : DebtDialog(payables, Debts::payables(),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增本店欠款") : QStringLiteral("修改应付款"), mode,
-                 dh, parent)
+                 mode == EntryMode::Add ? QStringLiteral("新增本店欠款") : QStringLiteral("修改应付款"), mode, dh,
+                 parent)
 {
     setObjectName(QStringLiteral("Ftjyffx1"));
     declare({{.name = QStringLiteral("Edit1"),

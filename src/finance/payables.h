@@ -20,7 +20,7 @@ class TFtjyffx1 : public DebtDialog
 {
     Q_OBJECT
 public:
-    TFtjyffx1(Dataset *payables, const QString &mode, const QString &dh, QWidget *parent = nullptr);
+    TFtjyffx1(Dataset *payables, EntryMode mode, const QString &dh, QWidget *parent = nullptr);
     void pickSupplier();
 
 protected:

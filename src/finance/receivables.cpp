@@ -19,15 +19,15 @@ TFysfx1::TFysfx1(QWidget *parent) : FinanceList(Debts::receivables(), false, par
              {"jsr", "经办人", 80},
              {"bz", "备注", 180}},
             QStringLiteral("应收＜0：销售应退（本店欠顾客的款）"), ListReports::receivables(),
-            [this](const QString &mode, const QString &dh) {
+            [this](EntryMode mode, const QString &dh) {
                 return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjysfx1>(dataset(), mode, dh, this));
             });
 }
 
-TFtjysfx1::TFtjysfx1(Dataset *receivables, const QString &mode, const QString &dh, QWidget *parent)
+TFtjysfx1::TFtjysfx1(Dataset *receivables, EntryMode mode, const QString &dh, QWidget *parent)
     : DebtDialog(receivables, Debts::receivables(),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增顾客欠款") : QStringLiteral("修改应收款"), mode,
-                 dh, parent)
+                 mode == EntryMode::Add ? QStringLiteral("新增顾客欠款") : QStringLiteral("修改应收款"), mode, dh,
+                 parent)
 {
     setObjectName(QStringLiteral("Ftjysfx1"));
     const auto pick = [this] { pickMember(); };

@@ -21,7 +21,7 @@ class TFtjysfx1 : public DebtDialog
 {
     Q_OBJECT
 public:
-    TFtjysfx1(Dataset *receivables, const QString &mode, const QString &dh, QWidget *parent = nullptr);
+    TFtjysfx1(Dataset *receivables, EntryMode mode, const QString &dh, QWidget *parent = nullptr);
     void pickMember();
 
 protected:

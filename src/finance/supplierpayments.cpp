@@ -17,15 +17,15 @@ TFfkfx1::TFfkfx1(QWidget *parent) : FinanceList(Debts::payables(), true, parent)
              {"jsr", "经办人", 80},
              {"bz", "备注", 180}},
             QStringLiteral("付款＜0：采购退款（厂商退款）"), ListReports::supplierPayments(),
-            [this](const QString &mode, const QString &) {
+            [this](EntryMode mode, const QString &) {
                 return std::unique_ptr<DocEntryDialog>(std::make_unique<TFtjfkfx1>(dataset(), mode, this));
             });
 }
 
-TFtjfkfx1::TFtjfkfx1(Dataset *payments, const QString &mode, QWidget *parent)
+TFtjfkfx1::TFtjfkfx1(Dataset *payments, EntryMode mode, QWidget *parent)
     : RepaymentDialog(payments, Debts::payables(),
-                      mode == QStringLiteral("新增") ? QStringLiteral("新增本店还款") : QStringLiteral("修改付款"),
-                      mode, QStringLiteral("tjfkfx"), parent)
+                      mode == EntryMode::Add ? QStringLiteral("新增本店还款") : QStringLiteral("修改付款"), mode,
+                      QStringLiteral("tjfkfx"), parent)
 {
     setObjectName(QStringLiteral("Ftjfkfx1"));
 }

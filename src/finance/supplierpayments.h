@@ -21,7 +21,7 @@ class TFtjfkfx1 : public RepaymentDialog
 {
     Q_OBJECT
 public:
-    TFtjfkfx1(Dataset *payments, const QString &mode, QWidget *parent = nullptr);
+    TFtjfkfx1(Dataset *payments, EntryMode mode, QWidget *parent = nullptr);
 
 protected:
     void pickDebt() override;

@@ -34,7 +34,7 @@ TFyg1::TFyg1(QWidget *parent) : ListWindow(parent)
 void TFyg1::addEmployee()
 {
     openForAdding();
-    TFtjyg1 e(QStringLiteral("新增"), this);
+    TFtjyg1 e(EntryMode::Add, this);
     e.exec();
     refreshStatus();
 }
@@ -43,7 +43,7 @@ void TFyg1::editEmployee()
 {
     if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
         return;
-    TFtjyg1 e(QStringLiteral("修改"), this);
+    TFtjyg1 e(EntryMode::Change, this);
     e.exec();
 }
 
@@ -52,10 +52,10 @@ void TFyg1::deleteEmployee()
     deleteCurrent(QStringLiteral("没有数据可删除，请先查询！"), QStringLiteral("确定要删除此员工么？"));
 }
 
-TFtjyg1::TFtjyg1(const QString &mode, QWidget *parent)
+TFtjyg1::TFtjyg1(EntryMode mode, QWidget *parent)
     : EditDialog(
           DM1->AQyg1, QStringLiteral("yg"),
-          mode == QStringLiteral("新增") ? QStringLiteral("新增员工资料") : QStringLiteral("修改员工资料"), mode,
+          mode == EntryMode::Add ? QStringLiteral("新增员工资料") : QStringLiteral("修改员工资料"), mode,
           {{"Edit1", "　　姓名", "xm", EditField::Text, "姓名不可为空！", "员工不可重复！"},
            {.name = "ComboBox1",
             .caption = "　　性别",
@@ -102,7 +102,7 @@ TFyg2::TFyg2(const QString &callerTag, std::function<void(const QString &)> sink
     setServedTags(servedTags());
     setCaller(callerTag, std::move(sink));
     setAddAction([this] {
-        TFtjyg1 e(QStringLiteral("新增"), this);
+        TFtjyg1 e(EntryMode::Add, this);
         e.exec();
     });
 }

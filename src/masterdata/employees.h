@@ -20,7 +20,7 @@ class TFtjyg1 : public EditDialog
 {
     Q_OBJECT
 public:
-    TFtjyg1(const QString &mode, QWidget *parent = nullptr);
+    TFtjyg1(EntryMode mode, QWidget *parent = nullptr);
 
 protected:
     void resetForNext() override;

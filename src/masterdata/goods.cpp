@@ -65,7 +65,7 @@ void TFsp1::showCategory(const QString &category, bool all)
 void TFsp1::addGoods()
 {
     openForAdding();
-    TFtjsp1 e(QStringLiteral("新增"), this);
+    TFtjsp1 e(EntryMode::Add, this);
     e.exec();
     refreshStatus();
 }
@@ -74,7 +74,7 @@ void TFsp1::editGoods()
 {
     if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
         return;
-    TFtjsp1 e(QStringLiteral("修改"), this);
+    TFtjsp1 e(EntryMode::Change, this);
     e.exec();
 }
 

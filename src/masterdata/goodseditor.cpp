@@ -62,9 +62,9 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
 
 } // namespace
 
-TFtjsp1::TFtjsp1(const QString &mode, QWidget *parent)
+TFtjsp1::TFtjsp1(EntryMode mode, QWidget *parent)
     : EditDialog(DM1->AQsp1, QStringLiteral("sp"),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增商品资料") : QStringLiteral("修改商品资料"), mode,
+                 mode == EntryMode::Add ? QStringLiteral("新增商品资料") : QStringLiteral("修改商品资料"), mode,
                  goodsFields(
                      this, [this] { pickCategory(); }, [this] { pickUnit(); }, [this] { pickPicture(); }),
                  parent)

@@ -11,8 +11,8 @@ class TFtjsp1 : public EditDialog
 {
     Q_OBJECT
 public:
-    // `mode` "新增" or "修改"; the title follows the mode.
-    explicit TFtjsp1(const QString &mode, QWidget *parent = nullptr);
+    // The title follows the mode.
+    explicit TFtjsp1(EntryMode mode, QWidget *parent = nullptr);
 
     PictureBox *Image1;
 

@@ -69,7 +69,7 @@ void GoodsPicker::addGoods()
 {
     if (!dataset()->active())
         search();
-    TFtjsp1 e(QStringLiteral("新增"), this);
+    TFtjsp1 e(EntryMode::Add, this);
     e.exec();
 }
 

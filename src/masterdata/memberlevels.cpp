@@ -60,7 +60,7 @@ void TFdj1::deleteLevel()
 }
 
 TFtjdj1::TFtjdj1(QWidget *parent)
-    : EditDialog(DM1->AQdj1, QStringLiteral("dj"), QStringLiteral("新增会员等级"), QStringLiteral("新增"),
+    : EditDialog(DM1->AQdj1, QStringLiteral("dj"), QStringLiteral("新增会员等级"), EntryMode::Add,
                  {{"Edit1", "等级", "dj", EditField::Text, "等级不可为空！", "等级不可重复！"},
                   {.name = "Edit2",
                    .caption = "折扣",

@@ -135,7 +135,7 @@ TFkh1::TFkh1(QWidget *parent) : ListWindow(parent)
 void TFkh1::addMember()
 {
     openForAdding();
-    TFtjkh1 e(QStringLiteral("新增"), this);
+    TFtjkh1 e(EntryMode::Add, this);
     e.exec();
     refreshStatus();
 }
@@ -149,7 +149,7 @@ void TFkh1::editMember()
     }
     if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
         return;
-    TFtjkh1 e(QStringLiteral("修改"), this);
+    TFtjkh1 e(EntryMode::Change, this);
     e.exec();
 }
 
@@ -201,9 +201,9 @@ void TFkh1::importMembers()
 
 // ---- member editor -------------------------------------------------------------------------
 
-TFtjkh1::TFtjkh1(const QString &mode, QWidget *parent)
+TFtjkh1::TFtjkh1(EntryMode mode, QWidget *parent)
     : EditDialog(DM1->AQkh1, QStringLiteral("kh"),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增会员资料") : QStringLiteral("修改会员资料"), mode,
+                 mode == EntryMode::Add ? QStringLiteral("新增会员资料") : QStringLiteral("修改会员资料"), mode,
                  memberFields([this] { pickLevel(); }), parent)
 {
     setObjectName(QStringLiteral("Ftjkh1"));
@@ -462,7 +462,7 @@ TFkh2::TFkh2(const QString &callerTag, std::function<void(const QString &)> sink
     setServedTags(servedTags());
     setCaller(callerTag, std::move(sink));
     setAddAction([this] {
-        TFtjkh1 e(QStringLiteral("新增"), this);
+        TFtjkh1 e(EntryMode::Add, this);
         e.exec();
     });
     setWindowSize(960, 500);

@@ -28,7 +28,7 @@ class TFtjkh1 : public EditDialog
 {
     Q_OBJECT
 public:
-    TFtjkh1(const QString &mode, QWidget *parent = nullptr);
+    TFtjkh1(EntryMode mode, QWidget *parent = nullptr);
 
     // Opens the levels window; a chosen level fills the level and discount fields.
     void pickLevel();

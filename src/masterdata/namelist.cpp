@@ -45,7 +45,7 @@ void TNameList::choose()
 void TNameList::addName()
 {
     openForAdding();
-    TNameEditor e(m_spec, QStringLiteral("新增"), this);
+    TNameEditor e(m_spec, EntryMode::Add, this);
     e.exec();
     refreshStatus();
 }
@@ -54,7 +54,7 @@ void TNameList::editName()
 {
     if (!guardRows(QStringLiteral("没有%1可修改！").arg(m_spec.thing)))
         return;
-    TNameEditor e(m_spec, QStringLiteral("修改"), this);
+    TNameEditor e(m_spec, EntryMode::Change, this);
     e.exec();
 }
 
@@ -64,8 +64,8 @@ void TNameList::deleteName()
                   QStringLiteral("确定要删除此%1么？").arg(m_spec.thing));
 }
 
-TNameEditor::TNameEditor(const NameListSpec &spec, const QString &mode, QWidget *parent)
-    : EditDialog(spec.dataset, spec.table, mode == QStringLiteral("新增") ? spec.addTitle : spec.editTitle, mode,
+TNameEditor::TNameEditor(const NameListSpec &spec, EntryMode mode, QWidget *parent)
+    : EditDialog(spec.dataset, spec.table, mode == EntryMode::Add ? spec.addTitle : spec.editTitle, mode,
                  {{QStringLiteral("Edit1"), spec.thing, spec.column, EditField::Text,
                    spec.thing + QStringLiteral("不可为空！"), spec.thing + QStringLiteral("不可重复！")}},
                  parent)

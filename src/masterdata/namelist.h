@@ -52,5 +52,5 @@ class TNameEditor : public EditDialog
 {
     Q_OBJECT
 public:
-    TNameEditor(const NameListSpec &spec, const QString &mode, QWidget *parent = nullptr);
+    TNameEditor(const NameListSpec &spec, EntryMode mode, QWidget *parent = nullptr);
 };

@@ -42,7 +42,7 @@ TFghs1::TFghs1(QWidget *parent) : ListWindow(parent)
 void TFghs1::addSupplier()
 {
     openForAdding();
-    TFtjghs1 e(QStringLiteral("新增"), this);
+    TFtjghs1 e(EntryMode::Add, this);
     e.exec();
     refreshStatus();
 }
@@ -51,7 +51,7 @@ void TFghs1::editSupplier()
 {
     if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
         return;
-    TFtjghs1 e(QStringLiteral("修改"), this);
+    TFtjghs1 e(EntryMode::Change, this);
     e.exec();
 }
 
@@ -80,9 +80,9 @@ void TFghs1::importSuppliers()
     importInto(this, QStringLiteral("ghs"));
 }
 
-TFtjghs1::TFtjghs1(const QString &mode, QWidget *parent)
+TFtjghs1::TFtjghs1(EntryMode mode, QWidget *parent)
     : EditDialog(DM1->AQghs1, QStringLiteral("ghs"),
-                 mode == QStringLiteral("新增") ? QStringLiteral("新增厂商资料") : QStringLiteral("修改厂商资料"), mode,
+                 mode == EntryMode::Add ? QStringLiteral("新增厂商资料") : QStringLiteral("修改厂商资料"), mode,
                  {{"Edit1", "　　名称", "mc", EditField::Text, "名称不可为空！", "厂商不可重复！"},
                   {"Edit2", "　联系人", "lxr"},
                   {"Edit3", "联系方式", "lxdh"},
@@ -119,7 +119,7 @@ TFghs2::TFghs2(const QString &callerTag, std::function<void(const QString &)> si
     setServedTags({QStringLiteral("tjcg"), QStringLiteral("tjyffx"), QStringLiteral("xgkc3")});
     setCaller(callerTag, std::move(sink));
     setAddAction([this] {
-        TFtjghs1 e(QStringLiteral("新增"), this);
+        TFtjghs1 e(EntryMode::Add, this);
         e.exec();
     });
 }

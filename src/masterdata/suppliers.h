@@ -24,7 +24,7 @@ class TFtjghs1 : public EditDialog
 {
     Q_OBJECT
 public:
-    TFtjghs1(const QString &mode, QWidget *parent = nullptr);
+    TFtjghs1(EntryMode mode, QWidget *parent = nullptr);
 };
 
 class TFcxghs1 : public QueryDialog

@@ -91,7 +91,7 @@ void TFzp1::importGifts()
 void TFzp1::addGift()
 {
     openForAdding();
-    TFtjzp1 e(QStringLiteral("新增"), this);
+    TFtjzp1 e(EntryMode::Add, this);
     e.exec();
 }
 
@@ -99,7 +99,7 @@ void TFzp1::editGift()
 {
     if (!guardRows(QStringLiteral("没有数据可修改，请先查询！")))
         return;
-    TFtjzp1 e(QStringLiteral("修改"), this);
+    TFtjzp1 e(EntryMode::Change, this);
     e.exec();
 }
 
@@ -129,10 +129,10 @@ void TFzp1::print()
 
 // ---- editor ------------------------------------------------------------------------------
 
-TFtjzp1::TFtjzp1(const QString &mode, QWidget *parent)
+TFtjzp1::TFtjzp1(EntryMode mode, QWidget *parent)
     : EditDialog(
           DM1->AQzp1, QStringLiteral("zp"),
-          mode == QStringLiteral("新增") ? QStringLiteral("新增赠品资料") : QStringLiteral("修改赠品资料"), mode,
+          mode == EntryMode::Add ? QStringLiteral("新增赠品资料") : QStringLiteral("修改赠品资料"), mode,
           {{"Edit1", "赠品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
            {.name = "Edit2", .caption = "赠品编码", .column = "txm", .kind = EditField::Text, .proposed = "无"},
            {.name = "Edit3",
@@ -267,7 +267,7 @@ TFzp2::TFzp2(const QString &callerTag, std::function<void(const PickedGift &)> s
               ds->fieldByName(QStringLiteral("jfjs")).asMoney()});
     });
     setAddAction([this] {
-        TFtjzp1 e(QStringLiteral("新增"), this);
+        TFtjzp1 e(EntryMode::Add, this);
         e.exec();
         search();
     });

@@ -37,7 +37,7 @@ class TFtjzp1 : public EditDialog
 {
     Q_OBJECT
 public:
-    explicit TFtjzp1(const QString &mode, QWidget *parent = nullptr);
+    explicit TFtjzp1(EntryMode mode, QWidget *parent = nullptr);
     void pickUnit();
 
 protected:

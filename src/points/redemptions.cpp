@@ -79,7 +79,7 @@ bool TFduihuan1::editable()
     return false;
 }
 
-void TFduihuan1::openEntry(const QString &mode)
+void TFduihuan1::openEntry(EntryMode mode)
 {
     runEntry<TFtjdui1>(mode);
 }
@@ -97,9 +97,9 @@ void TFduihuan1::printRows()
 
 // ---- entry dialog ------------------------------------------------------------------------
 
-TFtjdui1::TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent)
-    : DocEntryDialog(mode == QStringLiteral("新增") ? QStringLiteral("新增兑换赠品") : QStringLiteral("修改兑换赠品"),
-                     mode, parent),
+TFtjdui1::TFtjdui1(Dataset *redemptions, EntryMode mode, QWidget *parent)
+    : DocEntryDialog(mode == EntryMode::Add ? QStringLiteral("新增兑换赠品") : QStringLiteral("修改兑换赠品"), mode,
+                     parent),
       m_ds(redemptions)
 {
     setObjectName(QStringLiteral("Ftjdui1"));

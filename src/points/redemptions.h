@@ -21,7 +21,7 @@ public:
 protected:
     bool editable() override;
     void takeBack() override;
-    void openEntry(const QString &mode) override;
+    void openEntry(EntryMode mode) override;
     void openQuery() override;
     void printRows() override;
 };
@@ -31,9 +31,9 @@ class TFtjdui1 : public DocEntryDialog
 {
     Q_OBJECT
 public:
-    // `mode` is "新增" (empty, date today) or "修改" (fields from the current row of
-    // `redemptions`, which the opener has checked is not audited).
-    TFtjdui1(Dataset *redemptions, const QString &mode, QWidget *parent = nullptr);
+    // Adding: fields empty, date today; changing: fields from the current row of
+    // `redemptions`, which the opener has checked is not audited.
+    TFtjdui1(Dataset *redemptions, EntryMode mode, QWidget *parent = nullptr);
 
     QDateEdit *DateTimePicker1; // 日期
     QLineEdit *Edit10;          // 会员积分 (read-only)

@@ -20,12 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-DocEntryDialog::DocEntryDialog(const QString &title, const QString &mode, QWidget *parent)
-    : QDialog(parent), m_mode(mode)
+DocEntryDialog::DocEntryDialog(const QString &title, EntryMode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setWindowTitle(title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    auto *marker = new QLabel(mode, this);
+    auto *marker = new QLabel(entryWord(mode), this);
     marker->setObjectName(QStringLiteral("STbj"));
     marker->hide();
     m_form = new QGridLayout;

@@ -11,6 +11,7 @@
 // while the lookup marker is "sao"; a picker sets "xuan" so that what it writes is not looked
 // up again, and the focus coming back into the field sets "sao".
 
+#include "shell/entrymode.h"
 #include "store/money.h"
 
 #include <QDialog>
@@ -64,11 +65,10 @@ class DocEntryDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // `mode` is "新增" or "修改".
-    DocEntryDialog(const QString &title, const QString &mode, QWidget *parent = nullptr);
+    DocEntryDialog(const QString &title, EntryMode mode, QWidget *parent = nullptr);
 
-    QString mode() const { return m_mode; }
-    bool adding() const { return m_mode == QStringLiteral("新增"); }
+    EntryMode mode() const { return m_mode; }
+    bool adding() const { return m_mode == EntryMode::Add; }
 
     QWidget *field(const QString &name) const;
     QLineEdit *line(const QString &name) const;
@@ -132,7 +132,7 @@ private:
     int indexOf(const QObject *w) const;
     void enter(int i);
 
-    QString m_mode;
+    EntryMode m_mode;
     QString m_first;
     QString m_next;
     QString m_lookup = QStringLiteral("sao");

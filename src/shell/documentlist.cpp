@@ -96,7 +96,7 @@ void DocumentList::cancelAudit()
 void DocumentList::addRecord()
 {
     openForAdding();
-    openEntry(QStringLiteral("新增"));
+    openEntry(EntryMode::Add);
 }
 
 void DocumentList::editRecord()
@@ -105,7 +105,7 @@ void DocumentList::editRecord()
         return;
     if (!editable())
         return;
-    openEntry(QStringLiteral("修改"));
+    openEntry(EntryMode::Change);
 }
 
 void DocumentList::deleteRecord()

@@ -5,6 +5,7 @@
 // entry dialog, delete with confirmation, query, print and export; audited documents add
 // "反审". A concrete list declares its grid, its sums and its dialogs.
 
+#include "shell/entrymode.h"
 #include "shell/listwindow.h"
 #include "store/money.h"
 
@@ -37,8 +38,8 @@ protected:
     // Shows the sums, in the order declared; by default each in its panel.
     virtual void showSums(const QVector<Money> &sums);
 
-    // Opens the entry dialog in "新增" or "修改" mode.
-    virtual void openEntry(const QString &mode) = 0;
+    // Opens the entry dialog to add a document or change the current one.
+    virtual void openEntry(EntryMode mode) = 0;
     // Whether the current row may be changed; false (message shown) refuses.
     virtual bool editable() { return true; }
     // Takes the current row's audit back (confirmation asked already).
@@ -49,7 +50,7 @@ protected:
     virtual void printRows() = 0;
 
     // The usual entry dialog: opened on the listed rows, walking the sums after each save.
-    template <typename Dialog> void runEntry(const QString &mode)
+    template <typename Dialog> void runEntry(EntryMode mode)
     {
         Dialog d(dataset(), mode, this);
         d.setSavedHandler([this] { showWalkedTotals(); });

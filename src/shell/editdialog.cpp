@@ -35,13 +35,13 @@ QHBoxLayout *saveCloseRow(QWidget *dialog, QPushButton **save, QPushButton **clo
     return row;
 }
 
-EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, const QString &mode,
+EditDialog::EditDialog(Dataset *ds, const QString &table, const QString &title, EntryMode mode,
                        const QVector<EditField> &fields, QWidget *parent, int formColumns)
     : QDialog(parent), m_ds(ds), m_table(table), m_mode(mode), m_fields(fields)
 {
     setWindowTitle(title);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    m_marker = new QLabel(mode, this);
+    m_marker = new QLabel(entryWord(mode), this);
     m_marker->setObjectName(QStringLiteral("STbj"));
     m_marker->hide();
 

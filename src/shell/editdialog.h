@@ -3,6 +3,7 @@
 // required fields in order, uniqueness on add, add mode that stays open, edit mode that
 // closes, Enter moving through the fields and Esc closing.
 
+#include "shell/entrymode.h"
 #include "store/dataset.h"
 
 #include <QDialog>
@@ -46,12 +47,12 @@ class EditDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // `mode` is "新增" or "修改"; the dialog writes into `ds`, whose table is `table`.
-    EditDialog(Dataset *ds, const QString &table, const QString &title, const QString &mode,
+    // In `mode` the dialog writes into `ds`, whose table is `table`.
+    EditDialog(Dataset *ds, const QString &table, const QString &title, EntryMode mode,
                const QVector<EditField> &fields, QWidget *parent = nullptr, int formColumns = 1);
 
-    QString mode() const { return m_mode; }
-    bool adding() const { return m_mode == QStringLiteral("新增"); }
+    EntryMode mode() const { return m_mode; }
+    bool adding() const { return m_mode == EntryMode::Add; }
     QWidget *field(const QString &name) const;
     QString text(const QString &name) const;
     void setText(const QString &name, const QString &text);
@@ -85,7 +86,7 @@ protected:
 
     Dataset *m_ds;
     QString m_table;
-    QString m_mode;
+    EntryMode m_mode;
     QVector<EditField> m_fields;
     QVector<QWidget *> m_inputs;
     QGridLayout *m_form;

@@ -18,9 +18,9 @@ OtherStock::Line movementLine(const StockLine &s)
 
 } // namespace
 
-OtherStockEntry::OtherStockEntry(Kind kind, Dataset *records, const QString &mode, QWidget *parent)
+OtherStockEntry::OtherStockEntry(Kind kind, Dataset *records, EntryMode mode, QWidget *parent)
     : StockLineDialog(records,
-                      (mode == QStringLiteral("新增") ? QStringLiteral("新增其他") : QStringLiteral("修改其他")) +
+                      (mode == EntryMode::Add ? QStringLiteral("新增其他") : QStringLiteral("修改其他")) +
                           OtherStock::word(kind),
                       mode,
                       {OtherStock::word(kind) + QStringLiteral("类型"), QStringLiteral("选择类型"),
@@ -59,14 +59,12 @@ Purchases::SaveResult OtherStockEntry::saveLine(const StockLine &l)
     return OtherStock::saveLine(m_kind, *records(), movementLine(l), adding());
 }
 
-TFtjrk1::TFtjrk1(Dataset *records, const QString &mode, QWidget *parent)
-    : OtherStockEntry(Kind::In, records, mode, parent)
+TFtjrk1::TFtjrk1(Dataset *records, EntryMode mode, QWidget *parent) : OtherStockEntry(Kind::In, records, mode, parent)
 {
     setObjectName(QStringLiteral("Ftjrk1"));
 }
 
-TFtjck1::TFtjck1(Dataset *records, const QString &mode, QWidget *parent)
-    : OtherStockEntry(Kind::Out, records, mode, parent)
+TFtjck1::TFtjck1(Dataset *records, EntryMode mode, QWidget *parent) : OtherStockEntry(Kind::Out, records, mode, parent)
 {
     setObjectName(QStringLiteral("Ftjck1"));
 }

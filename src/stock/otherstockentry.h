@@ -9,7 +9,7 @@ class OtherStockEntry : public StockLineDialog
 {
     Q_OBJECT
 public:
-    OtherStockEntry(OtherStock::Kind kind, Dataset *records, const QString &mode, QWidget *parent = nullptr);
+    OtherStockEntry(OtherStock::Kind kind, Dataset *records, EntryMode mode, QWidget *parent = nullptr);
 
     void pickType();
     void pickParty() override { pickType(); }
@@ -28,11 +28,11 @@ class TFtjrk1 : public OtherStockEntry
 {
     Q_OBJECT
 public:
-    TFtjrk1(Dataset *records, const QString &mode, QWidget *parent = nullptr);
+    TFtjrk1(Dataset *records, EntryMode mode, QWidget *parent = nullptr);
 };
 class TFtjck1 : public OtherStockEntry
 {
     Q_OBJECT
 public:
-    TFtjck1(Dataset *records, const QString &mode, QWidget *parent = nullptr);
+    TFtjck1(Dataset *records, EntryMode mode, QWidget *parent = nullptr);
 };

@@ -9,9 +9,9 @@ class TFtjcg1 : public StockLineDialog
 {
     Q_OBJECT
 public:
-    // `mode` is "新增" (fields empty, date today) or "修改" (fields from the current row of
-    // `purchases`, which the opener has checked is not audited).
-    TFtjcg1(Dataset *purchases, const QString &mode, QWidget *parent = nullptr);
+    // Adding: fields empty, date today; changing: fields from the current row of
+    // `purchases`, which the opener has checked is not audited.
+    TFtjcg1(Dataset *purchases, EntryMode mode, QWidget *parent = nullptr);
 
     void pickSupplier();
     void pickParty() override { pickSupplier(); }

@@ -27,7 +27,7 @@ TFcgfx1::TFcgfx1(QWidget *parent)
     });
 }
 
-void TFcgfx1::openEntry(const QString &mode)
+void TFcgfx1::openEntry(EntryMode mode)
 {
     runEntry<TFtjcg1>(mode);
 }

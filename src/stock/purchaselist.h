@@ -14,7 +14,7 @@ public:
     explicit TFcgfx1(QWidget *parent = nullptr);
 
 protected:
-    void openEntry(const QString &mode) override;
+    void openEntry(EntryMode mode) override;
     void openQuery() override;
     void printRows() override;
 };

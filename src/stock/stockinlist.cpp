@@ -87,7 +87,7 @@ void OtherStockTypes::addName()
 
 TFtjcklx1::TFtjcklx1(Kind kind, QWidget *parent)
     : EditDialog(OtherStockTypes::spec(kind).dataset, OtherStock::typeTable(kind),
-                 QStringLiteral("新增") + OtherStock::word(kind) + QStringLiteral("类型"), QStringLiteral("新增"),
+                 QStringLiteral("新增") + OtherStock::word(kind) + QStringLiteral("类型"), EntryMode::Add,
                  {{QStringLiteral("Edit1"), OtherStock::word(kind) + QStringLiteral("类型"), QStringLiteral("lx"),
                    EditField::Text, QStringLiteral("类型不可为空！"), QStringLiteral("类型不可重复！")}},
                  parent)
@@ -144,7 +144,7 @@ TFrkfx1::TFrkfx1(QWidget *parent) : OtherStockList(Kind::In, parent)
     setWindowTitle(QStringLiteral("其他入库"));
 }
 
-void TFrkfx1::openEntry(const QString &mode)
+void TFrkfx1::openEntry(EntryMode mode)
 {
     runEntry<TFtjrk1>(mode);
 }

@@ -72,7 +72,7 @@ public:
     explicit TFrkfx1(QWidget *parent = nullptr);
 
 protected:
-    void openEntry(const QString &mode) override;
+    void openEntry(EntryMode mode) override;
 };
 
 // The type lists of the two directions.

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-StockLineDialog::StockLineDialog(Dataset *records, const QString &title, const QString &mode, const Words &words,
+StockLineDialog::StockLineDialog(Dataset *records, const QString &title, EntryMode mode, const Words &words,
                                  QWidget *parent)
     : DocEntryDialog(title, mode, parent), m_ds(records), m_words(words)
 {

@@ -54,7 +54,7 @@ protected:
         QString tag;                     // the pickers' caller tag ("tjcg")
     };
     // `records` is the list's dataset; in edit mode the fields come from its current row.
-    StockLineDialog(Dataset *records, const QString &title, const QString &mode, const Words &words, QWidget *parent);
+    StockLineDialog(Dataset *records, const QString &title, EntryMode mode, const Words &words, QWidget *parent);
 
     // The price a typed code proposes.
     virtual Money proposedPrice(const GoodsRow &g) const = 0;

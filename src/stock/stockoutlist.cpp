@@ -9,7 +9,7 @@ TFckfx1::TFckfx1(QWidget *parent) : OtherStockList(Kind::Out, parent)
     setWindowTitle(QStringLiteral("其他出库"));
 }
 
-void TFckfx1::openEntry(const QString &mode)
+void TFckfx1::openEntry(EntryMode mode)
 {
     runEntry<TFtjck1>(mode);
 }

@@ -12,7 +12,7 @@ public:
     explicit TFckfx1(QWidget *parent = nullptr);
 
 protected:
-    void openEntry(const QString &mode) override;
+    void openEntry(EntryMode mode) override;
 };
 
 inline QPointer<TFckfx1> Fckfx1;

@@ -123,7 +123,7 @@ void TestIncomes::itemsChooseAndDelete()
     ds->close();
     ds->setSql({"SELECT * FROM szfx", "order by id"});
     ds->open();
-    TFtjszfx1 d(ds, QStringLiteral("新增"));
+    TFtjszfx1 d(ds, EntryMode::Add);
     d.show();
     d.ComboBox1->setCurrentText("收入");
     whenShown<TFszxm1>([](TFszxm1 *items) { QTest::keyClick(items->grid(), Qt::Key_Return); });
@@ -139,7 +139,7 @@ void TestIncomes::entryBooksIncomeOrExpense()
     ds->close();
     ds->setSql({"SELECT * FROM szfx", "order by id"});
     ds->open();
-    TFtjszfx1 d(ds, QStringLiteral("新增"));
+    TFtjszfx1 d(ds, EntryMode::Add);
     d.show();
     QCOMPARE(d.windowTitle(), QStringLiteral("新增其他收支"));
     QCOMPARE(d.focusWidget(), d.Edit1);
@@ -176,14 +176,14 @@ void TestIncomes::entryBooksIncomeOrExpense()
 
     // Edit mode: the amount moves to the class's column; the dialog closes.
     ds->setRecNo(0);
-    TFtjszfx1 e(ds, QStringLiteral("修改"));
+    TFtjszfx1 e(ds, EntryMode::Change);
     QCOMPARE(e.windowTitle(), QStringLiteral("修改其他收支"));
     QCOMPARE(e.Edit3->text(), QStringLiteral("120.5"));
     e.ComboBox1->setCurrentText("收入");
     QVERIFY(e.save());
     QCOMPARE(row(f, 1), QStringLiteral("2026-12-12 收入 房租 120.50 0.00 李四 十二月"));
     QCOMPARE(e.result(), int(QDialog::Accepted));
-    TFtjszfx1 back(ds, QStringLiteral("修改"));
+    TFtjszfx1 back(ds, EntryMode::Change);
     QCOMPARE(back.Edit3->text(), QStringLiteral("120.5"));
     QCOMPARE(back.ComboBox1->currentText(), QStringLiteral("收入"));
     QCOMPARE(f.count("szfx"), 2);
@@ -310,7 +310,7 @@ void TestIncomes::emptyListRefusesAndPickersOnEnter()
              (QStringList{"没有数据可修改，请先查询！", "没有数据可删除，请先查询！", "没有数据可打印，请先查询！"}));
 
     // Enter in a blank handler or item field opens its picker; a filled one moves on.
-    TFtjszfx1 d(list.dataset(), QStringLiteral("新增"));
+    TFtjszfx1 d(list.dataset(), EntryMode::Add);
     d.show();
     whenShown<TFszxm1>([](TFszxm1 *items) { items->choose(); });
     QTest::keyClick(d.Edit2, Qt::Key_Return);

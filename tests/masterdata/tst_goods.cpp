@@ -85,7 +85,7 @@ void TestGoods::editorAddComputesValueAndRounds()
 {
     Fixture f;
     DM1->AQsp1->open();
-    TFtjsp1 e("新增");
+    TFtjsp1 e(EntryMode::Add);
     QCOMPARE(e.windowTitle(), QStringLiteral("新增商品资料"));
     e.show();
     QCOMPARE(e.text("Edit3"), QStringLiteral("无"));
@@ -115,7 +115,7 @@ void TestGoods::editorDuplicateTriple()
 {
     Fixture f;
     DM1->AQsp1->open();
-    TFtjsp1 e("新增");
+    TFtjsp1 e(EntryMode::Add);
     e.show();
     e.setText("Edit1", "饮料");
     e.setText("Edit2", "可乐");
@@ -130,7 +130,7 @@ void TestGoods::editorDuplicateTriple()
     e.saveButton()->click();
     QCOMPARE(f.count("sp", "ppgg='可乐'"), 2);
     // Required fields in order: category, name, unit.
-    TFtjsp1 blank("新增");
+    TFtjsp1 blank(EntryMode::Add);
     blank.show();
     blank.saveButton()->click();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("类别不可为空！"));
@@ -171,7 +171,7 @@ void TestGoods::editorRefusesNumbersOutOfRange()
     QFETCH(QString, message);
     Fixture f;
     DM1->AQsp1->open();
-    TFtjsp1 e("新增");
+    TFtjsp1 e(EntryMode::Add);
     e.show();
     e.setText("Edit1", "饮料");
     e.setText("Edit2", "橙汁");
@@ -192,7 +192,7 @@ void TestGoods::editorAfterAddAndCodeNeverBlank()
 {
     Fixture f;
     DM1->AQsp1->open();
-    TFtjsp1 e("新增");
+    TFtjsp1 e(EntryMode::Add);
     e.show();
     e.setText("Edit1", "饮料");
     e.setText("Edit2", "可乐");
@@ -217,7 +217,7 @@ void TestGoods::editorEditRewritesValueKeepsFlag()
     TFsp1 w;
     w.show();
     DM1->AQsp1->setRecNo(1);
-    TFtjsp1 e("修改");
+    TFtjsp1 e(EntryMode::Change);
     QCOMPARE(e.text("Edit2"), QStringLiteral("薯片"));
     QCOMPARE(e.text("Edit10"), QStringLiteral("3.2"));
     e.saveButton()->click();

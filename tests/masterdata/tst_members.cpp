@@ -209,7 +209,7 @@ void TestMembers::walkInCannotBeDeletedOrLoseItsCard()
 
     // Its card cannot be changed in the editor.
     goToCard("0");
-    TFtjkh1 e("修改", &w);
+    TFtjkh1 e(EntryMode::Change, &w);
     e.show();
     auto *card = qobject_cast<QLineEdit *>(e.field("Edit1"));
     QVERIFY(card->isReadOnly());
@@ -228,7 +228,7 @@ void TestMembers::walkInCannotBeDeletedOrLoseItsCard()
     // Any other member may go, whatever its name; the confirmation decides.
     f.msgs.clear();
     goToCard("9");
-    TFtjkh1 other("修改", &w);
+    TFtjkh1 other(EntryMode::Change, &w);
     QVERIFY(!other.editingWalkIn());
     f.msgs.answer(Msg::Answer::Cancel);
     w.button("SB66")->click();
@@ -246,7 +246,7 @@ void TestMembers::addWithLevelChoice()
     f.exec("INSERT INTO dj (dj,zk) VALUES ('金卡',0.8),('银卡',0.95)");
     TFkh1 w;
     w.show();
-    TFtjkh1 e("新增", &w);
+    TFtjkh1 e(EntryMode::Add, &w);
     e.show();
     QCOMPARE(e.windowTitle(), QStringLiteral("新增会员资料"));
     QCOMPARE(e.focusWidget(), e.field("Edit1"));
@@ -327,7 +327,7 @@ void TestMembers::duplicateCardAndEditMode()
            ",'可用')");
     TFkh1 w;
     w.show();
-    TFtjkh1 e("新增", &w);
+    TFtjkh1 e(EntryMode::Add, &w);
     e.show();
     e.setText("Edit1", "1001 ");
     e.setText("Edit8", "金卡");
@@ -340,7 +340,7 @@ void TestMembers::duplicateCardAndEditMode()
 
     // Edit mode: filled from the row; no uniqueness test; card date today; flag untouched.
     goToCard("1001");
-    TFtjkh1 edit("修改", &w);
+    TFtjkh1 edit(EntryMode::Change, &w);
     edit.show();
     QCOMPARE(edit.windowTitle(), QStringLiteral("修改会员资料"));
     QCOMPARE(QStringList({edit.text("Edit1"), edit.text("Edit2"), edit.text("ComboBox1"), edit.text("Edit8"),

@@ -29,7 +29,7 @@ void TestNameLists::addEditorTrimsAndRefusesDuplicates()
     f.exec("INSERT INTO lb (lb) VALUES ('饮料')");
     TFlb1 w;
     w.show();
-    TNameEditor e(TFlb1::spec(), "新增", &w);
+    TNameEditor e(TFlb1::spec(), EntryMode::Add, &w);
     QCOMPARE(e.windowTitle(), QStringLiteral("新增商品类别"));
     e.show();
     auto *field = qobject_cast<QLineEdit *>(e.field("Edit1"));
@@ -54,7 +54,7 @@ void TestNameLists::renameToExistingIsAccepted()
     TFdw1 w("tjsp");
     w.show();
     DM1->AQdw1->setRecNo(1);
-    TNameEditor e(TFdw1::spec(), "修改", &w);
+    TNameEditor e(TFdw1::spec(), EntryMode::Change, &w);
     QCOMPARE(e.text("Edit1"), QStringLiteral("箱"));
     e.setText("Edit1", "个");
     e.saveButton()->click();

@@ -28,7 +28,7 @@ void TestSuppliersEmployees::supplierEditor()
     Fixture f;
     TFghs1 w;
     w.show();
-    TFtjghs1 e("新增", &w);
+    TFtjghs1 e(EntryMode::Add, &w);
     e.show();
     QCOMPARE(e.field("Edit1")->accessibleName(), QStringLiteral("　　名称"));
     e.setText("Edit1", " 宏达食品 ");
@@ -47,7 +47,7 @@ void TestSuppliersEmployees::supplierEditor()
     QCOMPARE(DM1->AQghs1->recordCount(), 2); // added rows show at once
     // Renaming to a used name is accepted in edit mode.
     DM1->AQghs1->last();
-    TFtjghs1 edit("修改", &w);
+    TFtjghs1 edit(EntryMode::Change, &w);
     edit.setText("Edit1", "宏达食品");
     edit.saveButton()->click();
     QCOMPARE(f.count("ghs", "mc='宏达食品'"), 2);
@@ -60,7 +60,7 @@ void TestSuppliersEmployees::supplierPostcodeField()
 {
     Fixture f;
     DM1->AQghs1->open();
-    TFtjghs1 e("新增");
+    TFtjghs1 e(EntryMode::Add);
     auto *yb = qobject_cast<QLineEdit *>(e.field("Edit6"));
     QTest::keyClicks(yb, "1a0.0-08899");
     QCOMPARE(yb->text(), QStringLiteral("100088"));
@@ -132,7 +132,7 @@ void TestSuppliersEmployees::employeeEditor()
     TFyg1 w;
     w.show();
     QCOMPARE(w.button("SB66")->text(), QStringLiteral("新增"));
-    TFtjyg1 e("新增", &w);
+    TFtjyg1 e(EntryMode::Add, &w);
     e.show();
     QCOMPARE(e.text("ComboBox1"), QStringLiteral("男"));
     e.setText("Edit1", "小李");

@@ -165,7 +165,7 @@ void TestPoints::giftEditorRefusals()
     arrange(f);
     TFzp1 list;
     list.show();
-    TFtjzp1 e("新增", &list);
+    TFtjzp1 e(EntryMode::Add, &list);
     e.show();
     e.setText("Edit1", name);
     e.setText("Edit2", code);
@@ -222,7 +222,7 @@ void TestPoints::giftEditorSavesAndTotals()
 
     // Changing the pen into the cup's triple is allowed.
     list.dataset()->setRecNo(1);
-    TFtjzp1 e("修改", &list);
+    TFtjzp1 e(EntryMode::Change, &list);
     QCOMPARE(e.windowTitle(), QStringLiteral("修改赠品资料"));
     QCOMPARE(e.text("Edit1"), QStringLiteral("钢笔"));
     e.setText("Edit1", "水杯");
@@ -487,7 +487,7 @@ void TestPoints::pointsTakenAtSave()
             Redemption::save(*DM1->AQduihuan1, entry("2"), true);
             QCOMPARE(Redemption::cancel(*DM1->AQduihuan1), Redemption::CancelResult::Done);
         }
-        TFtjdui1 d(DM1->AQduihuan1, how == "changed gift" ? "修改" : "新增");
+        TFtjdui1 d(DM1->AQduihuan1, how == "changed gift" ? EntryMode::Change : EntryMode::Add);
         d.show();
         if (how == "changed gift") {
             d.setLookupMarker("sao"); // as entering the code field does
@@ -521,7 +521,7 @@ void TestPoints::giftPicker()
     Fixture f;
     arrange(f);
     f.exec("INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z01','水杯','套',0,0,0,90)");
-    TFtjdui1 d(DM1->AQduihuan1, "新增");
+    TFtjdui1 d(DM1->AQduihuan1, EntryMode::Add);
     d.show();
     whenShown<TFzp2>([](TFzp2 *p) {
         QCOMPARE(p->windowTitle(), QStringLiteral("选择赠品资料"));
@@ -598,7 +598,7 @@ void TestPoints::unitlessGift()
     TFzp1 list;
     list.show();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        TFtjzp1 e("新增", &list);
+        TFtjzp1 e(EntryMode::Add, &list);
         e.show();
         e.setText("Edit1", "茶叶");
         e.setText("Edit2", "Z09");

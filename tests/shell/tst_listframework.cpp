@@ -229,7 +229,7 @@ void TestListFramework::editRequiredInOrderAndUniqueOnAdd()
 {
     Fixture f;
     DM1->AQkh1->open();
-    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", "新增", memberFields());
+    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", EntryMode::Add, memberFields());
     d.show();
     d.saveButton()->click();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("会员卡号不可为空！"));
@@ -245,7 +245,7 @@ void TestListFramework::editRequiredInOrderAndUniqueOnAdd()
     QCOMPARE(f.count("kh"), 1);
     // Uniqueness is not tested when changing a row.
     DM1->AQkh1->first();
-    EditDialog e(DM1->AQkh1, "kh", "修改会员资料", "修改", memberFields());
+    EditDialog e(DM1->AQkh1, "kh", "修改会员资料", EntryMode::Change, memberFields());
     QCOMPARE(e.text("Edit2"), QStringLiteral("无卡顾客"));
     e.saveButton()->click();
     QCOMPARE(e.result(), int(QDialog::Accepted));
@@ -255,7 +255,7 @@ void TestListFramework::addStaysOpenEditCloses()
 {
     Fixture f;
     DM1->AQkh1->open();
-    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", "新增", memberFields());
+    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", EntryMode::Add, memberFields());
     d.show();
     QCOMPARE(d.text("Edit3"), QStringLiteral("1"));
     d.setText("Edit1", " 8001 ");
@@ -270,7 +270,7 @@ void TestListFramework::addStaysOpenEditCloses()
     QCOMPARE(d.text("Edit3"), QStringLiteral("1"));
     QCOMPARE(f.scalar("SELECT zk FROM kh WHERE bm='8001' AND mc='Kid''s'").toDouble(), 0.86); // "0.00", half even
     QCOMPARE(DM1->AQkh1->recordCount(), 2);
-    EditDialog e(DM1->AQkh1, "kh", "修改会员资料", "修改", memberFields());
+    EditDialog e(DM1->AQkh1, "kh", "修改会员资料", EntryMode::Change, memberFields());
     e.show();
     e.setText("Edit2", "李四");
     e.saveButton()->click();
@@ -322,7 +322,7 @@ void TestListFramework::loneDotRefusedBeforeWriting()
 {
     Fixture f;
     DM1->AQkh1->open();
-    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", "新增", memberFields());
+    EditDialog d(DM1->AQkh1, "kh", "新增会员资料", EntryMode::Add, memberFields());
     d.show();
     d.setText("Edit1", "9");
     d.setText("Edit2", "王五");

@@ -24,7 +24,7 @@ public:
     int picks = 0;
     int lookups = 0;
 
-    explicit Entry(const QString &mode = QStringLiteral("新增")) : DocEntryDialog(QStringLiteral("收支"), mode)
+    explicit Entry(EntryMode mode = EntryMode::Add) : DocEntryDialog(QStringLiteral("收支"), mode)
     {
         DocField item{QStringLiteral("Edit1"), QStringLiteral("项目"),    DocField::Text, {},
                       [this] { pick(); },      QStringLiteral("选择项目")};

@@ -209,7 +209,7 @@ void TestOtherStock::entryDialogAndRefusals()
     Fixture f;
     addGoods(f);
     Dataset *ds = openToday(Kind::In);
-    TFtjrk1 d(ds, QStringLiteral("新增"));
+    TFtjrk1 d(ds, EntryMode::Add);
     d.show();
     QCOMPARE(d.windowTitle(), QStringLiteral("新增其他入库"));
     QCOMPARE(d.focusWidget(), d.Edit1);

@@ -282,7 +282,7 @@ void TestPurchases::entryRefusals()
     Fixture f;
     addGoods(f);
     openToday(DM1->AQcgfx1);
-    TFtjcg1 d(DM1->AQcgfx1, "新增");
+    TFtjcg1 d(DM1->AQcgfx1, EntryMode::Add);
     d.show();
     d.Edit1->setText(ghs);
     d.Edit2->setText(jsr);
@@ -303,7 +303,7 @@ void TestPurchases::codeLookupAndPickers()
     Fixture f;
     addGoods(f);
     openToday(DM1->AQcgfx1);
-    TFtjcg1 d(DM1->AQcgfx1, "新增");
+    TFtjcg1 d(DM1->AQcgfx1, EntryMode::Add);
     d.show();
 
     whenShown<TFghs2>([](TFghs2 *p) {
