@@ -69,7 +69,7 @@ int run(const QString &folder, const Options &options)
         delete Fmain1.data();
         if (where.server)
             return fail(e.message() + QStringLiteral("，软件无法运行！"));
-        return fail(QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！"));
+        return fail(DM1 ? DM1->startFailureText(e) : e.message());
     }
 
     splash->hide();

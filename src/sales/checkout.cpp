@@ -324,29 +324,34 @@ bool TFzhaoling1::confirm()
                  QStringLiteral("　　［否］：计入本店欠款")))
         return false;
 
-    // The receipt goes out once the sale is written and before it is committed: a sale that
-    // cannot be saved prints nothing, and a printer that fails stops the checkout with the
-    // reason (nothing saved); the operator may confirm again without printing.
+    // The sale is saved first; only a saved sale prints its receipt and opens the drawer. A
+    // printer that fails then is only reported: the customer has paid and the sale stands.
     const ReceiptData sale = receipt();
     const bool printing = CheckBox1->isChecked() && printer();
     SlipHeader slip = m_slip->header();
     try {
-        SalesSlip::checkout(DM1, slip, dueAmount, paying, Session::STyhm, Clock::today(), [&sale, printing] {
-            if (printing)
-                printer()(sale);
-        });
-    } catch (const PrintError &e) {
-        Msg::warn(QStringLiteral("警告"),
-                  e.message() + QStringLiteral("\n\n本单没有保存。取消“收款后立即打印”可不打印收款。"));
-        zhifu->setFocus();
-        return false;
+        SalesSlip::checkout(DM1, slip, dueAmount, paying, Session::STyhm, Clock::today());
     } catch (const SalesSlip::SlipRefused &e) {
         Msg::warn(QStringLiteral("警告"), e.message());
+        return false;
+    } catch (const DbError &e) {
+        if (e.reason() != DbError::Reason::DiskFull)
+            throw;
+        Msg::warn(QStringLiteral("警告"),
+                  QStringLiteral("磁盘空间不足，本单没有保存！\n\n请腾出磁盘空间后再按“确定收款”，本单仍在屏幕上。"));
+        zhifu->setFocus();
         return false;
     }
     accept();
     m_slip->afterCheckout(slip);
-    // The sale stands; a drawer that does not open is only reported.
+    try {
+        if (printing)
+            printer()(sale);
+    } catch (const std::exception &e) {
+        // Whatever stopped the receipt, the sale is saved and must not be reported otherwise.
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("收款已保存，小票没有打印：") + QString::fromUtf8(e.what()));
+        return true;
+    }
     try {
         Receipts::openDrawerAfterSale(sale, printing);
     } catch (const PrintError &e) {

@@ -38,9 +38,17 @@ QString sentenceThenDetail(const QString &sentence, const QString &detail)
 QString KApplication::errorText(const DbError &e)
 {
     // The command stopped and its transaction rolled back.
-    return sentenceThenDetail(e.busy() ? QStringLiteral("数据库正忙，请稍后再试！")
-                                       : QStringLiteral("数据库操作失败，本次操作没有保存！"),
-                              e.message());
+    switch (e.reason()) {
+    case DbError::Reason::Busy:
+        return sentenceThenDetail(QStringLiteral("数据库正忙，请稍后再试！"), e.message());
+    case DbError::Reason::DiskFull:
+        return sentenceThenDetail(QStringLiteral("磁盘空间不足，本次操作没有保存！请腾出磁盘空间后再试一次。"),
+                                  e.message());
+    case DbError::Reason::ReadOnly:
+        return sentenceThenDetail(QStringLiteral("数据库文件不能写入，本次操作没有保存！"), e.message());
+    default:
+        return sentenceThenDetail(QStringLiteral("数据库操作失败，本次操作没有保存！"), e.message());
+    }
 }
 
 QString KApplication::errorText(const std::exception &e)

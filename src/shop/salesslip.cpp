@@ -212,7 +212,7 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &
 }
 
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &tender, const QString &operatorName,
-              const QDate &today, const std::function<void()> &beforeCommit)
+              const QDate &today)
 {
     const Money paid = tender.total();
     Connection &c = *dm->ADOC1;
@@ -285,8 +285,6 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                 {QStringLiteral("id"), member.value(0, 0)}});
     }
     settleLineStates(dm, slip);
-    if (beforeCommit)
-        beforeCommit();
     t.commit();
 }
 

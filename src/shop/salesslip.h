@@ -85,11 +85,9 @@ void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &
 // a negative amount), the member's points and spending, then the line states.
 // The header keeps how it was paid: the method and what each method took (cash less change).
 // Refused (SlipRefused, nothing written) when the shown lines do not sum to the header.
-// `beforeCommit` runs when everything is written and before it is committed (the receipt is
-// printed there: a sale is printed only when it is saved, and a printer that fails leaves no
-// sale); whatever it throws undoes the checkout.
+// The receipt is printed by the caller once this returns: only a saved sale has one.
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &tender, const QString &operatorName,
-              const QDate &today, const std::function<void()> &beforeCommit = {});
+              const QDate &today);
 // A slip paid wholly in cash.
 void checkout(TDM1 *dm, SlipHeader &slip, Money due, Money paid, const QString &operatorName, const QDate &today);
 

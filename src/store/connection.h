@@ -25,16 +25,30 @@ struct TableInfo;
 class DbError : public std::runtime_error
 {
 public:
+    // Why it failed, where the shop owner can do something about it.
+    enum class Reason {
+        Failed,
+        Busy,           // the engine gave up waiting while another program or till held it
+        ReadOnly,       // the file or its folder cannot be written
+        Damaged,        // the file is not a database, or a damaged one
+        DiskFull,       // no room left on the disk (or on the server's)
+        ConnectionLost, // the server's connection went
+        NewerLayout,    // the data comes from a newer version of the program
+    };
     // `busy`: the engine gave up waiting while another program or till held the database.
     explicit DbError(const QString &message, bool busy = false)
-        : std::runtime_error(message.toStdString()), m_message(message), m_busy(busy)
+        : DbError(message, busy ? Reason::Busy : Reason::Failed)
+    {}
+    DbError(const QString &message, Reason reason)
+        : std::runtime_error(message.toStdString()), m_message(message), m_reason(reason)
     {}
     QString message() const { return m_message; }
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_reason == Reason::Busy; }
+    Reason reason() const { return m_reason; }
 
 private:
     QString m_message;
-    bool m_busy;
+    Reason m_reason;
 };
 
 // Named values bound to ":name" placeholders of a statement.

@@ -110,7 +110,7 @@ void TDM1::start()
     if (m_onServer) {
         ADOC1->disconnect();
         ADOC1->setServer(m_server);
-    } else if (!m_lock.held()) {
+    } else if (!m_lock.covers(path)) {
         // A missing file is reported as missing, and no lock file is left beside nothing.
         if (!QFileInfo(path).isFile())
             throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
@@ -148,6 +148,29 @@ void TDM1::start()
     } catch (...) {
         ADOC1->disconnect();
         throw;
+    }
+}
+
+QString TDM1::startFailureText(const DbError &e) const
+{
+    const QString path = databasePath();
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("数据库文件丢失，软件无法运行，请重新复制本软件！");
+    switch (e.reason()) {
+    case DbError::Reason::ReadOnly:
+        return QStringLiteral("数据库文件不能写入，软件无法运行！\n请取消文件 %1 的只读属性，并确认当前用户可以写入它所在的文件夹。")
+            .arg(QDir::toNativeSeparators(path));
+    case DbError::Reason::Busy:
+        return QStringLiteral("数据库文件正被其他程序锁定，软件无法运行！\n请关闭正在使用它的程序后再启动本软件。");
+    case DbError::Reason::Damaged:
+        return QStringLiteral("数据库文件已损坏，软件无法运行！\n请把最近一次的备份文件复制为 %1 后再启动本软件。")
+            .arg(QDir::toNativeSeparators(path));
+    case DbError::Reason::NewerLayout:
+        return QStringLiteral("数据库文件来自更新版本的本软件，软件无法运行！\n请安装新版本的本软件后再打开它。");
+    case DbError::Reason::DiskFull:
+        return QStringLiteral("磁盘空间不足，软件无法运行！\n请腾出磁盘空间后再启动本软件。");
+    default:
+        return QStringLiteral("数据库文件无法打开，软件无法运行！\n%1").arg(e.message());
     }
 }
 

@@ -28,6 +28,10 @@ public:
     // disconnect closed open again. Throws DbLockedError when another program holds the file
     // and DbError when the file is missing or unusable; in both cases the file is untouched.
     void start();
+    // What the shop owner reads when the database file cannot be used at start-up: a missing
+    // file, one that cannot be written, is locked, damaged or of a newer version, each with
+    // what to do.
+    QString startFailureText(const DbError &e) const;
     // Works on a PostgreSQL server instead of the file; start() then connects there (the
     // server itself keeps tills from getting in each other's way, so there is no file lock).
     void setServer(const ServerSettings &server)

@@ -8,23 +8,33 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString DatabaseLock::lockFileOf(const QString &databasePath)
 {
-    // Hidden, so the program folder shows the shop its files and nothing else.
-    const QFileInfo db(databasePath);
-    return db.dir().filePath(QLatin1Char('.') + db.fileName() + QStringLiteral(".lock"));
+    const QString real = QFileInfo(databasePath).canonicalFilePath();
+    return real.isEmpty() ? databasePath : real;
+}
+
+bool DatabaseLock::covers(const QString &databasePath) const
+{
+    struct stat held, now;
+    return m_fd >= 0 && ::fstat(m_fd, &held) == 0 &&
+           ::stat(QFile::encodeName(databasePath).constData(), &now) == 0 && held.st_dev == now.st_dev &&
+           held.st_ino == now.st_ino;
 }
 
 DatabaseLock::Result DatabaseLock::acquire(const QString &databasePath)
 {
-    const QString lockPath = lockFileOf(databasePath);
-    if (held() && m_path == lockPath)
+    if (covers(databasePath))
         return Result::Taken;
     release();
+    const QString lockPath = lockFileOf(databasePath);
     const QByteArray name = QFile::encodeName(lockPath);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Read-only: the lock needs no more, and a read-only file is still refused to a second
+    // program.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Result::Failed;
     // flock belongs to the open file, so a second lock in the same program is refused too.

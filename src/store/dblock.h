@@ -1,7 +1,9 @@
 #pragma once
 // Database lock: one program owns a database file at a time. The lock is an advisory lock on
-// a small file beside the database; the system releases it when the program ends, however it
-// ends, so a crashed program's successor simply takes it.
+// the database file itself, so every path to it (a link from another folder, a hard link) is
+// one file; the system releases it when the program ends, however it ends, so a crashed
+// program's successor simply takes it. The engine's own locks are of another kind and never
+// meet it.
 
 #include "store/connection.h"
 
@@ -22,7 +24,7 @@ public:
     DatabaseLock(const DatabaseLock &) = delete;
     DatabaseLock &operator=(const DatabaseLock &) = delete;
 
-    // The lock file that guards `databasePath`.
+    // The file whose lock guards `databasePath`: the database file itself, links followed.
     static QString lockFileOf(const QString &databasePath);
 
     enum class Result { Taken, Busy, Failed };
@@ -31,6 +33,9 @@ public:
     Result acquire(const QString &databasePath);
     void release();
     bool held() const { return m_fd >= 0; }
+    // Whether the lock held is on the file now at `databasePath` (a restore or a compaction
+    // puts a new file in its place).
+    bool covers(const QString &databasePath) const;
     QString path() const { return m_path; }
 
 private:

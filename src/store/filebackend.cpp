@@ -89,12 +89,25 @@ QString engineMessage(sqlite3 *db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// The engine's last failure: its message, and whether it waited in vain for another
-// connection's lock.
+// The engine's last failure: its message, and why, where the shop owner can help.
 DbError engineError(sqlite3 *db)
 {
-    const int code = sqlite3_errcode(db) & 0xff;
-    return DbError(engineMessage(db), code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(engineMessage(db), DbError::Reason::Busy);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: // the file is there (it was opened): its journal cannot be made
+    case SQLITE_PERM:
+        return DbError(engineMessage(db), DbError::Reason::ReadOnly);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbError(engineMessage(db), DbError::Reason::Damaged);
+    case SQLITE_FULL:
+        return DbError(engineMessage(db), DbError::Reason::DiskFull);
+    default:
+        return DbError(engineMessage(db));
+    }
 }
 
 struct Prepared

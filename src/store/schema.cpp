@@ -201,13 +201,14 @@ void upgrade(Connection &c)
     const int version = c.layoutVersion();
     if (version == Version)
         return;
-    if (version <= 0 || version > Version)
-        throw DbError(version <= 0
-                          ? (c.engine() == Engine::PostgreSQL
-                                 ? QStringLiteral("数据库 %1 中还没有本软件的数据表，请先用 kestrelo-newdb 建立")
-                                       .arg(c.server().database)
-                                 : QStringLiteral("不是本软件的数据库文件"))
-                          : QStringLiteral("数据库文件来自更新的版本（%1）").arg(version));
+    if (version > Version)
+        throw DbError(QStringLiteral("数据库文件来自更新的版本（%1）").arg(version), DbError::Reason::NewerLayout);
+    if (version <= 0)
+        throw DbError(c.engine() == Engine::PostgreSQL
+                          ? QStringLiteral("数据库 %1 中还没有本软件的数据表，请先用 kestrelo-newdb 建立")
+                                .arg(c.server().database)
+                          : QStringLiteral("不是本软件的数据库文件"),
+                      DbError::Reason::Damaged);
     // Each step is one transaction: the file is at one version or the next, never between.
     if (version < 2) {
         Transaction t(c);

@@ -52,9 +52,13 @@ DbError failure(const QString &sql, const QSqlError &e)
     if (qEnvironmentVariableIsSet("KESTRELO_SQL_DEBUG"))
         qWarning("failed: %s", qPrintable(sql));
     const QString state = e.nativeErrorCode();
-    const bool busy =
-        state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001");
-    return DbError(engineMessage(e), busy);
+    if (state == QLatin1String("55P03") || state == QLatin1String("40P01") || state == QLatin1String("40001"))
+        return DbError(engineMessage(e), DbError::Reason::Busy);
+    if (state == QLatin1String("53100"))
+        return DbError(engineMessage(e), DbError::Reason::DiskFull);
+    if (state == QLatin1String("25006"))
+        return DbError(engineMessage(e), DbError::Reason::ReadOnly);
+    return DbError(engineMessage(e));
 }
 
 struct ServerQuery
@@ -185,7 +189,8 @@ DbError ServerBackend::fault(const QString &sql, const QSqlError &e)
     if (lost)
         lost();
     return DbError(QStringLiteral("与数据库服务器的连接中断，正在重新连接…\n"
-                                  "请确认数据库服务器正在运行、网络畅通，然后再试一次！"));
+                                  "请确认数据库服务器正在运行、网络畅通，然后再试一次！"),
+                   DbError::Reason::ConnectionLost);
 }
 
 ServerQuery &ServerBackend::query(const QString &sql, std::unique_ptr<ServerQuery> *own)

@@ -47,11 +47,12 @@ private slots:
     void checkoutCases();
     void checkoutPostsStockAndMember();
     void failedPostingWritesNothing();
-    void printErrorStopsBeforeSaving();
+    void printErrorAfterTheSaleIsSaved();
     void heldPickerFilters();
     void functionKeys();
     void scansReplaceWhatTheFieldHolds();
     void tillWithReceiptPrinter();
+    void fullDiskAtCheckoutPrintsNothing();
     void memberPickerFillsCard();
 };
 
@@ -471,7 +472,7 @@ void TestSalesSlip::failedPostingWritesNothing()
     QCOMPARE(f.scalar("SELECT kcsl FROM sp WHERE txm='6901'").toInt(), 9);
 }
 
-void TestSalesSlip::printErrorStopsBeforeSaving()
+void TestSalesSlip::printErrorAfterTheSaleIsSaved()
 {
     Fixture f;
     shop(f);
@@ -487,13 +488,12 @@ void TestSalesSlip::printErrorStopsBeforeSaving()
     TFzhaoling1 d(&w);
     QVERIFY(d.CheckBox1->isChecked());
     d.payInFull();
-    QVERIFY_THROWS_EXCEPTION(DbError, d.confirm());
-    QCOMPARE(printedNumber, QStringLiteral("XS202612120001"));
-    QCOMPARE(f.count("xsglz"), 0);
-    TFzhaoling1::setPrinter(nullptr);
-    d.CheckBox1->setChecked(false);
+    // The receipt is printed for the saved sale; its failure leaves the sale as it is.
     QVERIFY(d.confirm());
-    QCOMPARE(f.count("xsglz", "dh='XS202612120001'"), 1);
+    TFzhaoling1::setPrinter(nullptr);
+    QCOMPARE(printedNumber, QStringLiteral("XS202612120001"));
+    QCOMPARE(f.count("xsglz", "dh='XS202612120001' AND shbj='已审核'"), 1);
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("收款已保存，小票没有打印：打印机没有响应"));
 }
 
 void TestSalesSlip::heldPickerFilters()
@@ -604,31 +604,76 @@ void TestSalesSlip::tillWithReceiptPrinter()
     QCOMPARE(printer.read(), QByteArray("\x1B\x70\x00\x19\xFA", 5));
     QVERIFY(f.msgs.shown().isEmpty());
 
-    // Unplugged: the checkout says why and saves nothing; no file takes the device's place.
+    // Unplugged: the sale is saved all the same (the customer has paid) and the receipt that
+    // could not print is reported; no file takes the device's place.
     printer.unplug();
     w.jsr->setText("小王");
     scan(w, "6902");
     {
         TFzhaoling1 d(&w);
         d.zhifu->setText("5");
-        QVERIFY(!d.confirm());
+        QVERIFY(d.confirm());
         QCOMPARE(f.msgs.last().icon, Msg::Icon::Warning);
-        QCOMPARE(f.msgs.lastText(), QStringLiteral("找不到小票打印机 %1，请检查打印机是否连接并打开电源！\n\n"
-                                                   "本单没有保存。取消“收款后立即打印”可不打印收款。")
-                                        .arg(printer.path));
+        QCOMPARE(f.msgs.lastText(),
+                 QStringLiteral("收款已保存，小票没有打印：找不到小票打印机 %1，请检查打印机是否连接并打开电源！")
+                     .arg(printer.path));
         QVERIFY(!QFileInfo::exists(printer.path));
-        QCOMPARE(f.count("xsglz"), 1);
-        QCOMPARE(f.count("xsfx"), 1);
-        // Without printing it posts; the drawer cannot open and that is only reported.
+        QCOMPARE(f.count("xsglz"), 2);
+        QCOMPARE(f.count("xsfx"), 2);
+    }
+    // Without printing it posts; the drawer cannot open and that is only reported.
+    w.jsr->setText("小王");
+    scan(w, "6902");
+    {
+        TFzhaoling1 d(&w);
+        d.zhifu->setText("5");
         d.CheckBox1->setChecked(false);
         QVERIFY(d.confirm());
-        QCOMPARE(f.count("xsglz"), 2);
+        QCOMPARE(f.count("xsglz"), 3);
         QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("收款已保存，钱箱没有打开：找不到小票打印机")));
         QVERIFY(!QFileInfo::exists(printer.path));
     }
     QTest::keyClick(w.txm, Qt::Key_F4);
     QVERIFY(f.msgs.lastText().startsWith(QStringLiteral("找不到小票打印机")));
     TFzhaoling1::setPrinter(nullptr);
+}
+
+void TestSalesSlip::fullDiskAtCheckoutPrintsNothing()
+{
+    if (Fixture::onServer())
+        QSKIP("the file's page limit stands in for a full disk");
+    Fixture f;
+    shop(f);
+    FakePrinter printer(QStringLiteral("usb-lp0"));
+    QVERIFY(printer.ok());
+    f.exec("UPDATE danwei SET dy='并口小票', mcdy='星河便利', xpdk=:d, xpkd=80, escpos='是', qxbj='开钱箱'",
+           {{"d", printer.path}});
+    DM1->ATdanwei1->close();
+    TFzhaoling1::setPrinter([](const ReceiptData &r) { Receipts::printAtCheckout(r); });
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6902");
+    // A long remark needs new pages, and the file may not grow: the engine answers as it
+    // does on a full disk.
+    w.bz->setText(QString(200000, QLatin1Char('x')));
+    DM1->ADOC1->exec(QStringLiteral("PRAGMA max_page_count=%1").arg(f.scalar("PRAGMA page_count").toInt()));
+    {
+        TFzhaoling1 d(&w);
+        d.zhifu->setText("5");
+        QVERIFY(!d.confirm());
+        QCOMPARE(f.msgs.lastText(),
+                 QStringLiteral("磁盘空间不足，本单没有保存！\n\n请腾出磁盘空间后再按“确定收款”，本单仍在屏幕上。"));
+        QCOMPARE(printer.read(), QByteArray());
+        QCOMPARE(f.count("xsglz"), 0);
+        QCOMPARE(f.count("xsfx"), 0);
+        // Room again: the same confirm saves the sale once and prints one receipt.
+        DM1->ADOC1->exec(QStringLiteral("PRAGMA max_page_count=1073741823"));
+        QVERIFY(d.confirm());
+    }
+    QCOMPARE(f.count("xsglz"), 1);
+    QCOMPARE(f.count("xsfx"), 1);
+    QCOMPARE(printer.read().count(QByteArray("\x1B\x40", 2)), 1);
 }
 
 void TestSalesSlip::memberPickerFillsCard()

@@ -20,6 +20,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
+#include <unistd.h>
+
 namespace {
 
 QByteArray digest(const QString &path)
@@ -54,6 +58,7 @@ private slots:
     void secondProgramRefused();
     void secondLockInThisProgramRefused();
     void startUpDropsUnsavedLines();
+    void startUpSaysWhatIsWrongWithTheFile();
 };
 
 void TestOwnership::secondProgramRefused()
@@ -104,6 +109,18 @@ void TestOwnership::secondLockInThisProgramRefused()
     QVERIFY_THROWS_EXCEPTION(DbLockedError, two.start());
     one.start(); // starting again (after a backup or an import) keeps the lock
     QVERIFY(one.ADOC1->connected());
+
+    // A second program folder whose database is a link to the first one's is the same file.
+    const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
+    for (const bool hard : {false, true}) {
+        QTemporaryDir other;
+        const QString link = QDir(other.path()).filePath(TDM1::databaseFileName());
+        QVERIFY(hard ? ::link(QFile::encodeName(db).constData(), QFile::encodeName(link).constData()) == 0
+                     : QFile::link(db, link));
+        TDM1 linked(other.path());
+        QVERIFY_THROWS_EXCEPTION(DbLockedError, linked.start());
+    }
+    QVERIFY(one.ADOC1->connected());
 }
 
 void TestOwnership::startUpDropsUnsavedLines()
@@ -138,6 +155,53 @@ void TestOwnership::startUpDropsUnsavedLines()
                  .toString(),
              QStringLiteral("6901,6902"));
     QCOMPARE(c.execute("SELECT count(*) FROM xsglz").value(0, 0).toInt(), 1);
+}
+
+void TestOwnership::startUpSaysWhatIsWrongWithTheFile()
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &db)> spoil;
+        QString said; // the first line of the message
+    };
+    const QList<Case> cases{
+        {"newer version",
+         [](const QString &db) {
+             Connection c(QStringLiteral("newer"));
+             c.setDatabaseFile(db);
+             c.connect();
+             c.setLayoutVersion(Schema::Version + 1);
+         },
+         QStringLiteral("数据库文件来自更新版本的本软件，软件无法运行！")},
+        {"damaged",
+         [](const QString &db) {
+             QFile f(db);
+             QVERIFY(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(4096, 'x'));
+         },
+         QStringLiteral("数据库文件已损坏，软件无法运行！")},
+        {"read-only",
+         [](const QString &db) {
+             QFile::setPermissions(db, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+             QFile::setPermissions(QFileInfo(db).absolutePath(), QFile::ReadOwner | QFile::ExeOwner);
+         },
+         QStringLiteral("数据库文件不能写入，软件无法运行！")},
+    };
+    for (const Case &c : cases) {
+        if (QByteArray(c.what) == "read-only" && ::geteuid() == 0)
+            continue; // the superuser writes a read-only file all the same
+        QTemporaryDir dir;
+        const QString db = QDir(dir.path()).filePath(TDM1::databaseFileName());
+        QVERIFY(Schema::createDatabase(db));
+        c.spoil(db);
+        Msg::Recorder rec;
+        QCOMPARE(Startup::run(dir.path(), {0}), 1);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(rec.shown().size(), 1);
+        QCOMPARE(rec.last().text.section(QLatin1Char('\n'), 0, 0), c.said);
+        QVERIFY(!DM1);
+    }
 }
 
 KTEST_REGISTER(TestOwnership)
