@@ -6,7 +6,10 @@
 #include "store/schema.h"
 #include "store/servercopy.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +21,7 @@
 #include <QUuid>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -118,6 +122,78 @@ bool copyReplacing(const QString &from, const QString &to, QString *error)
     }
     syncPath(QFileInfo(to).absolutePath());
     return true;
+}
+
+// The header bytes that hold the seal: the database's application id.
+constexpr qint64 kSealOffset = 68;
+
+// The checksum of a file's content with the seal's own bytes taken as zero; never 0, which
+// stands for no seal. Empty when the file cannot be read.
+std::optional<quint32> contentSeal(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < kSealOffset + 4)
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray head = f.read(kSealOffset + 4);
+    head.replace(kSealOffset, 4, QByteArray(4, '\0'));
+    hash.addData(head);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (qint64 n; (n = f.read(buffer.data(), buffer.size())) > 0;)
+        hash.addData(QByteArrayView(buffer.constData(), n));
+    const QByteArray d = hash.result();
+    const quint32 v = qFromBigEndian<quint32>(d.constData());
+    return v == 0 ? 1u : v;
+}
+
+std::optional<quint32> storedSeal(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(kSealOffset))
+        return std::nullopt;
+    const QByteArray b = f.read(4);
+    if (b.size() != 4)
+        return std::nullopt;
+    return qFromBigEndian<quint32>(b.constData());
+}
+
+// Writes `value` as the file's seal, flushed to the disk. The file is closed: the engine
+// reads the application id only when asked for it.
+bool writeSeal(const QString &path, quint32 value, QString *error)
+{
+    QFile f(path);
+    char b[4];
+    qToBigEndian(value, b);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(kSealOffset) || f.write(b, 4) != 4 || !f.flush()) {
+        *error = f.errorString();
+        return false;
+    }
+    f.close();
+    syncPath(path);
+    return true;
+}
+
+bool seal(const QString &path, QString *error)
+{
+    const std::optional<quint32> v = contentSeal(path);
+    if (!v) {
+        *error = QStringLiteral("无法读取备份文件：%1").arg(path);
+        return false;
+    }
+    return writeSeal(path, *v, error);
+}
+
+// Whether `path` lies directly in the program's folder (or the database file's).
+bool inProgramFolder(const TDM1 &dm, const QString &path)
+{
+    const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    for (const QString &own : {dm.folder(), QCoreApplication::applicationDirPath(),
+                               QFileInfo(dm.databasePath()).absolutePath()}) {
+        const QString c = QFileInfo(own).canonicalFilePath();
+        if (!c.isEmpty() && c == dir)
+            return true;
+    }
+    return false;
 }
 
 // Renames `from` to `to`, replacing `to` in one step.
@@ -379,7 +455,37 @@ bool isKestreloDatabase(const QString &path, QString *why)
     return true;
 }
 
-Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
+Target backupTarget(const TDM1 &dm, const QString &target, QString *why)
+{
+    auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return Target::Refused;
+    };
+    const QString to = QDir::fromNativeSeparators(target);
+    const QFileInfo fi(to);
+    if (!fi.exists() && !fi.isSymLink())
+        return Target::Free;
+    if (fi.isDir())
+        return refuse(QStringLiteral("备份文件名是一个文件夹：%1").arg(to));
+    // The program's own files (the database, the programs beside it) are never replaced.
+    if (inProgramFolder(dm, to))
+        return refuse(QStringLiteral("不能覆盖程序文件夹中的文件：%1").arg(to));
+    if (fi.isSymLink() || !isKestreloDatabase(to))
+        return refuse(QStringLiteral("文件已存在，且不是本软件的备份文件，不能覆盖：%1").arg(to));
+    return Target::ReplacesBackup;
+}
+
+Seal sealOf(const QString &path)
+{
+    const std::optional<quint32> stored = storedSeal(path);
+    if (!stored || *stored == 0)
+        return Seal::Unsealed;
+    const std::optional<quint32> now = contentSeal(path);
+    return now && *now == *stored ? Seal::Sound : Seal::Broken;
+}
+
+Outcome backup(TDM1 &dm, const QString &target, bool doReconnect, bool replaceAgreed)
 {
     Outcome o;
     // The file is copied closed; a server is read while the tills go on selling.
@@ -390,15 +496,18 @@ Outcome backup(TDM1 &dm, const QString &target, bool doReconnect)
     // The program's own backup folder is made when missing; a folder the user typed is not.
     if (QDir::cleanPath(folder) == QDir::cleanPath(backupFolder(dm)) && !QFileInfo::exists(folder))
         QDir().mkpath(folder);
-    if (QFileInfo(to).isDir()) {
-        o.error = QStringLiteral("备份文件名是一个文件夹：%1").arg(to);
+    const Target where = backupTarget(dm, to, &o.error);
+    if (where == Target::Refused) {
+        // o.error says why
+    } else if (where == Target::ReplacesBackup && !replaceAgreed) {
+        o.error = QStringLiteral("备份文件已存在：%1").arg(to);
     } else if (!QFileInfo(folder).isDir()) {
         o.error = QStringLiteral("找不到文件夹：%1").arg(folder);
     } else {
-        // The copy is written beside its target and checked before it takes the name.
+        // The copy is written beside its target, checked and sealed before it takes the name.
         const QString work = to + QStringLiteral(".tmp");
         if (writeCopy(dm, work, &o.error)) {
-            if (isKestreloDatabase(work, &o.error))
+            if (isKestreloDatabase(work, &o.error) && seal(work, &o.error))
                 o.done = replaceFile(work, to, &o.error);
             if (!o.done)
                 removeWorkFiles(work);
@@ -418,18 +527,35 @@ QString keptBeforeRestorePath(const TDM1 &dm, const QDateTime &when)
                   QStringLiteral(".bak"));
 }
 
-Outcome restore(TDM1 &dm, const QString &source)
+Outcome restore(TDM1 &dm, const QString &source, bool unsealedAgreed)
 {
     Outcome o;
+    const QString from = QDir::fromNativeSeparators(source);
+    switch (QFileInfo(from).isFile() ? sealOf(from) : Seal::Sound) {
+    case Seal::Broken:
+        o.error = QStringLiteral("备份文件不完整或已损坏（校验不符），不能恢复：%1").arg(from);
+        reconnect(dm, o);
+        return o;
+    case Seal::Unsealed:
+        if (!unsealedAgreed) {
+            o.error = QStringLiteral("备份文件没有校验码，不能确认它是完整的：%1").arg(from);
+            reconnect(dm, o);
+            return o;
+        }
+        break;
+    case Seal::Sound:
+        break;
+    }
     if (!dm.onServer())
         dm.ADOC1->disconnect();
-    const QString from = QDir::fromNativeSeparators(source);
     // The chosen file is copied beside the database and the copy is what gets checked and
     // installed: what was checked is what goes in.
     const QString work = dm.databasePath() + QStringLiteral(".restore");
     removeWorkFiles(work);
+    // The installed file carries no seal: a seal is a backup's, and a copy of the live file
+    // made by hand later must not look broken.
     if (isKestreloDatabase(from, &o.error) && copyReplacing(from, work, &o.error) && upgradeCopy(work, &o.error) &&
-        isKestreloDatabase(work, &o.error)) {
+        isKestreloDatabase(work, &o.error) && writeSeal(work, 0, &o.error)) {
         // The live file is kept first, so that a wrong choice can be undone.
         QDir().mkpath(backupFolder(dm));
         QString kept = keptBeforeRestorePath(dm, Clock::now());
@@ -437,9 +563,9 @@ Outcome restore(TDM1 &dm, const QString &source)
             kept = keptBeforeRestorePath(dm, Clock::now())
                        .replace(QStringLiteral(".bak"), QStringLiteral("_%1.bak").arg(i));
         if (!dm.onServer()) {
-            if (copyReplacing(dm.databasePath(), kept, &o.error))
+            if (copyReplacing(dm.databasePath(), kept, &o.error) && seal(kept, &o.error))
                 o.done = replaceFile(work, dm.databasePath(), &o.error);
-        } else if (writeCopy(dm, kept, &o.error)) {
+        } else if (writeCopy(dm, kept, &o.error) && seal(kept, &o.error)) {
             // Every row at once, under the lock the tills write under.
             try {
                 ServerCopy::fromFile(*dm.ADOC1, work);

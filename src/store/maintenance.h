@@ -58,17 +58,33 @@ struct Outcome
 // column, passes the engine's integrity check and has the shop's row. Opens it read-only.
 bool isKestreloDatabase(const QString &path, QString *why = nullptr);
 
+// Where a backup may be written. A new file is Free; an existing file may be replaced only
+// when it is itself a backup of this program outside the program's own folder, and only
+// after the user agreed (ReplacesBackup). Anything else is Refused with the reason.
+enum class Target { Free, ReplacesBackup, Refused };
+Target backupTarget(const TDM1 &dm, const QString &target, QString *why = nullptr);
+
 // Closes the connection and writes a consistent copy of the database to `target` with the
-// engine's own copy; the copy is checked like a restore candidate and replaces a file of
-// that name only then. The backup folder itself is created when missing; any other missing
-// folder is a failure. Starts the data module again when `reconnect`.
-Outcome backup(TDM1 &dm, const QString &target, bool reconnect = true);
+// engine's own copy; the copy is checked like a restore candidate, sealed with the checksum
+// of its content, and takes the name only then. A target backupTarget() refuses is refused,
+// and an existing backup is replaced only when `replaceAgreed`. The backup folder itself is
+// created when missing; any other missing folder is a failure. Starts the data module again
+// when `reconnect`.
+Outcome backup(TDM1 &dm, const QString &target, bool reconnect = true, bool replaceAgreed = false);
+
+// A backup carries a checksum of its content in its file header (the database's application
+// id, which nothing else uses): Sound when it matches, Broken when it does not (a cut or
+// altered file), Unsealed for a file without one (a backup of an older version, or a copy of
+// the database file made by hand).
+enum class Seal { Sound, Broken, Unsealed };
+Seal sealOf(const QString &path);
 
 // Closes the connection and puts a copy of `source` in place of the database file, after
 // checking the copy fully (see isKestreloDatabase). The live file is first kept in the backup
 // folder under keptBeforeRestorePath(); the database file is replaced in one step, so a
-// refused or failed restore leaves it as it was. Always starts the data module again.
-Outcome restore(TDM1 &dm, const QString &source);
+// refused or failed restore leaves it as it was. A Broken backup is refused; an Unsealed one
+// only when `unsealedAgreed` (the user was asked). Always starts the data module again.
+Outcome restore(TDM1 &dm, const QString &source, bool unsealedAgreed = false);
 // "恢复前自动保留yyyyMMdd_HHmmss.bak" in the backup folder.
 QString keptBeforeRestorePath(const TDM1 &dm, const QDateTime &when);
 

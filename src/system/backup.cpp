@@ -1,6 +1,7 @@
 // Backup dialog.
 #include "system/backup.h"
 
+#include "shell/msg.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -44,7 +45,25 @@ void TFbeifen1::backup()
     const QString target = chosenFile();
     if (target.isEmpty())
         return;
-    perform([&] { return Maintenance::backup(*DM1, target, m_when == FromMenu); }, QStringLiteral("数据库备份成功！"),
-            QStringLiteral("数据库备份失败！"), m_when == FromMenu);
+    // Only a new file, or an earlier backup the user agrees to replace.
+    QString why;
+    bool replaceAgreed = false;
+    switch (Maintenance::backupTarget(*DM1, target, &why)) {
+    case Maintenance::Target::Refused:
+        Msg::info(QStringLiteral("提示"), why + QStringLiteral("\n请另选备份文件名！"));
+        Edit1->setFocus();
+        return;
+    case Maintenance::Target::ReplacesBackup:
+        if (!Msg::yesNo(QStringLiteral("提示"), QStringLiteral("备份文件已存在，确定要覆盖么？\n%1").arg(target))) {
+            Edit1->setFocus();
+            return;
+        }
+        replaceAgreed = true;
+        break;
+    case Maintenance::Target::Free:
+        break;
+    }
+    perform([&] { return Maintenance::backup(*DM1, target, m_when == FromMenu, replaceAgreed); },
+            QStringLiteral("数据库备份成功！"), QStringLiteral("数据库备份失败！"), m_when == FromMenu);
     accept();
 }

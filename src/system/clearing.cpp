@@ -2,6 +2,7 @@
 #include "system/clearing.h"
 
 #include "shell/msg.h"
+#include "system/adminpassword.h"
 #include "store/datamodule.h"
 
 #include <QCheckBox>
@@ -37,6 +38,8 @@ QList<Maintenance::Group> TFqingkong1::chosenGroups() const
 
 void TFqingkong1::clearChosen()
 {
+    if (!AdminPassword::confirm(this, QStringLiteral("清除数据")))
+        return;
     busy([this] { Maintenance::clear(*DM1, chosenGroups()); });
     Msg::info(QStringLiteral("提示"), QStringLiteral("数据清除完毕！"));
     accept();

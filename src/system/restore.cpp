@@ -1,10 +1,13 @@
 // Restore dialog.
 #include "system/restore.h"
 
+#include "system/adminpassword.h"
+
 #include "shell/msg.h"
 #include "store/datamodule.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QShowEvent>
 
@@ -43,7 +46,20 @@ void TFhuifu1::restore()
         return;
     if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("真的要恢复数据库吗？")))
         return;
-    const Maintenance::Outcome o = perform([&] { return Maintenance::restore(*DM1, source); },
+    if (!AdminPassword::confirm(this, QStringLiteral("恢复数据库")))
+        return;
+    // A sound database without a checksum (an older version's backup, or a file copied by
+    // hand) cannot be shown whole: the owner decides. Anything else is refused by the restore.
+    bool unsealedAgreed = false;
+    const QString path = QDir::fromNativeSeparators(source);
+    if (QFileInfo(path).isFile() && Maintenance::sealOf(path) == Maintenance::Seal::Unsealed &&
+        Maintenance::isKestreloDatabase(path)) {
+        if (!Msg::yesNo(QStringLiteral("提示"), QStringLiteral("此备份文件没有校验码（可能来自旧版本），无法确认它是完整的。\n"
+                                                               "确定要用它恢复数据库么？")))
+            return;
+        unsealedAgreed = true;
+    }
+    const Maintenance::Outcome o = perform([&] { return Maintenance::restore(*DM1, source, unsealedAgreed); },
                                            QStringLiteral("数据库恢复成功！"), QStringLiteral("数据库恢复失败！"));
     if (o.done)
         accept();

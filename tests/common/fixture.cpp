@@ -1,6 +1,8 @@
 // Test fixture.
 #include "fixture.h"
 
+#include "system/adminpassword.h"
+
 #include "shell/session.h"
 #include "store/clock.h"
 #include "store/money.h"
@@ -64,6 +66,8 @@ Fixture::Fixture(bool connect)
     if (onServer())
         freshServerSchema();
     Clock::setFixed(fixedNow());
+    // The owner is at hand: the administrator's password is given when asked for.
+    AdminPassword::asker() = [](QWidget *, const QString &) { return std::optional<QString>(Schema::DefaultAdminPassword); };
     Session::STyhm = QStringLiteral("系统管理员");
     Session::STkcsc = QStringLiteral("归零");
     Session::STkcjg = QStringLiteral("显示价格");

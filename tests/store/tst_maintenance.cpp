@@ -27,6 +27,8 @@ private slots:
     void backupCopiesAndReplaces();
     void backupFolders_data();
     void backupFolders();
+    void backupTargets();
+    void restoreChecksTheSeal();
     void failedBackupKeepsOlderCopy();
     void backupWithoutReconnect();
 
@@ -220,11 +222,14 @@ void TestMaintenance::backupSuffix()
 void TestMaintenance::backupCopiesAndReplaces()
 {
     Fixture f;
+    const QString target = QDir(Maintenance::backupFolder(*DM1)).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, target).done); // an older backup
     f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
-    const QString target = QDir(f.folder()).filePath("copy.bak");
-    writeFile(target, "an older backup");
-    const Maintenance::Outcome o = Maintenance::backup(*DM1, target);
+    // An earlier backup is replaced only once the user agreed.
+    QVERIFY(!Maintenance::backup(*DM1, target).done);
+    const Maintenance::Outcome o = Maintenance::backup(*DM1, target, true, true);
     QVERIFY2(o.done, qPrintable(o.error));
+    QCOMPARE(Maintenance::sealOf(target), Maintenance::Seal::Sound);
     QVERIFY(o.reconnected);
     QVERIFY(DM1->ADOC1->connected());
     QVERIFY(DM1->ATdanwei1->active());
@@ -234,8 +239,88 @@ void TestMaintenance::backupCopiesAndReplaces()
     c.connect();
     QCOMPARE(c.execute("SELECT mc FROM ghs").value(0, 0).toString(), QStringLiteral("华联"));
     c.disconnect();
-    // Nothing but the database and the copy is left in the folder.
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
+    // Nothing but the copy is left in the backup folder.
+    QCOMPARE(QDir(Maintenance::backupFolder(*DM1)).entryList(QDir::Files).size(), 1);
+}
+
+// A backup writes a new file, or replaces an earlier backup of this program; never another
+// file, and nothing in the program's own folder.
+void TestMaintenance::backupTargets()
+{
+    Fixture f;
+    const QString elsewhere = QDir(Maintenance::backupFolder(*DM1)).filePath("old.bak");
+    QVERIFY(Maintenance::backup(*DM1, elsewhere).done);
+    const QString reader = QDir(f.folder()).filePath("kestrelo-sheet");
+    writeFile(reader, "\x7f" "ELF a program");
+    const QString sheet = QDir(Maintenance::backupFolder(*DM1)).filePath("价格表.xlsx");
+    writeFile(sheet, "PK a workbook");
+    const QString ownCopy = QDir(f.folder()).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, ownCopy).done); // a new file there is fine
+    struct Case
+    {
+        QString path;
+        Maintenance::Target target;
+    };
+    const QList<Case> cases{
+        {QDir(Maintenance::backupFolder(*DM1)).filePath("new.bak"), Maintenance::Target::Free},
+        {elsewhere, Maintenance::Target::ReplacesBackup},
+        {sheet, Maintenance::Target::Refused},
+        {reader, Maintenance::Target::Refused},
+        {ownCopy, Maintenance::Target::Refused},
+        {f.dbPath(), Maintenance::Target::Refused},
+    };
+    for (const Case &c : cases) {
+        QString why;
+        QCOMPARE(Maintenance::backupTarget(*DM1, c.path, &why), c.target);
+        QCOMPARE(why.isEmpty(), c.target != Maintenance::Target::Refused);
+        if (c.target != Maintenance::Target::Refused)
+            continue;
+        const QByteArray before = bytesOf(c.path);
+        const Maintenance::Outcome o = Maintenance::backup(*DM1, c.path, true, true);
+        QVERIFY(!o.done);
+        QCOMPARE(o.error, why);
+        QCOMPARE(bytesOf(c.path), before);
+    }
+    QVERIFY(DM1->ADOC1->connected());
+}
+
+// A backup cut short (or changed) no longer matches its checksum and is never restored; a
+// file without one (an older version's backup) only when the user agreed.
+void TestMaintenance::restoreChecksTheSeal()
+{
+    Fixture f;
+    f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    const QString copy = QDir(Maintenance::backupFolder(*DM1)).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, copy).done);
+    QCOMPARE(Maintenance::sealOf(copy), Maintenance::Seal::Sound);
+    f.exec("DELETE FROM ghs");
+    const QByteArray whole = bytesOf(copy);
+
+    writeFile(copy, whole.left(whole.size() - 1));
+    QCOMPARE(Maintenance::sealOf(copy), Maintenance::Seal::Broken);
+    const QByteArray before = f.liveData();
+    Maintenance::Outcome o = Maintenance::restore(*DM1, copy);
+    QVERIFY(!o.done);
+    QVERIFY(o.error.startsWith(QStringLiteral("备份文件不完整或已损坏")));
+    QVERIFY(DM1->ADOC1->connected());
+    QCOMPARE(f.liveData(), before);
+
+    QByteArray unsealed = whole;
+    unsealed.replace(68, 4, QByteArray(4, '\0'));
+    writeFile(copy, unsealed);
+    QCOMPARE(Maintenance::sealOf(copy), Maintenance::Seal::Unsealed);
+    QVERIFY(!Maintenance::restore(*DM1, copy).done);
+    QCOMPARE(f.count("ghs"), 0);
+    o = Maintenance::restore(*DM1, copy, true);
+    QVERIFY2(o.done, qPrintable(o.error));
+    QCOMPARE(f.count("ghs"), 1);
+    // The live file carries no seal; the copy kept before the restore carries its own.
+    if (!Fixture::onServer())
+        QCOMPARE(Maintenance::sealOf(f.dbPath()), Maintenance::Seal::Unsealed);
+    const QStringList kept = QDir(Maintenance::backupFolder(*DM1)).entryList({"恢复前自动保留*.bak"}, QDir::Files);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(Maintenance::sealOf(QDir(Maintenance::backupFolder(*DM1)).filePath(kept.first())),
+             Maintenance::Seal::Sound);
 }
 
 void TestMaintenance::backupFolders_data()
@@ -263,16 +348,17 @@ void TestMaintenance::backupFolders()
 void TestMaintenance::failedBackupKeepsOlderCopy()
 {
     Fixture f;
-    const QString target = QDir(f.folder()).filePath("copy.bak");
-    writeFile(target, "an older backup");
+    const QString target = QDir(Maintenance::backupFolder(*DM1)).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, target).done);
+    const QByteArray older = bytesOf(target);
     // Without the database the copy cannot be made, nor the connection started again.
     f.takeDatabaseAway();
-    const Maintenance::Outcome o = Maintenance::backup(*DM1, target);
+    const Maintenance::Outcome o = Maintenance::backup(*DM1, target, true, true);
     QVERIFY(!o.done);
     QVERIFY(!o.reconnected);
     QVERIFY(!o.reconnectError.isEmpty());
-    QCOMPARE(bytesOf(target), QByteArray("an older backup"));
-    QCOMPARE(QDir(f.folder()).entryList(QDir::Files).size(), 2);
+    QCOMPARE(bytesOf(target), older);
+    QCOMPARE(QDir(Maintenance::backupFolder(*DM1)).entryList(QDir::Files).size(), 1);
 }
 
 void TestMaintenance::backupWithoutReconnect()
@@ -332,7 +418,11 @@ void TestMaintenance::restoreUpgradesAnEarlierVersion()
         c.exec("PRAGMA user_version=1");
         c.disconnect();
     }
-    const Maintenance::Outcome o = Maintenance::restore(*DM1, copy);
+    // An older version's backup carries no checksum: restored once the user agreed.
+    QByteArray old = bytesOf(copy);
+    old.replace(68, 4, QByteArray(4, '\0'));
+    writeFile(copy, old);
+    const Maintenance::Outcome o = Maintenance::restore(*DM1, copy, true);
     QVERIFY2(o.done, qPrintable(o.error));
     QCOMPARE(f.db().layoutVersion(), Schema::Version);
     QCOMPARE(f.count("ghs", "mc='华联' AND bz IS NULL"), 1);

@@ -5,6 +5,7 @@
 #include "system/restore.h"
 #include "system/clearing.h"
 #include "system/compaction.h"
+#include "system/adminpassword.h"
 #include "store/maintenance.h"
 #include "testmain.h"
 
@@ -38,6 +39,8 @@ private slots:
 
     void restoreAsksThenRestores();
     void restoreRefusesForeignFile();
+    void ownerActsAskForThePassword();
+    void backupWillNotOverwriteAnotherFile();
 
     void compactCancelled();
     void compactConfirmed();
@@ -328,6 +331,80 @@ void TestMaintenanceDialogs::restoreRefusesForeignFile()
     QVERIFY(DM1->ADOC1->connected());
     QCOMPARE(f.liveData(), before);
     QCOMPARE(f.count("ghs"), 1);
+}
+
+void TestMaintenanceDialogs::ownerActsAskForThePassword()
+{
+    Fixture f;
+    f.exec("INSERT INTO ghs (mc) VALUES ('华联')");
+    const QString copy = QDir(f.folder()).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, copy).done);
+    f.exec("DELETE FROM ghs");
+    QStringList asked;
+    std::optional<QString> answer = QStringLiteral("8888");
+    AdminPassword::asker() = [&](QWidget *, const QString &prompt) {
+        asked << prompt;
+        return answer;
+    };
+
+    TFhuifu1 r;
+    r.show();
+    r.Edit1->setText(copy);
+    QTest::mouseClick(r.BitBtn1, Qt::LeftButton);
+    QCOMPARE(asked, QStringList{"恢复数据库只能由系统管理员进行，请输入系统管理员的密码："});
+    QCOMPARE(f.msgs.texts(), (QStringList{"真的要恢复数据库吗？", "系统管理员的密码不正确，不能恢复数据库！"}));
+    QCOMPARE(f.count("ghs"), 0);
+    answer.reset(); // cancelled: nothing more is said
+    f.msgs.clear();
+    QTest::mouseClick(r.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(), QStringList{"真的要恢复数据库吗？"});
+    QCOMPARE(f.count("ghs"), 0);
+
+    f.exec("INSERT INTO kh (bm,mc) VALUES ('1001','李四')");
+    answer = QStringLiteral(" 888");
+    f.msgs.clear();
+    TFqingkong1 c;
+    c.show();
+    c.CB0->setChecked(true);
+    QTest::mouseClick(c.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(), QStringList{"系统管理员的密码不正确，不能清除数据！"});
+    QCOMPARE(f.count("kh"), 2);
+    QVERIFY(c.isVisible());
+}
+
+void TestMaintenanceDialogs::backupWillNotOverwriteAnotherFile()
+{
+    Fixture f;
+    QDir().mkpath(Maintenance::backupFolder(*DM1));
+    const QString sheet = QDir(Maintenance::backupFolder(*DM1)).filePath("价格表.xlsx");
+    QFile out(sheet);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("PK a workbook");
+    out.close();
+    TFbeifen1 d;
+    d.show();
+    d.Edit1->setText(sheet);
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(),
+             QStringList{QStringLiteral("文件已存在，且不是本软件的备份文件，不能覆盖：%1\n请另选备份文件名！").arg(sheet)});
+    QVERIFY(d.isVisible());
+    QFile in(sheet);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QCOMPARE(in.readAll(), QByteArray("PK a workbook"));
+
+    // An earlier backup is replaced after the question.
+    const QString older = QDir(Maintenance::backupFolder(*DM1)).filePath("older.bak");
+    QVERIFY(Maintenance::backup(*DM1, older).done);
+    f.msgs.clear();
+    d.Edit1->setText(older);
+    f.msgs.answer(Msg::Answer::No);
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(), QStringList{QStringLiteral("备份文件已存在，确定要覆盖么？\n%1").arg(older)});
+    QVERIFY(d.isVisible());
+    f.msgs.clear();
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    QCOMPARE(f.msgs.texts(),
+             (QStringList{QStringLiteral("备份文件已存在，确定要覆盖么？\n%1").arg(older), "数据库备份成功！"}));
 }
 
 void TestMaintenanceDialogs::compactCancelled()
