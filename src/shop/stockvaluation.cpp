@@ -79,4 +79,9 @@ void applyToCurrent(Dataset &goods, Rule rule, Money quantity, Money amount)
     goods.post();
 }
 
+QStringList resetAllLines()
+{
+    return {QStringLiteral("update sp"), QStringLiteral("set kcsl=0,kcje=0")};
+}
+
 } // namespace StockValuation

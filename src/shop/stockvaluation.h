@@ -6,6 +6,7 @@
 #include "store/money.h"
 
 #include <QString>
+#include <QStringList>
 
 class Connection;
 class Dataset;
@@ -59,5 +60,9 @@ qint64 book(Connection &c, Rule rule, const Movement &m);
 
 // Applies the rule to the current row of a goods dataset (edit, set the three columns, post).
 void applyToCurrent(Dataset &goods, Rule rule, Money quantity, Money amount);
+
+// The statement lines that put every goods row's stock at nothing (quantity and value; the
+// unit cost stays as the last one known), for clearing the stock.
+QStringList resetAllLines();
 
 } // namespace StockValuation

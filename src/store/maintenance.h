@@ -1,6 +1,6 @@
 #pragma once
-// Database maintenance: clearing groups of data, backup copies of the database, restoring it
-// from a copy and compacting it. On a server a backup is a database file too (every row of
+// Database maintenance: backup copies of the database, restoring it from a copy and
+// compacting it (clearing groups of data is the shop's rule: shop/clearing.h). On a server a backup is a database file too (every row of
 // the server), a restore puts a file's rows in place of the server's, and compaction is the
 // server's own.
 
@@ -14,24 +14,6 @@
 class TDM1;
 
 namespace Maintenance {
-
-// The groups of data the clear dialog offers, in the order clearing runs them.
-enum class Group { Basic, Members, Purchases, Sales, Stock, Finance };
-QList<Group> clearingOrder();
-
-// One statement of a group, run through the shared dataset that stands for its table.
-struct Statement
-{
-    QString dataset;   // "AQghs1"
-    QStringList lines; // {"delete from kh", "where bm<>:bm"}
-    QVariantMap params;
-};
-QList<Statement> statements(Group g);
-
-// Runs the statements of the chosen groups (in clearing order, whatever the order given)
-// in one transaction, then reopens every dataset it went through on its whole table.
-// A failing statement throws DbError and nothing is cleared.
-void clear(TDM1 &dm, const QList<Group> &groups);
 
 // The backup folder "数据备份库" in the program's folder.
 QString backupFolder(const TDM1 &dm);

@@ -23,9 +23,9 @@ TFqingkong1::TFqingkong1(QWidget *parent)
     addSpacingBeforeButtons(8);
 }
 
-QList<Maintenance::Group> TFqingkong1::chosenGroups() const
+QList<Clearing::Group> TFqingkong1::chosenGroups() const
 {
-    using G = Maintenance::Group;
+    using G = Clearing::Group;
     const std::pair<QCheckBox *, G> boxes[] = {{CB1, G::Basic}, {CB0, G::Members}, {CB2, G::Purchases},
                                                {CB3, G::Sales}, {CB4, G::Stock},   {CB5, G::Finance}};
     QList<G> out;
@@ -40,7 +40,7 @@ void TFqingkong1::clearChosen()
 {
     if (!AdminPassword::confirm(this, QStringLiteral("清除数据")))
         return;
-    busy([this] { Maintenance::clear(*DM1, chosenGroups()); });
+    busy([this] { Clearing::clear(*DM1, chosenGroups()); });
     Msg::info(QStringLiteral("提示"), QStringLiteral("数据清除完毕！"));
     accept();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "shell/maintenancedialog.h"
+#include "shop/clearing.h"
 
 class QCheckBox;
 
@@ -14,7 +15,7 @@ public:
     explicit TFqingkong1(QWidget *parent = nullptr);
 
     // The groups whose boxes are ticked.
-    QList<Maintenance::Group> chosenGroups() const;
+    QList<Clearing::Group> chosenGroups() const;
 
     QCheckBox *CB1; // 清除所有基本数据（厂商、商品、员工）
     QCheckBox *CB0; // 清除所有会员数据（会员、赠品、兑换）

@@ -1,5 +1,6 @@
 // Database maintenance rules: clearing groups, backup names and copies, restore, compaction.
 #include "fixture.h"
+#include "shop/clearing.h"
 #include "store/maintenance.h"
 #include "store/schema.h"
 #include "testmain.h"
@@ -8,8 +9,8 @@
 #include <QFile>
 #include <QTest>
 
-using Maintenance::Group;
-Q_DECLARE_METATYPE(Maintenance::Group)
+using Clearing::Group;
+Q_DECLARE_METATYPE(Clearing::Group)
 
 class TestMaintenance : public QObject
 {
@@ -139,14 +140,14 @@ void TestMaintenance::clearGroup()
         expected[table] = keep;
     }
 
-    Maintenance::clear(*DM1, {group});
+    Clearing::clear(*DM1, {group});
 
     // The group's tables are emptied down to their survivors; every other table is as it was.
     QCOMPARE(countAll(f), expected);
     for (const QString &s : survivors)
         QCOMPARE(f.count(s.section('|', 0, 0), s.section('|', 1)), expected[s.section('|', 0, 0)]);
     // The datasets it went through are open again on their whole tables.
-    for (const Maintenance::Statement &s : Maintenance::statements(group)) {
+    for (const Clearing::Statement &s : Clearing::statements(group)) {
         Dataset *ds = DM1->dataset(s.dataset);
         QVERIFY2(ds->active(), qPrintable(s.dataset));
         QCOMPARE(ds->recordCount(), expected[ds->tableName()]);
@@ -157,7 +158,7 @@ void TestMaintenance::clearStockKeepsGoodsAtZero()
 {
     Fixture f;
     seedEveryTable(f);
-    Maintenance::clear(*DM1, {Group::Stock});
+    Clearing::clear(*DM1, {Group::Stock});
     const RowSet rs = f.db().execute("SELECT kcsl, kcje, kcjg FROM sp ORDER BY id");
     QCOMPARE(rs.size(), 2);
     const double unitCost[] = {2.5, 1.25};
@@ -176,11 +177,11 @@ void TestMaintenance::clearIsAllOrNothing()
     // The last statement of the last group is refused by the engine.
     f.refuse("no_szfx", "BEFORE DELETE ON szfx", "", "拒绝删除");
     const QHash<QString, int> before = countAll(f);
-    QVERIFY_THROWS_EXCEPTION(DbError, Maintenance::clear(*DM1, {Group::Finance, Group::Basic, Group::Members}));
+    QVERIFY_THROWS_EXCEPTION(DbError, Clearing::clear(*DM1, {Group::Finance, Group::Basic, Group::Members}));
     QCOMPARE(countAll(f), before);
     QCOMPARE(f.db().transactionDepth(), 0);
     // The connection goes on working.
-    Maintenance::clear(*DM1, {Group::Members});
+    Clearing::clear(*DM1, {Group::Members});
     QCOMPARE(f.count("kh"), 1);
 }
 
