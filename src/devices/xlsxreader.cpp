@@ -1,4 +1,4 @@
-// Workbook reader over QuaZip and QXmlStreamReader.
+// Workbook reader over zlib and QXmlStreamReader.
 #include "devices/xlsxreader.h"
 
 #include <QDir>
@@ -8,10 +8,133 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 // A part larger than this is not a sheet a shop keeps; refuse rather than exhaust memory.
 constexpr qint64 MaxPartBytes = 512LL * 1024 * 1024;
+
+// One part of the package as a device: the stored or deflated bytes are inflated as the
+// reader asks for them. It gives at most the size the directory declares and checks the
+// checksum at the end; whole() says whether every byte came and matched.
+class PartDevice : public QIODevice
+{
+public:
+    PartDevice(QFile *file, qint64 start, quint32 packed, quint32 size, quint32 crc, bool deflated)
+        : m_file(file), m_pos(start), m_packedLeft(packed), m_sizeLeft(size), m_crc(crc), m_deflated(deflated)
+    {
+        if (m_deflated)
+            m_ok = inflateInit2(&m_z, -MAX_WBITS) == Z_OK;
+        m_zOpen = m_deflated && m_ok;
+    }
+    ~PartDevice() override
+    {
+        if (m_zOpen)
+            inflateEnd(&m_z);
+    }
+    bool isSequential() const override { return true; }
+    bool whole() const { return m_ok && m_sizeLeft == 0 && (m_ended || !m_deflated) && m_sum == m_crc; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (!m_ok)
+            return -1;
+        if (m_sizeLeft == 0) {
+            // Every declared byte came; a deflated part must also end here.
+            if (!m_ended && m_deflated && !confirmEnd())
+                return fail();
+            m_ended = true;
+            return 0;
+        }
+        max = std::min<qint64>({max, m_sizeLeft, qint64(1) << 30});
+        qint64 got = 0;
+        if (!m_deflated) {
+            if (!m_file->seek(m_pos))
+                return fail();
+            got = m_file->read(data, qMin<qint64>(max, m_packedLeft));
+            if (got <= 0)
+                return fail();
+            m_pos += got;
+            m_packedLeft -= got;
+        } else {
+            m_z.next_out = reinterpret_cast<Bytef *>(data);
+            m_z.avail_out = uInt(max);
+            while (m_z.avail_out > 0) {
+                if (m_z.avail_in == 0 && !refill())
+                    return fail();
+                const int rc = inflate(&m_z, Z_NO_FLUSH);
+                if (rc == Z_STREAM_END) {
+                    m_ended = true;
+                    break;
+                }
+                if (rc != Z_OK)
+                    return fail();
+            }
+            got = qint64(reinterpret_cast<char *>(m_z.next_out) - data);
+            // A stream that ends short of its declared size is damaged.
+            if (m_ended && got < m_sizeLeft)
+                m_ok = false;
+        }
+        m_sum = crc32(m_sum, reinterpret_cast<const Bytef *>(data), uInt(got));
+        m_sizeLeft -= got;
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    bool refill()
+    {
+        if (m_packedLeft == 0 || !m_file->seek(m_pos))
+            return false;
+        m_in = m_file->read(qMin<qint64>(m_packedLeft, 64 * 1024));
+        if (m_in.isEmpty())
+            return false;
+        m_pos += m_in.size();
+        m_packedLeft -= m_in.size();
+        m_z.next_in = reinterpret_cast<Bytef *>(m_in.data());
+        m_z.avail_in = uInt(m_in.size());
+        return true;
+    }
+    // True when the stream ends without giving a byte more.
+    bool confirmEnd()
+    {
+        char extra = 0;
+        for (;;) {
+            m_z.next_out = reinterpret_cast<Bytef *>(&extra);
+            m_z.avail_out = 1;
+            const int rc = inflate(&m_z, Z_NO_FLUSH);
+            if (m_z.avail_out == 0)
+                return false;
+            if (rc == Z_STREAM_END)
+                return true;
+            if (rc != Z_OK && rc != Z_BUF_ERROR)
+                return false;
+            if (m_z.avail_in > 0 ? rc == Z_BUF_ERROR : !refill())
+                return false;
+        }
+    }
+    qint64 fail()
+    {
+        m_ok = false;
+        return -1;
+    }
+
+    QFile *m_file;
+    qint64 m_pos;
+    qint64 m_packedLeft;
+    qint64 m_sizeLeft;
+    quint32 m_crc;
+    bool m_deflated;
+    bool m_ok = true;
+    bool m_zOpen = false;
+    bool m_ended = false;
+    uLong m_sum = crc32(0L, Z_NULL, 0);
+    z_stream m_z{};
+    QByteArray m_in;
+};
 
 // The parts of a zip package, read with zlib. (A zip library bundling its own minizip
 // cannot live in one process with libxlsxwriter, which links the system's: their
@@ -69,6 +192,19 @@ public:
     // One part's bytes; a null array when it is missing, damaged or too large.
     QByteArray read(const QString &name, bool *tooLarge = nullptr)
     {
+        std::unique_ptr<QIODevice> part = stream(name, tooLarge);
+        if (!part)
+            return {};
+        const QByteArray data = part->readAll();
+        if (!static_cast<PartDevice *>(part.get())->whole())
+            return {};
+        return data.isNull() ? QByteArray("") : data;
+    }
+
+    // One part read as it inflates, so that a large part is never held whole; null when it
+    // is missing, unreadable or too large. Damage shows as a short read and whole() false.
+    std::unique_ptr<QIODevice> stream(const QString &name, bool *tooLarge = nullptr)
+    {
         auto it = m_entries.constFind(name.toLower());
         if (it == m_entries.constEnd())
             return {};
@@ -86,33 +222,13 @@ public:
         const QByteArray local = m_file.read(30);
         if (local.size() < 30 || u32(local, 0) != 0x04034b50)
             return {};
-        if (!m_file.seek(qint64(e.offset) + 30 + u16(local, 26) + u16(local, 28)))
+        const qint64 start = qint64(e.offset) + 30 + u16(local, 26) + u16(local, 28);
+        if (start + e.packed > m_file.size())
             return {};
-        const QByteArray packed = m_file.read(e.packed);
-        if (packed.size() != qint64(e.packed))
+        auto part = std::make_unique<PartDevice>(&m_file, start, e.packed, e.size, e.crc, e.method == 8);
+        if (!part->open(QIODevice::ReadOnly))
             return {};
-        QByteArray data;
-        if (e.method == 0) {
-            data = packed;
-        } else {
-            data.resize(qsizetype(e.size));
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-                return {};
-            z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
-            z.avail_in = uInt(packed.size());
-            z.next_out = reinterpret_cast<Bytef *>(data.data());
-            z.avail_out = uInt(data.size());
-            const int rc = inflate(&z, Z_FINISH);
-            const bool whole = rc == Z_STREAM_END && z.total_out == e.size;
-            inflateEnd(&z);
-            if (!whole)
-                return {};
-        }
-        if (data.size() != qint64(e.size) ||
-            crc32(0L, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())) != e.crc)
-            return {};
-        return data.isNull() ? QByteArray("") : data;
+        return part;
     }
 
 private:
@@ -242,6 +358,17 @@ bool splitRef(const QString &ref, int *row, int *col)
     return ok && *col > 0 && *col <= MaxCol && *row > 0 && *row <= MaxRow;
 }
 
+// Reads what is left of a part and says whether all of it came whole: a part's damage
+// shows only at its end, where the checksum is compared.
+bool drained(QIODevice *part)
+{
+    char rest[16 * 1024];
+    qint64 n = 0;
+    while ((n = part->read(rest, sizeof rest)) > 0) {
+    }
+    return n == 0 && static_cast<PartDevice *>(part)->whole();
+}
+
 } // namespace
 
 int XlsxReader::columnNumber(const QString &letters)
@@ -271,7 +398,26 @@ QString XlsxReader::columnLetters(int col)
 
 bool XlsxReader::open(const QString &path, const QString &sheet)
 {
+    const qint64 textLimit = m_textLimit;
     *this = XlsxReader();
+    m_textLimit = textLimit;
+    return readWorkbook(path, sheet, true, [this](int row, int col, Cell &&cell) {
+        m_cells.insert(key(row, col), std::move(cell));
+        return true;
+    });
+}
+
+bool XlsxReader::scan(const QString &path, const QString &sheet, const CellVisitor &visit)
+{
+    const qint64 textLimit = m_textLimit;
+    *this = XlsxReader();
+    m_textLimit = textLimit;
+    return readWorkbook(path, sheet, false,
+                        [&visit](int row, int col, Cell &&cell) { return visit(row, col, cell.text); });
+}
+
+bool XlsxReader::readWorkbook(const QString &path, const QString &sheet, bool withStyles, const CellSink &sink)
+{
     ZipPackage zip;
     if (!zip.open(path)) {
         m_error = QStringLiteral("not a workbook: %1").arg(path);
@@ -351,27 +497,45 @@ bool XlsxReader::open(const QString &path, const QString &sheet)
     }
 
     if (!sharedPart.isEmpty()) {
-        QXmlStreamReader x(readPart(zip, sharedPart));
-        while (!x.atEnd()) {
+        bool tooLarge = false;
+        std::unique_ptr<QIODevice> part = zip.stream(sharedPart, &tooLarge);
+        QXmlStreamReader x(part.get());
+        qint64 chars = 0;
+        while (part && !x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("si"))
+            if (x.isStartElement() && x.name() == QLatin1String("si")) {
                 m_shared << stringItem(x);
+                chars += m_shared.constLast().size();
+                if (m_textLimit >= 0 && chars > m_textLimit) {
+                    setError(QStringLiteral("the shared strings are too large"), true);
+                    return false;
+                }
+            }
         }
-        if (x.hasError()) {
-            m_error = QStringLiteral("damaged shared strings: %1").arg(x.errorString());
+        if (!part || x.hasError() || !drained(part.get())) {
+            setError(tooLarge ? QStringLiteral("the shared strings are too large")
+                              : QStringLiteral("damaged shared strings: %1").arg(x.errorString()),
+                     tooLarge);
             return false;
         }
     }
-    if (!stylesPart.isEmpty() && !readStyles(readPart(zip, stylesPart)))
+    if (withStyles && !stylesPart.isEmpty() && !readStyles(readPart(zip, stylesPart)))
         return false;
 
     bool tooLarge = false;
-    const QByteArray sheetXml = readPart(zip, sheetPart, &tooLarge);
-    if (sheetXml.isNull()) {
-        m_error = tooLarge ? QStringLiteral("the worksheet is too large") : QStringLiteral("the worksheet is missing");
+    std::unique_ptr<QIODevice> sheetXml = zip.stream(sheetPart, &tooLarge);
+    if (!sheetXml) {
+        setError(tooLarge ? QStringLiteral("the worksheet is too large") : QStringLiteral("the worksheet is missing"),
+                 tooLarge);
         return false;
     }
-    return readSheet(sheetXml);
+    if (!readSheet(sheetXml.get(), withStyles, sink))
+        return false;
+    if (!drained(sheetXml.get())) {
+        m_error = QStringLiteral("damaged worksheet");
+        return false;
+    }
+    return true;
 }
 
 bool XlsxReader::readStyles(const QByteArray &xml)
@@ -400,7 +564,7 @@ bool XlsxReader::readStyles(const QByteArray &xml)
     return true;
 }
 
-bool XlsxReader::readSheet(const QByteArray &xml)
+bool XlsxReader::readSheet(QIODevice *xml, bool withColumns, const CellSink &sink)
 {
     QXmlStreamReader x(xml);
     int row = 0;
@@ -410,7 +574,7 @@ bool XlsxReader::readSheet(const QByteArray &xml)
         if (!x.isStartElement())
             continue;
         const auto name = x.name();
-        if (name == QLatin1String("col")) {
+        if (name == QLatin1String("col") && withColumns) {
             const auto a = x.attributes();
             if (a.hasAttribute(QLatin1String("width"))) {
                 const int lo = a.value(QLatin1String("min")).toInt();
@@ -470,9 +634,10 @@ bool XlsxReader::readSheet(const QByteArray &xml)
                     x.skipCurrentElement(); // formulas and the like
                 }
             }
-            m_cells.insert(key(r, c), cell);
             m_rows = qMax(m_rows, r);
             m_cols = qMax(m_cols, c);
+            if (!sink(r, c, std::move(cell)))
+                return false; // the sink said why
         }
     }
     if (x.hasError()) {

@@ -6,6 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QIODevice;
+
+// The most text of one sheet the workbook reader program hands to the import: enough for any
+// shop's list, small enough that a hostile file cannot flood the program.
+constexpr qint64 SheetOutputLimit = 8LL * 1024 * 1024;
+
 class XlsxReader
 {
 public:
@@ -13,6 +21,22 @@ public:
     // errorString()) when the file is missing, is no workbook or lacks the sheet.
     bool open(const QString &path, const QString &sheet = QString());
     QString errorString() const { return m_error; }
+    // The last open() or scan() failed because the workbook holds more than a limit allows.
+    bool tooLarge() const { return m_tooLarge; }
+
+    // Calls `visit` for every cell of the named worksheet (the first when `sheet` is empty) in
+    // the order the sheet stores them, keeping none: memory does not grow with the sheet.
+    // `visit` returns false to stop; scan() then fails with the error it was given by
+    // setError(). Cell texts as text() gives them; no formats or widths are read.
+    using CellVisitor = std::function<bool(int row, int col, const QString &text)>;
+    bool scan(const QString &path, const QString &sheet, const CellVisitor &visit);
+    // Refuses (tooLarge()) a workbook whose shared strings hold more characters than this.
+    void setTextLimit(qint64 chars) { m_textLimit = chars; }
+    void setError(const QString &error, bool tooLarge)
+    {
+        m_error = error;
+        m_tooLarge = tooLarge;
+    }
 
     QStringList sheetNames() const { return m_sheetNames; }
     QString sheetName() const { return m_sheet; }
@@ -41,11 +65,15 @@ private:
         int style = 0;
     };
     static qint64 key(int row, int col) { return (qint64(row) << 20) | col; }
+    using CellSink = std::function<bool(int row, int col, Cell &&cell)>;
     QString formatOfStyle(int style) const;
+    bool readWorkbook(const QString &path, const QString &sheet, bool withStyles, const CellSink &sink);
     bool readStyles(const QByteArray &xml);
-    bool readSheet(const QByteArray &xml);
+    bool readSheet(QIODevice *xml, bool withColumns, const CellSink &sink);
 
     QString m_error;
+    bool m_tooLarge = false;
+    qint64 m_textLimit = -1;
     QStringList m_sheetNames;
     QString m_sheet;
     QStringList m_shared;

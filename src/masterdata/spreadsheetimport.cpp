@@ -5,8 +5,10 @@
 #include "shell/msg.h"
 #include "store/datamodule.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -14,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -141,9 +144,27 @@ void TFdr1::runImport()
         Msg::warn(QStringLiteral("警告"), QStringLiteral("连接ACCESS失败!"));
         return;
     }
-    m_result = XlsImport::importSheet(m_mode, source);
+    // A large sheet takes a moment: the count of rows read shows after half a second, and
+    // the windows keep painting; clicks and keys wait until the import is done.
+    QProgressDialog progress(QStringLiteral("正在读取数据…"), QString(), 0, 0, this);
+    progress.setWindowTitle(QStringLiteral("导入"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    QElapsedTimer clock;
+    clock.start();
+    m_result = XlsImport::importSheet(m_mode, source, [&](int rows) {
+        if (clock.elapsed() >= 500) {
+            progress.setLabelText(QStringLiteral("正在读取数据…已读%1行").arg(rows));
+            if (!progress.isVisible())
+                progress.show();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    progress.hide();
     if (m_result.ok)
         Msg::info(QStringLiteral("提示"), QStringLiteral("批量导入成功!"));
+    else if (m_result.error == XlsImport::tooLargeOrDamaged())
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("批量导入失败!\n") + m_result.error);
     else
         Msg::warn(QStringLiteral("警告"), QStringLiteral("批量导入失败!"));
     emit imported(m_result);

@@ -1,6 +1,7 @@
 // Spreadsheet import rules; the workbook itself is read by the separate reader program.
 #include "masterdata/xlsimport.h"
 
+#include "devices/xlsxreader.h"
 #include "store/datamodule.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -95,7 +97,7 @@ QString numberText(double d)
     return QString::number(d, 'g', 15);
 }
 
-// The database value of a cell for its column.
+// The database value of a cell for its column; `row` is the sheet's row number.
 QVariant valueFor(const Cell &c, const Heading &h, int row)
 {
     if (!h.number) {
@@ -118,11 +120,11 @@ QVariant valueFor(const Cell &c, const Heading &h, int row)
         bool ok = plain.match(t).hasMatch();
         const Money m = ok ? Money::parse(t.startsWith(QLatin1Char('+')) ? t.mid(1) : t, &ok) : Money();
         if (!ok || t.size() > 20)
-            throw ReadError{QStringLiteral("第%1行“%2”不是数值：%3").arg(row + 1).arg(h.text, c.text)};
+            throw ReadError{QStringLiteral("第%1行“%2”不是数值：%3").arg(row).arg(h.text, c.text)};
         return QVariant::fromValue(m);
     }
     if (!std::isfinite(d) || std::fabs(d) >= MaxNumber)
-        throw ReadError{QStringLiteral("第%1行“%2”的数值超出范围").arg(row + 1).arg(h.text)};
+        throw ReadError{QStringLiteral("第%1行“%2”的数值超出范围").arg(row).arg(h.text)};
     return QVariant::fromValue(Money::fromDouble(d));
 }
 
@@ -143,19 +145,52 @@ QString readerProgram()
 #endif
 }
 
-// Bounds for the reader: a damaged file may make it loop or grow, never for long.
+// Bounds for the reader: a damaged file may make it loop or grow, never for long. It stops
+// itself at SheetOutputLimit; a little more here leaves room for its last line.
 constexpr int ReaderSeconds = 20;
-constexpr qint64 ReaderOutputBytes = 256LL * 1024 * 1024;
+constexpr qint64 ReaderOutputBytes = SheetOutputLimit + 64 * 1024;
 
-// The cells of one worksheet, read by the workbook reader in a process of its own: a
-// damaged file that crashes, hangs or talks nonsense there fails the import, nothing more.
-QVector<QVector<Cell>> readSheet(const QString &path, const QString &sheet)
+ReadError unreadable()
+{
+    return ReadError{tooLargeOrDamaged()};
+}
+
+ReadError garbled()
+{
+    return ReadError{QStringLiteral("读表程序的输出无法识别")};
+}
+
+// One cell of the reader's output.
+Cell cellOf(const QJsonValue &v)
+{
+    Cell c;
+    if (v.isDouble()) {
+        c.kind = Cell::Number;
+        c.number = v.toDouble();
+    } else if (v.isString()) {
+        c.kind = Cell::Text;
+        c.text = v.toString();
+    } else if (!v.isNull()) {
+        throw garbled();
+    }
+    return c;
+}
+
+// The rows of worksheet "Sheet1" as table values in heading order; blank rows left out.
+// The workbook reader runs in a process of its own, so that a damaged file that crashes,
+// hangs or talks nonsense there fails the import, nothing more. Its lines are taken as they
+// come, so memory holds the values, never the whole text, and `progress` is told how many
+// rows have come while the reader works.
+QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headings, const Progress &progress)
 {
     if (!QFileInfo(path).isFile())
         throw ReadError{QStringLiteral("找不到文件：%1").arg(path)};
+    QStringList args{path, QStringLiteral("Sheet1")};
+    for (const Heading &h : headings)
+        args << h.text;
     QProcess p;
     p.setProgram(readerProgram());
-    p.setArguments({path, sheet});
+    p.setArguments(args);
     p.setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_UNIX
     p.setChildProcessModifier([] {
@@ -172,89 +207,85 @@ QVector<QVector<Cell>> readSheet(const QString &path, const QString &sheet)
     p.start();
     if (!p.waitForStarted(10000))
         throw ReadError{QStringLiteral("无法启动读表程序：%1").arg(p.errorString())};
-    QElapsedTimer clock;
-    clock.start();
-    while (!p.waitForFinished(100)) {
-        if (p.state() == QProcess::NotRunning)
-            break;
-        if (clock.elapsed() > ReaderSeconds * 1000 || p.bytesAvailable() > ReaderOutputBytes) {
+    // Whatever ends the reading early, the reader does not outlive it.
+    auto stopReader = qScopeGuard([&p] {
+        if (p.state() != QProcess::NotRunning) {
             p.kill();
             p.waitForFinished(5000);
-            throw ReadError{QStringLiteral("读取Excel文件超时")};
         }
-    }
-    if (p.exitStatus() != QProcess::NormalExit)
-        throw ReadError{QStringLiteral("读取Excel文件时读表程序异常退出")};
-    if (p.exitCode() != 0)
-        throw ReadError{QStringLiteral("无法读取Excel文件：%1")
-                            .arg(QString::fromUtf8(p.readAllStandardError()).trimmed().left(200))};
-    QJsonParseError err;
-    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &err);
-    const QJsonValue rowsValue = doc.object().value(QStringLiteral("rows"));
-    if (err.error != QJsonParseError::NoError || !rowsValue.isArray())
-        throw ReadError{QStringLiteral("读表程序的输出无法识别")};
-    QVector<QVector<Cell>> rows;
-    const QJsonArray rowArray = rowsValue.toArray();
-    rows.reserve(rowArray.size());
-    for (const QJsonValue &rv : rowArray) {
-        if (!rv.isArray())
-            throw ReadError{QStringLiteral("读表程序的输出无法识别")};
-        QVector<Cell> row;
-        for (const QJsonValue &cv : rv.toArray()) {
-            Cell c;
-            if (cv.isDouble()) {
-                c.kind = Cell::Number;
-                c.number = cv.toDouble();
-            } else if (cv.isString()) {
-                c.kind = Cell::Text;
-                c.text = cv.toString();
-            } else if (!cv.isNull()) {
-                throw ReadError{QStringLiteral("读表程序的输出无法识别")};
-            }
-            row << c;
-        }
-        rows << row;
-    }
-    return rows;
-}
-
-// The rows of the sheet as table values in heading order; blank rows left out.
-QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headings)
-{
-    const QVector<QVector<Cell>> sheet = readSheet(path, QStringLiteral("Sheet1"));
-    if (sheet.isEmpty())
-        throw ReadError{QStringLiteral("工作表Sheet1是空的")};
-    auto cellAt = [&sheet](int r, int c) { return c < sheet.at(r).size() ? sheet.at(r).at(c) : Cell(); };
-
-    // Headings are found by their text; other columns of the sheet are not read.
-    QVector<int> sheetCol;
-    for (const Heading &h : headings) {
-        int found = -1;
-        for (int c = 0; c < sheet.at(0).size() && found < 0; ++c) {
-            const Cell cell = cellAt(0, c);
-            if (cell.kind == Cell::Text && cell.text == h.text)
-                found = c;
-        }
-        if (found < 0)
-            throw ReadError{QStringLiteral("缺少列“%1”").arg(h.text)};
-        sheetCol << found;
-    }
+    });
 
     QVector<QVariantList> out;
-    for (int r = 1; r < sheet.size(); ++r) {
+    bool headerSeen = false;
+    QVector<int> sheetCol;
+    qint64 received = 0;
+    auto take = [&](const QByteArray &line) {
+        received += line.size();
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(line, &err);
+        if (err.error != QJsonParseError::NoError)
+            throw garbled();
+        if (!headerSeen) {
+            // {"sheet":…,"rows":R,"columns":[C|null,…]}
+            const QJsonObject head = doc.object();
+            const QJsonValue rows = head.value(QStringLiteral("rows"));
+            const QJsonArray columns = head.value(QStringLiteral("columns")).toArray();
+            if (!rows.isDouble() || columns.size() != headings.size())
+                throw garbled();
+            headerSeen = true;
+            if (rows.toInt() <= 0)
+                throw ReadError{QStringLiteral("工作表Sheet1是空的")};
+            for (int i = 0; i < headings.size(); ++i) {
+                if (columns.at(i).toInt() <= 0)
+                    throw ReadError{QStringLiteral("缺少列“%1”").arg(headings.at(i).text)};
+            }
+            return;
+        }
+        // [row, cell, …]: the sheet's row number, then a cell per heading.
+        const QJsonArray a = doc.array();
+        if (!doc.isArray() || a.size() != headings.size() + 1 || a.at(0).toInt() <= 1)
+            throw garbled();
+        const int row = a.at(0).toInt();
         QVector<Cell> cells;
         bool blank = true;
         for (int i = 0; i < headings.size(); ++i) {
-            cells << cellAt(r, sheetCol.at(i));
+            cells << cellOf(a.at(i + 1));
             blank = blank && cells.last().isBlank();
         }
         if (blank)
-            continue;
+            return;
         QVariantList values;
         for (int i = 0; i < headings.size(); ++i)
-            values << valueFor(cells.at(i), headings.at(i), r);
+            values << valueFor(cells.at(i), headings.at(i), row);
         out << values;
+    };
+
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const bool more = p.waitForReadyRead(100);
+        while (p.canReadLine())
+            take(p.readLine());
+        if (received + p.bytesAvailable() > ReaderOutputBytes || clock.elapsed() > ReaderSeconds * 1000)
+            throw unreadable();
+        if (progress)
+            progress(int(out.size()));
+        if (!more && p.state() == QProcess::NotRunning)
+            break;
     }
+    p.waitForFinished();
+    // A reader that stopped at a bound or on damage may leave its last line cut short.
+    if (p.exitStatus() != QProcess::NormalExit)
+        throw unreadable(); // crashed, or stopped at its limits
+    if (p.exitCode() == 3)
+        throw ReadError{QStringLiteral("无法读取Excel文件：%1")
+                            .arg(QString::fromUtf8(p.readAllStandardError()).trimmed().left(200))};
+    if (p.exitCode() != 0)
+        throw unreadable();
+    while (p.canReadLine())
+        take(p.readLine());
+    if (p.bytesAvailable() > 0 || !headerSeen)
+        throw garbled();
     return out;
 }
 
@@ -287,6 +318,11 @@ void reopenList(const QString &mode, Result &r)
 }
 
 } // namespace
+
+QString tooLargeOrDamaged()
+{
+    return QStringLiteral("文件过大或已损坏！");
+}
 
 QStringList modes()
 {
@@ -364,7 +400,7 @@ Dataset *listDatasetOf(const QString &mode)
     return nullptr;
 }
 
-Result importSheet(const QString &mode, const QString &sourcePath)
+Result importSheet(const QString &mode, const QString &sourcePath, const Progress &progress)
 {
     Result r;
     const QList<Heading> headings = headingsOf(mode);
@@ -377,7 +413,7 @@ Result importSheet(const QString &mode, const QString &sourcePath)
         ds->close();
 
     try {
-        const QVector<QVariantList> rows = readRows(sourcePath, headings);
+        const QVector<QVariantList> rows = readRows(sourcePath, headings, progress);
 
         QStringList cols;
         QStringList marks;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Dataset;
 
 namespace XlsImport {
@@ -49,15 +51,24 @@ struct Result
     Money sumJe;     // gifts: total amount of the reopened list
 };
 
+// Told, while the sheet is being read, how many rows have come so far; long reads call it
+// every tenth of a second or so, so that a window can repaint and show the count.
+using Progress = std::function<void(int rowsRead)>;
+
+// Why an import failed when the workbook holds more than an import reads, or cannot be read.
+QString tooLargeOrDamaged();
+
 // Reads worksheet "Sheet1" of `sourcePath` and inserts its rows into the mode's table in one
 // transaction: every row or none. Empty rows are passed over; suppliers whose name and
 // members whose card is already in the table (or earlier in the same sheet) are skipped.
 // Text cells go in as they stand, an empty cell as empty text (text columns) or no value
 // (number columns); nothing is derived or defaulted. A missing or damaged file, another
 // sheet name, a missing heading or a number column holding text that is no number fails
-// and adds nothing. Afterwards, either way, the mode's list dataset is reopened on all rows
-// of its table; for gifts its quantities and amounts are summed.
-Result importSheet(const QString &mode, const QString &sourcePath);
+// and adds nothing; so does a file too large or damaged to read (error tooLargeOrDamaged()),
+// which is found out without reading more than the import's columns hold. Afterwards,
+// either way, the mode's list dataset is reopened on all rows of its table; for gifts its
+// quantities and amounts are summed.
+Result importSheet(const QString &mode, const QString &sourcePath, const Progress &progress = {});
 
 } // namespace XlsImport
 

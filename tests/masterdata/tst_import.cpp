@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <freexl.h>
+#include <sys/resource.h>
+#include <xlsxwriter.h>
 
 using namespace XlsImport;
 
@@ -72,7 +74,46 @@ QVariant cell(Fixture &f, const QString &table, const QString &where, const QStr
     return f.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, where));
 }
 
+// A workbook of the given cells only ({row, column, text}, counted from 1), however far
+// apart: the sheet then claims every row and column up to its last cell.
+struct SheetCell
+{
+    int row;
+    int col;
+    QString text;
+};
+bool writeSparse(const QString &path, const QList<SheetCell> &cells)
+{
+    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    if (!wb)
+        return false;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
+    for (const SheetCell &c : cells)
+        worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text.toUtf8().constData(), nullptr);
+    return workbook_close(wb) == LXW_NO_ERROR;
+}
+
+// The headings of a mode in row 1, from column A.
+QList<SheetCell> headingCells(const QString &mode)
+{
+    QList<SheetCell> out;
+    for (const Heading &h : headingsOf(mode))
+        out << SheetCell{1, int(out.size()) + 1, h.text};
+    return out;
+}
+
+// Peak resident memory in MB: of this program (RUSAGE_SELF), or of the largest child it
+// has waited for, the reader (RUSAGE_CHILDREN).
+long peakMb(int who)
+{
+    struct rusage u = {};
+    getrusage(who, &u);
+    return u.ru_maxrss / 1024;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SheetCell)
 
 // Records what the desktop was asked to open.
 class UrlCatcher : public QObject
@@ -97,9 +138,13 @@ private slots:
     void templatesHoldTheHeadings();
     void exportedGoodsListImportsAgain();
     void mutatedWorkbooksNeverHalfImport();
+    void sparseSheetsCostTheirData_data();
+    void sparseSheetsCostTheirData();
+    void sheetBeyondTheBoundIsRefused();
 
     void dialogLayoutAndShow();
     void dialogImportsOnEnterAndCloses();
+    void dialogFailureStaysOpen_data();
     void dialogFailureStaysOpen();
     void dialogEnterOnBlankChoosesFile();
     void dialogReconnectFailure();
@@ -202,40 +247,50 @@ void TestImport::failuresAddNothing_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error"); // how the reason begins
+    const QString broken = tooLargeOrDamaged();
     QTest::newRow("missing file") << "ghs"
-                                  << "no-such.xls";
+                                  << "no-such.xls"
+                                  << "找不到文件：";
     QTest::newRow("damaged file") << "sp"
-                                  << "damaged.xls";
+                                  << "damaged.xls" << broken;
     QTest::newRow("text file") << "sp"
-                               << "TEXT";
+                               << "TEXT" << broken;
     QTest::newRow("sheet not named Sheet1") << "ghs"
-                                            << "ghs_othersheet.xls";
+                                            << "ghs_othersheet.xls"
+                                            << "无法读取Excel文件：";
     QTest::newRow("heading missing") << "ghs"
-                                     << "ghs_noheading.xls";
+                                     << "ghs_noheading.xls"
+                                     << "缺少列“";
     QTest::newRow("text in a number column") << "sp"
-                                             << "sp_textnumber.xls";
+                                             << "sp_textnumber.xls"
+                                             << "第3行“库存数量”不是数值：十个";
     QTest::newRow("sheet of another table") << "kh"
-                                            << "ghs.xls";
+                                            << "ghs.xls"
+                                            << "缺少列“会员卡号”";
     QTest::newRow("unknown mode") << "dw"
-                                  << "ghs.xls";
+                                  << "ghs.xls"
+                                  << "未知的导入方式：dw";
     // Two bytes changed in a member sheet used to crash the workbook library inside the
     // program itself.
     QTest::newRow("workbook that crashes the reader") << "kh"
-                                                      << "kh_crash.xls";
+                                                      << "kh_crash.xls" << broken;
     QTest::newRow("xlsx with a row number past the sheet") << "ghs"
-                                                           << "ghs_bigrow.xlsx";
+                                                           << "ghs_bigrow.xlsx" << broken;
     QTest::newRow("damaged xlsx") << "ghs"
-                                  << "DAMAGED_XLSX";
+                                  << "DAMAGED_XLSX" << broken;
     QTest::newRow("reader that hangs") << "ghs"
-                                       << "HANG";
+                                       << "HANG" << broken;
     QTest::newRow("reader that talks nonsense") << "ghs"
-                                                << "NONSENSE";
+                                                << "NONSENSE"
+                                                << "读表程序的输出无法识别";
 }
 
 void TestImport::failuresAddNothing()
 {
     QFETCH(QString, mode);
     QFETCH(QString, file);
+    QFETCH(QString, error);
     Fixture f;
     QString path = dataFile(file);
     if (file == "TEXT") {
@@ -272,6 +327,7 @@ void TestImport::failuresAddNothing()
     const Result r = importSheet(mode, path);
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
+    QVERIFY2(r.error.startsWith(error), qPrintable(r.error));
     QCOMPARE(r.inserted, 0);
     QCOMPARE(f.count(table), before);
     QCOMPARE(DM1->ADOC1->transactionDepth(), 0);
@@ -340,6 +396,73 @@ void TestImport::mutatedWorkbooksNeverHalfImport()
         QCOMPARE(DM1->ADOC1->transactionDepth(), 0);
     }
     QVERIFY(failed > 0);
+}
+
+void TestImport::sparseSheetsCostTheirData_data()
+{
+    // A few cells far apart make a sheet that claims 256 columns and 200,000 rows or more;
+    // the import reads what the cells under its headings hold, nothing per empty cell.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QList<SheetCell>>("cells");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("one row and a far cell beside the headings")
+        << "ghs" << (headingCells("ghs") << SheetCell{2, 1, "华联供货"} << SheetCell{200000, 256, "x"}) << 1
+        << QString();
+    QTest::newRow("a row at the sheet's last row")
+        << "ghs"
+        << (headingCells("ghs") << SheetCell{2, 1, "华联供货"} << SheetCell{1048576, 1, "远方供货"}
+                                << SheetCell{1048576, 16384, "x"})
+        << 2 << QString();
+    QTest::newRow("a bad number far down names its row")
+        << "zp" << (headingCells("zp") << SheetCell{2, 2, "雨伞"} << SheetCell{200000, 4, "很多"}) << 0
+        << "第200000行“库存数量”不是数值：很多";
+    QTest::newRow("headings alone with a far cell")
+        << "ghs" << QList<SheetCell>{{1, 1, "名称"}, {200000, 256, "x"}} << 0 << "缺少列“联系人”";
+}
+
+void TestImport::sparseSheetsCostTheirData()
+{
+    QFETCH(QString, mode);
+    QFETCH(QList<SheetCell>, cells);
+    QFETCH(int, inserted);
+    QFETCH(QString, error);
+    Fixture f;
+    const QString path = QDir(f.folder()).filePath("稀疏.xlsx");
+    QVERIFY(writeSparse(path, cells));
+    QVERIFY(QFileInfo(path).size() < 10000);
+    const int before = f.count(mode);
+
+    const long selfBefore = peakMb(RUSAGE_SELF);
+    const Result r = importSheet(mode, path);
+    QCOMPARE(r.error, error);
+    QCOMPARE(r.ok, error.isEmpty());
+    QCOMPARE(r.inserted, inserted);
+    QCOMPARE(f.count(mode), before + inserted);
+    // Such a sheet once made the reader take 1.9 GB and the program 4.4 GB.
+    QVERIFY2(peakMb(RUSAGE_SELF) - selfBefore < 200, qPrintable(QString::number(peakMb(RUSAGE_SELF) - selfBefore)));
+    QVERIFY2(peakMb(RUSAGE_CHILDREN) < 200, qPrintable(QString::number(peakMb(RUSAGE_CHILDREN))));
+}
+
+void TestImport::sheetBeyondTheBoundIsRefused()
+{
+    // More text under the headings than any shop's list holds (12 MB): refused after reading
+    // no more than the bound, with nothing added.
+    Fixture f;
+    const QString path = QDir(f.folder()).filePath("很大.xlsx");
+    QList<SheetCell> cells = headingCells("ghs");
+    const QString name = QString(1000, QChar(0x5546)); // "商" a thousand times
+    for (int row = 2; row <= 4000; ++row)
+        cells << SheetCell{row, 1, name + QString::number(row)};
+    QVERIFY(writeSparse(path, cells));
+
+    const long selfBefore = peakMb(RUSAGE_SELF);
+    const Result r = importSheet("ghs", path);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, tooLargeOrDamaged());
+    QCOMPARE(f.count("ghs"), 0);
+    QVERIFY2(peakMb(RUSAGE_SELF) - selfBefore < 200, qPrintable(QString::number(peakMb(RUSAGE_SELF) - selfBefore)));
+    QVERIFY2(peakMb(RUSAGE_CHILDREN) < 200, qPrintable(QString::number(peakMb(RUSAGE_CHILDREN))));
 }
 
 void TestImport::templatesHoldTheHeadings()
@@ -414,16 +537,29 @@ void TestImport::dialogImportsOnEnterAndCloses()
     QCOMPARE(f.count("zp"), 2);
 }
 
+void TestImport::dialogFailureStaysOpen_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("heading missing") << "ghs_noheading.xls"
+                                     << "批量导入失败!";
+    // A file the reader cannot read says why.
+    QTest::newRow("damaged file") << "damaged.xls"
+                                  << "批量导入失败!\n文件过大或已损坏！";
+}
+
 void TestImport::dialogFailureStaysOpen()
 {
+    QFETCH(QString, file);
+    QFETCH(QString, message);
     Fixture f;
     TFdr1 d;
     d.setupForMode("ghs");
     QSignalSpy spy(&d, &TFdr1::imported);
     d.show();
-    QTest::keyClicks(d.Edit2, dataFile("ghs_noheading.xls"));
+    QTest::keyClicks(d.Edit2, dataFile(file));
     QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
-    QCOMPARE(f.msgs.texts(), QStringList{"批量导入失败!"});
+    QCOMPARE(f.msgs.texts(), QStringList{message});
     QCOMPARE(f.msgs.last().title, QStringLiteral("警告"));
     QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Warning));
     QVERIFY(d.isVisible());
