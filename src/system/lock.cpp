@@ -4,7 +4,7 @@
 #include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/session.h"
-#include "system/operators.h"
+#include "shop/operators.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,8 +1,10 @@
 // Operator dialog.
 #include "system/operatordialog.h"
 
+#include "shell/command.h"
 #include "shell/controls.h"
-#include "system/operators.h"
+#include "shop/operators.h"
+#include "system/operatorlist.h"
 #include "shell/session.h"
 #include "store/datamodule.h"
 
@@ -101,7 +103,7 @@ TFtjyh1::TFtjyh1(Mode mode, QWidget *parent) : QDialog(parent), m_mode(mode)
     // Sized once to its contents, so no caption is clipped whatever the font.
     setFixedSize(sizeHint());
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFtjyh1::save);
+    Command::onClick(BitBtn1, this, &TFtjyh1::save);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     for (QLineEdit *e : {Edit1, Edit2, Edit3})
         e->installEventFilter(this);
@@ -117,6 +119,7 @@ void TFtjyh1::save()
 {
     if (m_mode == Add) {
         const Operators::Outcome r = Operators::add(Edit1->text(), Edit2->text(), Edit3->text());
+        sayOperatorOutcome(r);
         if (r.ok) {
             // Stays open for the next operator.
             Edit1->clear();
@@ -132,6 +135,7 @@ void TFtjyh1::save()
     // Passwords are changed exactly as typed: blanks count.
     const Operators::Outcome r = m_mode == Edit ? Operators::changeCurrent(Edit2->text(), Edit3->text())
                                                 : Operators::changeMine(Edit1->text(), Edit2->text(), Edit3->text());
+    sayOperatorOutcome(r);
     if (r.ok)
         accept();
 }
@@ -146,7 +150,7 @@ bool TFtjyh1::eventFilter(QObject *watched, QEvent *event)
             else if (watched == Edit2)
                 Edit3->setFocus();
             else
-                save();
+                Command::run([this] { save(); });
             return true;
         }
     }

@@ -1,12 +1,13 @@
 // Operator list.
 #include "system/operatorlist.h"
 
+#include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/datasetmodel.h"
 #include "system/permissions.h"
 #include "system/operatordialog.h"
 #include "shell/msg.h"
-#include "system/operators.h"
+#include "shop/operators.h"
 #include "store/datamodule.h"
 
 #include <QHBoxLayout>
@@ -58,12 +59,12 @@ TFyhsz1::TFyhsz1(QWidget *parent) : QDialog(parent)
     // Sized once to its contents, so no caption is clipped whatever the font.
     setFixedSize(sizeHint());
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFyhsz1::addOperator);
-    connect(BitBtn3, &QPushButton::clicked, this, &TFyhsz1::deleteOperator);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFyhsz1::editOperator);
-    connect(BitBtn4, &QPushButton::clicked, this, &TFyhsz1::openPermissions);
+    Command::onClick(BitBtn1, this, &TFyhsz1::addOperator);
+    Command::onClick(BitBtn3, this, &TFyhsz1::deleteOperator);
+    Command::onClick(BitBtn2, this, &TFyhsz1::editOperator);
+    Command::onClick(BitBtn4, this, &TFyhsz1::openPermissions);
     connect(BitBtn5, &QPushButton::clicked, this, &QDialog::reject);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFyhsz1::editOperator);
+    Command::on(DBGrid1, &QTableView::doubleClicked, this, &TFyhsz1::editOperator);
 
     // The grid's current row is the dataset's current row, both ways.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [q](const QModelIndex &cur) {
@@ -120,7 +121,23 @@ void TFyhsz1::editOperator()
 
 void TFyhsz1::deleteOperator()
 {
-    Operators::removeCurrent();
+    const Operators::Outcome may = Operators::removable();
+    if (!may.ok) {
+        sayOperatorOutcome(may);
+        return;
+    }
+    if (Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确实要删除此操作员吗？")))
+        Operators::removeCurrent();
+}
+
+void sayOperatorOutcome(const Operators::Outcome &o)
+{
+    if (o.message.isEmpty())
+        return;
+    if (o.warning)
+        Msg::warn(QStringLiteral("警告"), o.message);
+    else
+        Msg::info(QStringLiteral("提示"), o.message);
 }
 
 void TFyhsz1::openPermissions()

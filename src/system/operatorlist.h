@@ -4,6 +4,14 @@
 
 #include <QDialog>
 
+namespace Operators {
+struct Outcome;
+}
+
+// Says what an operator rule returned: a hint ("提示") or a warning ("警告"); nothing when it
+// has no message. Shared by the operator list, the operator dialog and the permissions.
+void sayOperatorOutcome(const Operators::Outcome &o);
+
 class DatasetModel;
 class QPushButton;
 class QTableView;

@@ -1,8 +1,10 @@
 // Permission dialog.
 #include "system/permissions.h"
 
+#include "shell/command.h"
 #include "shell/controls.h"
-#include "system/operators.h"
+#include "shop/operators.h"
+#include "system/operatorlist.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 
@@ -64,10 +66,10 @@ TFquanxian1::TFquanxian1(QWidget *parent) : QDialog(parent)
     // Sized once to its contents, so no caption is clipped whatever the font.
     setFixedSize(sizeHint());
 
-    connect(ComboBox1, &QComboBox::activated, this, &TFquanxian1::operatorChosen);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFquanxian1::grant);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { checkAll(true); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { checkAll(false); });
+    Command::on(ComboBox1, &QComboBox::activated, this, &TFquanxian1::operatorChosen);
+    Command::onClick(BitBtn1, this, &TFquanxian1::grant);
+    Command::onClick(BitBtn2, this, [this] { checkAll(true); });
+    Command::onClick(BitBtn3, this, [this] { checkAll(false); });
     connect(BitBtn4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -113,6 +115,8 @@ void TFquanxian1::grant()
         if (cb->isChecked())
             granted << cb->text();
     }
-    if (!Operators::grant(name, granted).ok)
+    const Operators::Outcome r = Operators::grant(name, granted);
+    sayOperatorOutcome(r);
+    if (!r.ok)
         ComboBox1->setFocus();
 }

@@ -3,12 +3,15 @@
 #include "fixture.h"
 #include "shop/linepricing.h"
 #include "shop/numbering.h"
+#include "shop/operators.h"
 #include "shop/salesslip.h"
 #include "shop/slipaudit.h"
 #include "shop/stockvaluation.h"
 #include "testmain.h"
 
 #include <QTest>
+
+#include <functional>
 
 using namespace StockValuation;
 
@@ -45,6 +48,7 @@ private slots:
     void numbering();
     void linePricing_data();
     void linePricing();
+    void operatorRulesSayWhatHappened();
 };
 
 void TestRules::valuationRules_data()
@@ -365,6 +369,45 @@ void TestRules::linePricing()
     QCOMPARE(
         QStringList({p.jg.toPlain(), p.je.toPlain(), p.bcjf.toPlain(), p.cbje.toPlain(), p.maoli.toPlain()}).join(' '),
         expected);
+}
+
+// Each operator rule returns what the screen is to say, and writes only when it succeeds.
+void TestRules::operatorRulesSayWhatHappened()
+{
+    Fixture f;
+    using Operators::Focus;
+    struct Case
+    {
+        std::function<Operators::Outcome()> rule;
+        bool ok;
+        Focus focus;
+        QString message;
+        bool warning;
+    };
+    const QList<Case> cases{
+        {[] { return Operators::add(" ", "1", "1"); }, false, Focus::Name, "用户名称不可为空！", false},
+        {[] { return Operators::add("张三", "1", "2"); }, false, Focus::Confirm, "密码前后不一致！", false},
+        {[] { return Operators::add(" 张三 ", " 12 ", "12"); }, true, Focus::Name, "", false},
+        {[] { return Operators::add("张三", "1", "1"); }, false, Focus::Name, "用户名称不可重复！", true},
+        {[] { return Operators::changeMine("张三", "1", "2"); }, false, Focus::Password, "原密码录入错误！", false},
+        {[] { return Operators::changeMine("张三", "12", " 3"); }, true, Focus::None, "密码更改成功！", false},
+        {[] { return Operators::grant("", {}); }, false, Focus::Operator, "操作员不可为空！", false},
+        {[] { return Operators::grant(Operators::admin(), {}); }, false, Focus::Operator, "不可更改系统管理员权限！",
+         true},
+        {[] { return Operators::grant("张三", {"财务管理"}); }, true, Focus::None, "权限设置成功！", false},
+    };
+    for (const Case &c : cases) {
+        const Operators::Outcome o = c.rule();
+        QCOMPARE(o.ok, c.ok);
+        QCOMPARE(int(o.focus), int(c.focus));
+        QCOMPARE(o.message, c.message);
+        QCOMPARE(o.warning, c.warning);
+    }
+    QCOMPARE(f.joined("SELECT yhmm FROM yhsz WHERE yhmc='张三'"), QStringLiteral(" 3"));
+    QCOMPARE(Operators::permissions("张三"), QStringList{"财务管理"});
+    QCOMPARE(Operators::checkPassword("张三", " 3"), Operators::Check::Match);
+    // Nothing is said by the rules themselves.
+    QVERIFY(f.msgs.shown().isEmpty());
 }
 
 KTEST_REGISTER(TestRules)

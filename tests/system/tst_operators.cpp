@@ -4,7 +4,7 @@
 #include "system/permissions.h"
 #include "system/operatordialog.h"
 #include "system/operatorlist.h"
-#include "system/operators.h"
+#include "shop/operators.h"
 #include "shell/session.h"
 #include "testmain.h"
 

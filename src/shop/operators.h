@@ -1,7 +1,7 @@
 #pragma once
 // Operator rules: adding operators, checking and changing passwords, deleting operators
 // with their permission rows, reading and granting permissions. Plain functions over DM1;
-// refusals and confirmations go through Msg.
+// each returns what to tell the operator, and the screen says it.
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +18,8 @@ struct Outcome
 {
     bool ok = false;
     Focus focus = Focus::None;
+    QString message = {}; // what to tell the operator; empty: nothing
+    bool warning = false; // said as a warning ("警告") rather than a hint ("提示")
 };
 
 // Adds an operator: name and password are stored trimmed; `confirm` must match the password
@@ -37,9 +39,12 @@ enum class Check { Match, Wrong, NoOperator };
 // Re-queries AQyhsz1 for `name` and compares the password exactly (case and blanks count).
 Check checkPassword(const QString &name, const QString &password);
 
-// Deletes AQyhsz1's current row after "确实要删除此操作员吗？", together with its permission
-// rows, in one transaction. Refuses an empty list and the administrator. True when deleted.
-bool removeCurrent();
+// Whether AQyhsz1's current row may be deleted: refuses an empty list ("没有操作员可删除！")
+// and the administrator ("不可删除“系统管理员”！"). The screen asks "确实要删除此操作员吗？"
+// before removeCurrent().
+Outcome removable();
+// Deletes AQyhsz1's current row together with its permission rows, in one transaction.
+void removeCurrent();
 
 // The permissions `name` holds, in the order of Schema::permissionNames(). Reads through
 // AQquanxian1.

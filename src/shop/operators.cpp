@@ -1,7 +1,6 @@
 // Operator rules.
-#include "system/operators.h"
+#include "shop/operators.h"
 
-#include "shell/msg.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 
@@ -9,8 +8,15 @@ namespace Operators {
 
 namespace {
 
-const QString kHint = QStringLiteral("提示");
-const QString kWarn = QStringLiteral("警告");
+Outcome hint(const QString &text, Focus focus)
+{
+    return {.ok = false, .focus = focus, .message = text};
+}
+
+Outcome warning(const QString &text, Focus focus)
+{
+    return {.ok = false, .focus = focus, .message = text, .warning = true};
+}
 
 bool isAdmin(const QString &name)
 {
@@ -33,15 +39,12 @@ Dataset *requeryOperator(const QString &name)
 // Sets the password of the current row of `q` when the old one matches exactly.
 Outcome changeRow(Dataset *q, const QString &oldPassword, const QString &newPassword, const QString &done)
 {
-    if (q->fieldByName(QStringLiteral("yhmm")).asString() != oldPassword) {
-        Msg::info(kHint, QStringLiteral("原密码录入错误！"));
-        return {false, Focus::Password};
-    }
+    if (q->fieldByName(QStringLiteral("yhmm")).asString() != oldPassword)
+        return hint(QStringLiteral("原密码录入错误！"), Focus::Password);
     q->edit();
     q->fieldByName(QStringLiteral("yhmm")).setAsString(newPassword);
     q->post();
-    Msg::info(kHint, done);
-    return {true, Focus::None};
+    return {.ok = true, .message = done};
 }
 
 } // namespace
@@ -54,20 +57,14 @@ QString admin()
 Outcome add(const QString &name, const QString &password, const QString &confirm)
 {
     const QString n = name.trimmed();
-    if (n.isEmpty()) {
-        Msg::info(kHint, QStringLiteral("用户名称不可为空！"));
-        return {false, Focus::Name};
-    }
-    if (password.trimmed() != confirm.trimmed()) {
-        Msg::info(kHint, QStringLiteral("密码前后不一致！"));
-        return {false, Focus::Confirm};
-    }
+    if (n.isEmpty())
+        return hint(QStringLiteral("用户名称不可为空！"), Focus::Name);
+    if (password.trimmed() != confirm.trimmed())
+        return hint(QStringLiteral("密码前后不一致！"), Focus::Confirm);
     // The column compares without case, so "Tom" and "tom" are one name.
     if (!DM1->ADOC1->execute(QStringLiteral("select yhmc from yhsz where yhmc=:yhmc"), {{QStringLiteral("yhmc"), n}})
-             .isEmpty()) {
-        Msg::warn(kWarn, QStringLiteral("用户名称不可重复！"));
-        return {false, Focus::Name};
-    }
+             .isEmpty())
+        return warning(QStringLiteral("用户名称不可重复！"), Focus::Name);
     Dataset *q = DM1->AQyhsz1;
     if (!q->active()) {
         q->sqlClear();
@@ -78,7 +75,7 @@ Outcome add(const QString &name, const QString &password, const QString &confirm
     q->fieldByName(QStringLiteral("yhmc")).setAsString(n);
     q->fieldByName(QStringLiteral("yhmm")).setAsString(password.trimmed());
     q->post();
-    return {true, Focus::Name};
+    return {.ok = true, .focus = Focus::Name};
 }
 
 Outcome changeCurrent(const QString &oldPassword, const QString &newPassword)
@@ -105,20 +102,22 @@ Check checkPassword(const QString &name, const QString &password)
     return q->fieldByName(QStringLiteral("yhmm")).asString() == password ? Check::Match : Check::Wrong;
 }
 
-bool removeCurrent()
+Outcome removable()
 {
     Dataset *q = DM1->AQyhsz1;
-    if (!q->active() || q->isEmpty()) {
-        Msg::warn(kWarn, QStringLiteral("没有操作员可删除！"));
-        return false;
-    }
+    if (!q->active() || q->isEmpty())
+        return warning(QStringLiteral("没有操作员可删除！"), Focus::None);
+    if (isAdmin(q->fieldByName(QStringLiteral("yhmc")).asString()))
+        return warning(QStringLiteral("不可删除“系统管理员”！"), Focus::None);
+    return {.ok = true};
+}
+
+void removeCurrent()
+{
+    Dataset *q = DM1->AQyhsz1;
+    if (!removable().ok)
+        return;
     const QString name = q->fieldByName(QStringLiteral("yhmc")).asString();
-    if (isAdmin(name)) {
-        Msg::warn(kWarn, QStringLiteral("不可删除“系统管理员”！"));
-        return false;
-    }
-    if (!Msg::okCancel(kHint, QStringLiteral("确实要删除此操作员吗？")))
-        return false;
     // The operator and its permission rows go together or not at all.
     Transaction t(*DM1->ADOC1);
     Dataset *p = DM1->AQquanxian1;
@@ -128,7 +127,6 @@ bool removeCurrent()
     p->execSql();
     q->remove();
     t.commit();
-    return true;
 }
 
 QStringList permissions(const QString &name)
@@ -150,14 +148,10 @@ QStringList permissions(const QString &name)
 
 Outcome grant(const QString &name, const QStringList &granted)
 {
-    if (name.isEmpty()) {
-        Msg::info(kHint, QStringLiteral("操作员不可为空！"));
-        return {false, Focus::Operator};
-    }
-    if (isAdmin(name)) {
-        Msg::warn(kWarn, QStringLiteral("不可更改系统管理员权限！"));
-        return {false, Focus::Operator};
-    }
+    if (name.isEmpty())
+        return hint(QStringLiteral("操作员不可为空！"), Focus::Operator);
+    if (isAdmin(name))
+        return warning(QStringLiteral("不可更改系统管理员权限！"), Focus::Operator);
     // Straight on the connection: no shared dataset changes under an open screen.
     Connection &c = *DM1->ADOC1;
     Transaction t(c);
@@ -166,8 +160,7 @@ Outcome grant(const QString &name, const QStringList &granted)
         c.exec(QStringLiteral("insert into quanxian (yh,qx) values(:yonghuming,:quanxian)"),
                {{QStringLiteral("yonghuming"), name}, {QStringLiteral("quanxian"), qx.trimmed()}});
     t.commit();
-    Msg::info(kHint, QStringLiteral("权限设置成功！"));
-    return {true, Focus::None};
+    return {.ok = true, .message = QStringLiteral("权限设置成功！")};
 }
 
 } // namespace Operators
