@@ -94,6 +94,13 @@ Outcome changeMine(const QString &name, const QString &oldPassword, const QStrin
     return changeRow(q, oldPassword, newPassword, QStringLiteral("密码更改成功！"));
 }
 
+bool isAdminPassword(const QString &password)
+{
+    const RowSet rs = DM1->ADOC1->execute(QStringLiteral("select yhmm from yhsz where yhmc=:n"),
+                                          {{QStringLiteral("n"), admin()}});
+    return !rs.isEmpty() && rs.value(0, 0).toString() == password;
+}
+
 Check checkPassword(const QString &name, const QString &password)
 {
     Dataset *q = requeryOperator(name);

@@ -35,6 +35,10 @@ Outcome changeCurrent(const QString &oldPassword, const QString &newPassword);
 // saying "密码更改成功！". An operator that no longer exists: nothing happens (not ok).
 Outcome changeMine(const QString &name, const QString &oldPassword, const QString &newPassword);
 
+// Whether `password` is the administrator's, compared exactly as the login compares it.
+// Reads the table straight, so no list on screen changes under it.
+bool isAdminPassword(const QString &password);
+
 enum class Check { Match, Wrong, NoOperator };
 // Re-queries AQyhsz1 for `name` and compares the password exactly (case and blanks count).
 Check checkPassword(const QString &name, const QString &password);

@@ -2,8 +2,7 @@
 #include "system/adminpassword.h"
 
 #include "shell/msg.h"
-#include "store/datamodule.h"
-#include "store/schema.h"
+#include "shop/operators.h"
 
 #include <QInputDialog>
 #include <QLineEdit>
@@ -29,10 +28,7 @@ bool confirm(QWidget *parent, const QString &act)
         asker()(parent, QStringLiteral("%1只能由系统管理员进行，请输入系统管理员的密码：").arg(act));
     if (!typed)
         return false;
-    // Compared as the login compares it: exactly, case and blanks counting.
-    const RowSet rs = DM1->ADOC1->execute(QStringLiteral("select yhmm from yhsz where yhmc=:n"),
-                                          {{QStringLiteral("n"), Schema::Admin}});
-    if (!rs.isEmpty() && rs.value(0, 0).toString() == *typed)
+    if (Operators::isAdminPassword(*typed))
         return true;
     Msg::info(QStringLiteral("提示"), QStringLiteral("系统管理员的密码不正确，不能%1！").arg(act));
     return false;
