@@ -256,16 +256,16 @@ TFtjxsd1::~TFtjxsd1()
     }
 }
 
-QString TFtjxsd1::mode() const
+SlipMode TFtjxsd1::mode() const
 {
-    return STbj->text();
+    return m_mode;
 }
 
-void TFtjxsd1::setMode(const QString &mode)
+void TFtjxsd1::setMode(SlipMode mode)
 {
-    STbj->setText(mode);
-    setWindowTitle(mode == QStringLiteral("修改") ? QStringLiteral("修改销售出库单")
-                                                  : QStringLiteral("新增销售出库单"));
+    m_mode = mode;
+    STbj->setText(slipModeWord(mode));
+    setWindowTitle(mode == SlipMode::Reopened ? QStringLiteral("修改销售出库单") : QStringLiteral("新增销售出库单"));
     if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
         sub->setWindowTitle(windowTitle());
 }
@@ -341,7 +341,7 @@ void TFtjxsd1::newSlip()
     dh->setText(number);
     m_headerId = 0;
     showLines(QStringLiteral("and bj='dz'"));
-    setMode(QStringLiteral("新增"));
+    setMode(SlipMode::New);
     DateTimePicker1->setDate(Clock::today());
     jsr->clear();
     hybm->setText(QStringLiteral("0"));
@@ -408,7 +408,7 @@ void TFtjxsd1::hold()
         Msg::warn(QStringLiteral("警告"), e.message());
         return;
     }
-    if (h.mode == QStringLiteral("修改")) {
+    if (h.mode == SlipMode::Reopened) {
         m_heldLines.reset(); // saved as it stands
         newSlip();
         return;
@@ -428,7 +428,7 @@ void TFtjxsd1::checkout()
 
 void TFtjxsd1::afterCheckout(const SlipHeader &slip)
 {
-    if (slip.mode == QStringLiteral("修改")) {
+    if (slip.mode == SlipMode::Reopened) {
         m_heldLines.reset(); // posted as it stands
         newSlip();
         return;
@@ -471,7 +471,7 @@ void TFtjxsd1::loadHeld()
     // The held slip opens as it was saved: changes abandoned on an earlier visit go.
     SalesSlip::discardUnsaved(DM1, number);
     m_heldLines = SalesSlip::keepHeldLines(DM1, number);
-    setMode(QStringLiteral("修改"));
+    setMode(SlipMode::Reopened);
     dh->setText(number);
     // No lines on screen while the member is looked up, so nothing is re-priced.
     DM1->AQxsc1->close();

@@ -36,7 +36,7 @@ public:
     QTableView *DBGrid1;
     QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4;
 
-    QString mode() const;
+    SlipMode mode() const;
     SlipHeader header() const;
     // The header row a reopened held slip is saved into.
     qint64 heldHeaderId() const { return m_headerId; }
@@ -87,10 +87,11 @@ private:
     void openMemberPicker();
     void openGoodsPicker();
     void changeLine(bool quantityMode);
-    void setMode(const QString &mode);
+    void setMode(SlipMode mode);
     void closeWindow();
 
     DatasetModel *m_model = nullptr;
+    SlipMode m_mode = SlipMode::New;
     qint64 m_headerId = 0;
     qint64 m_heldClaim = 0; // the held slip this window has open (one till at a time)
     void releaseHeld();

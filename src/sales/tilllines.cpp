@@ -195,7 +195,7 @@ void TFtjxsd1::deleteLine()
         return;
     // A saved line of a reopened slip is only marked, so leaving the slip brings it back; a
     // line rung up on this visit simply goes.
-    if (mode() == QStringLiteral("修改") &&
+    if (mode() == SlipMode::Reopened &&
         lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
         lines->edit();
         lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));

@@ -63,7 +63,7 @@ Params headerValues(const SlipHeader &slip, const QString &shbj, const QString &
 void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &operatorName, const QDate &today)
 {
     Params p = headerValues(slip, shbj, operatorName);
-    if (slip.mode == QStringLiteral("修改") && slip.headerId > 0) {
+    if (slip.mode == SlipMode::Reopened && slip.headerId > 0) {
         p.insert(QStringLiteral("id"), slip.headerId);
         const int n = dm->ADOC1->exec(QStringLiteral("update xsglz set shbj=:shbj,zhidan=:zhidan,rq=:rq,jsr=:jsr,"
                                                      "hybm=:hybm,hymc=:hymc,bcjf=:bcjf,bz=:bz,hjsl=:hjsl,hjje=:hjje "

@@ -15,10 +15,17 @@
 
 class TDM1;
 
+// Whether the slip on the till is a new one or a held slip reopened; the till shows the word.
+enum class SlipMode { New, Reopened };
+inline QString slipModeWord(SlipMode m)
+{
+    return m == SlipMode::Reopened ? QStringLiteral("修改") : QStringLiteral("新增");
+}
+
 // A slip as the sales slip window holds it.
 struct SlipHeader
 {
-    QString mode = QStringLiteral("新增"); // "新增" a new slip, "修改" a reopened held slip
+    SlipMode mode = SlipMode::New;
     QString dh;                            // slip number
     QDate rq;                              // sales date
     QString jsr, hybm, hymc, bz;

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -273,7 +274,8 @@ void TestSalesSlip::holdReopenDeleteClose()
         QCOMPARE(DM1->AQxsz1->recordCount(), 1);
         picker.choose();
         w->loadHeld();
-        QCOMPARE(w->mode(), QStringLiteral("修改"));
+        QCOMPARE(w->mode(), SlipMode::Reopened);
+        QCOMPARE(w->STbj->text(), QStringLiteral("修改"));
         QCOMPARE(w->windowTitle(), QStringLiteral("修改销售出库单"));
         QCOMPARE(w->dh->text(), number);
         QCOMPARE(DM1->AQxsc1->recordCount(), 2);
@@ -301,7 +303,8 @@ void TestSalesSlip::holdReopenDeleteClose()
         w.deleteLine();
         scan(w, "6903");
         w.hold();
-        QCOMPARE(w.mode(), QStringLiteral("新增"));
+        QCOMPARE(w.mode(), SlipMode::New);
+        QCOMPARE(w.STbj->text(), QStringLiteral("新增"));
     }
     QCOMPARE(f.count("xsglz"), 1);
     QCOMPARE(f.scalar("SELECT id FROM xsglz").toLongLong(), headerId); // the same header row
@@ -571,17 +574,26 @@ void TestSalesSlip::scansReplaceWhatTheFieldHolds()
     QCOMPARE(w.ppgg->text(), QStringLiteral("薯片"));
 }
 
+namespace {
+
+// The shop's USB receipt printer: 80 mm, ESC/POS, the drawer after cash sales.
+void usePrinter(Fixture &f, const FakePrinter &printer)
+{
+    f.exec("UPDATE danwei SET dy='并口小票', mcdy='星河便利', xpdk=:d, xpkd=80, escpos='是', qxbj='开钱箱'",
+           {{"d", printer.path}});
+    DM1->ATdanwei1->close();
+    TFzhaoling1::setPrinter([](const ReceiptData &r) { Receipts::printAtCheckout(r); });
+}
+
+} // namespace
+
 void TestSalesSlip::tillWithReceiptPrinter()
 {
     Fixture f;
     shop(f);
     FakePrinter printer(QStringLiteral("usb-lp0"));
     QVERIFY(printer.ok());
-    // The shop's USB receipt printer: 80 mm, ESC/POS, the drawer after cash sales.
-    f.exec("UPDATE danwei SET dy='并口小票', mcdy='星河便利', xpdk=:d, xpkd=80, escpos='是', qxbj='开钱箱'",
-           {{"d", printer.path}});
-    DM1->ATdanwei1->close();
-    TFzhaoling1::setPrinter([](const ReceiptData &r) { Receipts::printAtCheckout(r); });
+    usePrinter(f, printer);
     TFtjxsd1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -646,10 +658,7 @@ void TestSalesSlip::fullDiskAtCheckoutPrintsNothing()
     shop(f);
     FakePrinter printer(QStringLiteral("usb-lp0"));
     QVERIFY(printer.ok());
-    f.exec("UPDATE danwei SET dy='并口小票', mcdy='星河便利', xpdk=:d, xpkd=80, escpos='是', qxbj='开钱箱'",
-           {{"d", printer.path}});
-    DM1->ATdanwei1->close();
-    TFzhaoling1::setPrinter([](const ReceiptData &r) { Receipts::printAtCheckout(r); });
+    usePrinter(f, printer);
     TFtjxsd1 w;
     w.show();
     w.jsr->setText("小王");
