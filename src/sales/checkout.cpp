@@ -87,6 +87,10 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
         g->addWidget(new QLabel(rows.at(i).first, this), i, 0, Qt::AlignRight);
         g->addWidget(rows.at(i).second, i, 1);
     }
+    sheru = new QLabel(this);
+    sheru->setObjectName(QStringLiteral("sheru"));
+    sheru->setAccessibleName(QStringLiteral("舍入"));
+    g->addWidget(sheru, 2, 2);
     g->addWidget(CheckBox1, int(rows.size()), 1);
 
     // The method of payment, by F1 to F6 as well as by mouse: the till is worked by keys.
@@ -133,8 +137,13 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
         b->setAutoDefault(false);
         return b;
     };
-    BitBtn1 = button("BitBtn1", QStringLiteral("付清"));
-    BitBtn2 = button("BitBtn2", QStringLiteral("确定收款"));
+    // Keys of their own after the methods' F1 to F6, captioned the same way.
+    BitBtn1 = button("BitBtn1", QStringLiteral("F8 付清"), QStringLiteral("顾客支付＝应收金额（F8）"));
+    BitBtn2 = button("BitBtn2", QStringLiteral("F9 确定收款"), QStringLiteral("保存、审核并过帐本单（F9、回车）"));
+    BitBtn1->setAccessibleName(QStringLiteral("付清"));
+    BitBtn2->setAccessibleName(QStringLiteral("确定收款"));
+    Command::on(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, &TFzhaoling1::payInFull);
+    Command::on(new QShortcut(QKeySequence(Qt::Key_F9), this), &QShortcut::activated, this, [this] { confirm(); });
     BitBtn3 = button("BitBtn3", QStringLiteral("预览大单241"), QStringLiteral("只可预览单据241mm"));
     BitBtn4 = button("BitBtn4", QStringLiteral("返回"));
     Command::onClick(BitBtn1, this, &TFzhaoling1::payInFull);
@@ -155,10 +164,15 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
     bcjf->setText(points.toPlain());
     zjf->setText((Money::parse(slip->zjf->text()) + points).toPlain());
     yse->setText(Money::parse(slip->E2->text()).toOneDecimalAwayFromZero());
+    sheru->setText(ReceiptData::roundingText(rounding()));
+    sheru->setVisible(!sheru->text().isEmpty());
     zhifu->setText(QStringLiteral("0"));
     zhaoling->setText((Money(0) - due()).toPlain());
     zhaoling->setStyleSheet(due() > Money(0) ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
     connect(zhifu, &QLineEdit::textChanged, this, &TFzhaoling1::paidChanged);
+    // A return is paid back in full unless the cashier says otherwise: Enter alone settles it.
+    if (due() < Money(0))
+        payInFull();
     zhifu->installEventFilter(this);
     zhifu->setFocus();
     zhifu->selectAll();
@@ -167,6 +181,38 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
 Money TFzhaoling1::due() const
 {
     return Money::parse(yse->text());
+}
+
+Money TFzhaoling1::rounding() const
+{
+    return due() - Money::parse(m_slip->E2->text());
+}
+
+QString TFzhaoling1::lastSaleText(Money due, const Payments::Tender &paid)
+{
+    const Money zero;
+    const Money total = paid.total();
+    const Money left = total - due;
+    const QString how = QStringLiteral("（") + paid.methodText() + QStringLiteral("）");
+    if (due < zero && left == zero)
+        return QStringLiteral("上一单：退款 ") + (-due).toFixed2() + how;
+    QString text =
+        due < zero
+            ? QStringLiteral("上一单：应退 ") + (-due).toFixed2() + QStringLiteral("　实退 ") + (-total).toFixed2()
+            : QStringLiteral("上一单：应收 ") + due.toFixed2() + QStringLiteral("　实收 ") + total.toFixed2();
+    if (left < zero)
+        text += QStringLiteral("　欠款 ") + (-left).toFixed2();
+    else if (due < zero)
+        text += QStringLiteral("　店欠 ") + left.toFixed2();
+    else
+        text += QStringLiteral("　找零 ") + left.toFixed2();
+    return text + how;
+}
+
+bool TFzhaoling1::covered() const
+{
+    const Money paid = tender().total();
+    return due() < Money(0) ? paid <= due() : paid >= due();
 }
 
 void TFzhaoling1::paidChanged()
@@ -260,6 +306,7 @@ ReceiptData TFzhaoling1::receipt() const
     r.hjje = h.hjje;
     r.lines = DM1->AQxsc1;
     r.due = due();
+    r.rounding = rounding();
     const Payments::Tender t = tender();
     r.paid = t.total();
     r.change = r.paid - r.due;
@@ -315,9 +362,13 @@ bool TFzhaoling1::confirm()
     };
     if (const QString why = Payments::refusal(paying, dueAmount); !why.isEmpty())
         return refuse(why);
+    // The question names the debt it would leave, so "否" is answered knowing the amount.
+    const QString whose =
+        m_slip->dj->text() == QStringLiteral("无卡顾客") ? QStringLiteral("顾客") : QStringLiteral("会员");
     if (dueAmount > zero && paid < dueAmount &&
         askAgain(QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？"),
-                 QStringLiteral("　　［否］：计入顾客欠款")))
+                 QStringLiteral("　　［否］：计入顾客欠款\n\n本单欠款 ") + (dueAmount - paid).toFixed2() +
+                     QStringLiteral(" 元，记入") + whose + QStringLiteral("欠款。")))
         return false;
     if (dueAmount < zero && paid > dueAmount &&
         askAgain(QStringLiteral("退款单据，顾客支付＞应收金额，是否重新支付？"),
@@ -344,6 +395,7 @@ bool TFzhaoling1::confirm()
     }
     accept();
     m_slip->afterCheckout(slip);
+    m_slip->showLastSale(lastSaleText(dueAmount, paying));
     try {
         if (printing)
             printer()(sale);
@@ -373,9 +425,10 @@ bool TFzhaoling1::eventFilter(QObject *watched, QEvent *event)
     if (amount && zf.contains(amount) && event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-            // Enter moves through the split amounts; on the last it confirms.
+            // Enter moves on to the next amount while more is needed; once the amounts settle
+            // the due, or on the last, it confirms.
             const int i = int(zf.indexOf(amount));
-            if (i + 1 < zf.size()) {
+            if (i + 1 < zf.size() && !covered()) {
                 zf.at(i + 1)->setFocus();
                 zf.at(i + 1)->selectAll();
             } else {

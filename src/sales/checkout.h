@@ -12,6 +12,7 @@
 class NumberEdit;
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -28,6 +29,7 @@ public:
     QLineEdit *yse;      // 应收金额
     NumberEdit *zhifu;   // 顾客支付
     QLineEdit *zhaoling; // 本店找零
+    QLabel *sheru;       // "舍入 +0.03" / "抹零 -0.04" when the total was rounded to the amount due
     QCheckBox *CheckBox1; // 收款后立即打印
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4; // 付清 确定收款 预览大单241 返回
     // How the customer pays: "F1 现金" … "F5 其他" and "F6 组合支付" (zffs1 … zffs6).
@@ -44,6 +46,10 @@ public:
     Payments::Tender tender() const;
 
     Money due() const;
+    // What rounding the slip total to the amount due added (or took off, when negative).
+    Money rounding() const;
+    // The till's line for the sale just taken: "上一单：应收 61.50　实收 100.00　找零 38.50（现金）".
+    static QString lastSaleText(Money due, const Payments::Tender &paid);
     // "确定收款"; true when the slip was saved and posted.
     bool confirm();
     void payInFull();
@@ -63,5 +69,7 @@ private:
     void paidChanged();
     void leavePaid();
     void splitChanged();
+    // Whether the amounts typed so far settle the amount due.
+    bool covered() const;
     TFtjxsd1 *m_slip;
 };

@@ -27,6 +27,7 @@ struct ReceiptData
     Dataset *lines = nullptr; // the slip lines as shown: ppgg, dw, sl, jg, je
     // From the checkout.
     Money due;       // amount due (already rounded to one decimal)
+    Money rounding;  // amount due less the slip total: what rounding added or took off
     Money paid;
     Money change;
     Money bcjf;      // this slip's points
@@ -47,12 +48,49 @@ struct ReceiptData
                 cash = cash + p.second;
         return cash;
     }
-    // "微信 12.4　现金 10" for the printed slip and receipts.
+    // "微信 12.40　现金 10.00" for the printed slip and receipts.
     QString paymentText() const
     {
         QStringList parts;
         for (const auto &p : payments)
-            parts << p.first + QLatin1Char(' ') + p.second.toFixed1();
+            parts << p.first + QLatin1Char(' ') + p.second.toFixed2();
         return parts.join(QStringLiteral("　"));
+    }
+
+    // Goods brought back: the shop pays out.
+    bool isReturn() const { return due < Money(); }
+    // "舍入 +0.03" when rounding raised the amount due, "抹零 -0.04" when it lowered it; empty
+    // when the total was charged as it is.
+    QString roundingText() const { return roundingText(rounding); }
+    static QString roundingText(Money r)
+    {
+        if (r > Money())
+            return QStringLiteral("舍入 +") + r.toFixed2();
+        if (r < Money())
+            return QStringLiteral("抹零 ") + r.toFixed2();
+        return QString();
+    }
+    // The three amount rows of a receipt, caption and figure. A sale reads 应付, 付款 and
+    // 找零, or 欠款 when it was paid short; a return reads 退款 and 实退 in positive figures,
+    // then what is left over either way.
+    QList<QPair<QString, QString>> amountRows() const
+    {
+        const Money zero;
+        const Money left = change;
+        QList<QPair<QString, QString>> rows;
+        if (!isReturn()) {
+            rows << qMakePair(QStringLiteral("应付：人民币"), due.toFixed2())
+                 << qMakePair(QStringLiteral("付款：人民币"), paid.toFixed2());
+        } else {
+            rows << qMakePair(QStringLiteral("退款：人民币"), (-due).toFixed2())
+                 << qMakePair(QStringLiteral("实退：人民币"), (-paid).toFixed2());
+        }
+        if (left < zero)
+            rows << qMakePair(QStringLiteral("欠款：人民币"), (-left).toFixed2());
+        else if (isReturn() && left > zero)
+            rows << qMakePair(QStringLiteral("店欠：人民币"), left.toFixed2());
+        else
+            rows << qMakePair(QStringLiteral("找零：人民币"), left.toFixed2());
+        return rows;
     }
 };

@@ -198,12 +198,12 @@ TFdyReceipt::TFdyReceipt(const QString &name, const QMarginsF &margins, double s
     ReportBand *summary = QuickRep1->band(BandKind::Summary, summaryHeight);
     summary->addLabel(QStringLiteral("QRLine2"), QRectF(0, 0, kRcptWidth, 3.2), kHyphens, Qt::AlignLeft, monoFont(11));
     const double rows[] = {3.6, 7.4, 11.2, 15.0, 18.8, 22.6, 26.4};
-    const QStringList payCaptions = {QStringLiteral("应付：人民币"), QStringLiteral("付款：人民币"),
-                                     QStringLiteral("找零：人民币")};
+    const QStringList captionTexts = {QStringLiteral("应付：人民币"), QStringLiteral("付款：人民币"),
+                                      QStringLiteral("找零：人民币")};
     const QStringList payNames = {QStringLiteral("QRLys"), QStringLiteral("QRLfk"), QStringLiteral("QRLzl")};
     QList<ReportItem *> pay;
     for (int i = 0; i < 3; ++i) {
-        label(summary, QString(), QRectF(0, rows[i], 20, kRcptTextH), payCaptions[i]);
+        payCaptions << label(summary, QString(), QRectF(0, rows[i], 20, kRcptTextH), captionTexts[i]);
         pay << label(summary, payNames[i], QRectF(20, rows[i], 27.9, kRcptTextH), QString(), Qt::AlignRight);
     }
     QRLys = pay[0];
@@ -220,6 +220,7 @@ TFdyReceipt::TFdyReceipt(const QString &name, const QMarginsF &margins, double s
                     QStringLiteral("支付："));
     QRLzf = label(summary, QStringLiteral("QRLzf"), QRectF(10.1, rows[6] + kZfRow, kRcptWidth - 10.1, kRcptTextH),
                   QString());
+    QRLsm = label(summary, QStringLiteral("QRLsm"), QRectF(0, rows[6] + kZfRow, kRcptWidth, kRcptTextH), QString());
     m_summaryHeight = summaryHeight;
 }
 
@@ -229,9 +230,12 @@ void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QD
     QRLdw->text = shop.mcdy;
     QRLdh->text = sale.dh;
     QRLrq->text = now.toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"));
-    QRLys->text = sale.due.toFixed1();
-    QRLfk->text = sale.paid.toFixed1();
-    QRLzl->text = sale.change.toFixed1();
+    const auto amounts = sale.amountRows();
+    const QList<ReportItem *> figures = {QRLys, QRLfk, QRLzl};
+    for (int i = 0; i < 3; ++i) {
+        payCaptions.at(i)->text = amounts.at(i).first;
+        figures.at(i)->text = amounts.at(i).second;
+    }
     QRLhy->text = walkIn ? QStringLiteral("无卡顾客") : sale.hybm + QLatin1Char(' ') + sale.hymc;
     QRLjf->text =
         walkIn ? QStringLiteral("无积分") : sale.bcjf.toPlain() + QStringLiteral(" 总分：") + sale.zjf.toPlain();
@@ -240,7 +244,17 @@ void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QD
     const bool split = !sale.payments.isEmpty();
     QRLzf->text = sale.paymentText();
     QRLzfbt->visible = QRLzf->visible = split;
-    QuickRep1->findBand(BandKind::Summary)->setHeight(m_summaryHeight + (split ? kZfRow : 0));
+    // "退货" and the rounding take a row of their own below the methods.
+    QStringList notes;
+    if (sale.isReturn())
+        notes << QStringLiteral("退货");
+    if (!sale.roundingText().isEmpty())
+        notes << sale.roundingText();
+    QRLsm->text = notes.join(QStringLiteral("　"));
+    QRLsm->visible = !notes.isEmpty();
+    QRLsm->rect.moveTop(QRLzf->rect.top() + (split ? kZfRow : 0));
+    const int extraRows = int(split) + int(QRLsm->visible);
+    QuickRep1->findBand(BandKind::Summary)->setHeight(m_summaryHeight + extraRows * kZfRow);
     QuickRep1->setDataset(sale.lines);
     for (ReportItem *f : fields)
         f->dataset = sale.lines;

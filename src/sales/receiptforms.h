@@ -74,6 +74,8 @@ public:
     ReportItem *QRLys; // amount due
     ReportItem *QRLfk; // paid
     ReportItem *QRLzl; // change
+    QList<ReportItem *> payCaptions; // "应付：人民币" … as the sale reads them
+    ReportItem *QRLsm;               // "退货" and the rounding, when there is either
     ReportItem *QRLhy; // member
     ReportItem *QRLjf; // points
     ReportItem *QRLbz3;

@@ -102,11 +102,16 @@ QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDa
         }
     }
     line(rule);
-    line(QStringLiteral("应付：人民币") + sale.due.toFixed1());
-    line(QStringLiteral("付款：人民币") + sale.paid.toFixed1());
+    if (sale.isReturn())
+        line(QStringLiteral("退货"));
+    if (!sale.roundingText().isEmpty())
+        line(sale.roundingText());
+    const auto amounts = sale.amountRows();
+    line(amounts.at(0).first + amounts.at(0).second);
+    line(amounts.at(1).first + amounts.at(1).second);
     for (const auto &p : sale.payments)
-        line(QStringLiteral("  ") + p.first + QStringLiteral("：") + p.second.toFixed1());
-    line(QStringLiteral("找零：人民币") + sale.change.toFixed1());
+        line(QStringLiteral("  ") + p.first + QStringLiteral("：") + p.second.toFixed2());
+    line(amounts.at(2).first + amounts.at(2).second);
     if (sale.dj != QStringLiteral("无卡顾客")) {
         line(QStringLiteral("会员：") + sale.hybm + QLatin1Char(' ') + sale.hymc);
         line(QStringLiteral("积分：") + sale.bcjf.toPlain() + QStringLiteral(" 总分：") + sale.zjf.toPlain());

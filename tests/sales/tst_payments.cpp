@@ -70,6 +70,8 @@ private slots:
     void checkoutByMethod_data();
     void checkoutByMethod();
     void functionKeysChooseTheMethod();
+    void checkoutByKeys_data();
+    void checkoutByKeys();
     void receiptsListTheMethodsAndTheDrawerWantsCash();
     void cancelAuditRemovesThePayment();
     void dailyClosing();
@@ -219,6 +221,137 @@ void TestPayments::functionKeysChooseTheMethod()
     QVERIFY(!d.zhifu->isReadOnly());
 }
 
+void TestPayments::checkoutByKeys_data()
+{
+    QTest::addColumn<int>("quantity");     // of 可乐, the walk-in customer
+    QTest::addColumn<QString>("price");    // the line's price
+    QTest::addColumn<QString>("keys");     // F-keys, "Enter", or "=text" typed where the focus is
+    QTest::addColumn<QString>("sheru");    // the rounding shown beside the amount due
+    QTest::addColumn<QString>("question"); // the end of the question asked, answered No
+    QTest::addColumn<QString>("receipt");  // lines of the text receipt printed
+    QTest::addColumn<QString>("lastSale"); // the till's line once the slip is saved
+    QTest::newRow("WeChat fills the due, Enter confirms")
+        << 1 << "12.5"
+        << "F2,Enter"
+        << ""
+        << ""
+        << "应付：人民币12.50\r\n付款：人民币12.50\r\n  微信：12.50\r\n找零：人民币0.00\r\n"
+        << "上一单：应收 12.50　实收 12.50　找零 0.00（微信）";
+    QTest::newRow("F8 pays in full, F9 confirms") << 1 << "12.5"
+                                                  << "F8,F9"
+                                                  << ""
+                                                  << ""
+                                                  << "付款：人民币12.50\r\n找零：人民币0.00\r\n"
+                                                  << "上一单：应收 12.50　实收 12.50　找零 0.00（现金）";
+    QTest::newRow("return prefilled, Enter refunds without a question")
+        << -1 << "12.5"
+        << "Enter"
+        << ""
+        << ""
+        << "退货\r\n退款：人民币12.50\r\n实退：人民币12.50\r\n找零：人民币0.00\r\n"
+        << "上一单：退款 12.50（现金）";
+    QTest::newRow("return paid back short") << -1 << "12.5"
+                                            << "=-10,Enter"
+                                            << ""
+                                            << "［否］：计入本店欠款"
+                                            << "退货\r\n退款：人民币12.50\r\n实退：人民币10.00\r\n店欠：人民币2.50\r\n"
+                                            << "上一单：应退 12.50　实退 10.00　店欠 2.50（现金）";
+    QTest::newRow("paid short names the debt") << 1 << "12.5"
+                                               << "=3.5,Enter"
+                                               << ""
+                                               << "［否］：计入顾客欠款\n\n本单欠款 9.00 元，记入顾客欠款。"
+                                               << "应付：人民币12.50\r\n付款：人民币3.50\r\n欠款：人民币9.00\r\n"
+                                               << "上一单：应收 12.50　实收 3.50　欠款 9.00（现金）";
+    QTest::newRow("rounded up") << 1 << "61.47"
+                                << "=100,Enter"
+                                << "舍入 +0.03"
+                                << ""
+                                << "舍入 +0.03\r\n应付：人民币61.50\r\n付款：人民币100.00\r\n找零：人民币38.50\r\n"
+                                << "上一单：应收 61.50　实收 100.00　找零 38.50（现金）";
+    QTest::newRow("rounded down") << 1 << "61.44"
+                                  << "F8,Enter"
+                                  << "抹零 -0.04"
+                                  << ""
+                                  << "抹零 -0.04\r\n应付：人民币61.40\r\n"
+                                  << "上一单：应收 61.40　实收 61.40　找零 0.00（现金）";
+    // A split takes one Enter per amount: on while short, confirmed once covered.
+    QTest::newRow("split of two amounts, two Enters") << 1 << "12.5"
+                                                      << "F6,=10,Enter,=2.5,Enter"
+                                                      << ""
+                                                      << ""
+                                                      << "  现金：10.00\r\n  微信：2.50\r\n找零：人民币0.00\r\n"
+                                                      << "上一单：应收 12.50　实收 12.50　找零 0.00（组合支付）";
+    QTest::newRow("split covered by the first amount, one Enter")
+        << 1 << "12.5"
+        << "F6,=20,Enter"
+        << ""
+        << ""
+        << "付款：人民币20.00\r\n找零：人民币7.50\r\n"
+        << "上一单：应收 12.50　实收 20.00　找零 7.50（现金）";
+}
+
+void TestPayments::checkoutByKeys()
+{
+    QFETCH(int, quantity);
+    QFETCH(QString, price);
+    QFETCH(QString, keys);
+    QFETCH(QString, sheru);
+    QFETCH(QString, question);
+    QFETCH(QString, receipt);
+    QFETCH(QString, lastSale);
+    Fixture f;
+    shop(f);
+    f.exec("UPDATE sp SET xj=" + price + " WHERE txm='6901'");
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6901");
+    if (quantity != 1) {
+        DM1->AQxsc1->edit();
+        DM1->AQxsc1->fieldByName("sl").setAsString(QString::number(quantity));
+        DM1->AQxsc1->fieldByName("je").setAsMoney(Money::parse(price) * Money(quantity));
+        DM1->AQxsc1->post();
+        w.recomputeTotals();
+    }
+    QList<ReceiptData> printed;
+    TFzhaoling1::setPrinter([&](const ReceiptData &r) { printed << r; });
+    TFzhaoling1 d(&w);
+    QCOMPARE(d.BitBtn1->text(), QStringLiteral("F8 付清"));
+    QCOMPARE(d.BitBtn2->text(), QStringLiteral("F9 确定收款"));
+    QCOMPARE(d.sheru->text(), sheru);
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    f.msgs.answer(Msg::Answer::No);
+    int enters = 0;
+    for (const QString &k : keys.split(',')) {
+        QWidget *at = QApplication::focusWidget();
+        QVERIFY(at);
+        if (k.startsWith('=')) {
+            static_cast<QLineEdit *>(at)->selectAll();
+            QTest::keyClicks(at, k.mid(1));
+        } else if (k == "Enter") {
+            QVERIFY2(d.isVisible(), "confirmed before the last Enter");
+            QTest::keyClick(at, Qt::Key_Return);
+            ++enters;
+        } else {
+            QTest::keyClick(at, Qt::Key(Qt::Key_F1 + k.mid(1).toInt() - 1));
+        }
+    }
+    TFzhaoling1::setPrinter([](const ReceiptData &r) { Receipts::printAtCheckout(r); });
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.count("xsglz"), 1);
+    if (question.isEmpty())
+        QVERIFY2(f.msgs.shown().isEmpty(), qPrintable(f.msgs.texts().join('|')));
+    else
+        QVERIFY2(f.msgs.last().text.endsWith(question), qPrintable(f.msgs.last().text));
+    QCOMPARE(printed.size(), 1);
+    const QByteArray bytes = Receipts::textReceipt(printed.first(), ShopPrint(), Fixture::fixedNow());
+    QVERIFY2(bytes.contains(Receipts::toGbk(receipt)), qPrintable(receipt));
+    QCOMPARE(w.LastSale->text(), lastSale);
+    QVERIFY(w.LastSale->isVisibleTo(&w));
+}
+
 void TestPayments::receiptsListTheMethodsAndTheDrawerWantsCash()
 {
     Fixture f;
@@ -230,7 +363,7 @@ void TestPayments::receiptsListTheMethodsAndTheDrawerWantsCash()
     ShopPrint shop;
     // Cash alone prints as before: no method lines.
     QVERIFY(Receipts::textReceipt(sale, shop, Fixture::fixedNow())
-                .contains(Receipts::toGbk("付款：人民币12.5\r\n找零：人民币0.0\r\n")));
+                .contains(Receipts::toGbk("付款：人民币12.50\r\n找零：人民币0.00\r\n")));
     ReceiptPrinter::Settings printer;
     printer.escpos = true;
     printer.drawer = true;
@@ -239,17 +372,17 @@ void TestPayments::receiptsListTheMethodsAndTheDrawerWantsCash()
     sale.payments = {{"微信", Money::parse("12.5")}};
     QVERIFY(!Receipts::layoutFor(printer, sale).drawer); // no cash changed hands
     const QByteArray wx = Receipts::textReceipt(sale, shop, Fixture::fixedNow());
-    QVERIFY(wx.contains(Receipts::toGbk("  微信：12.5\r\n")));
+    QVERIFY(wx.contains(Receipts::toGbk("  微信：12.50\r\n")));
 
     sale.payments = {{"现金", Money::parse("10")}, {"支付宝", Money::parse("2.5")}};
     QVERIFY(Receipts::layoutFor(printer, sale).drawer);
     const QByteArray both = Receipts::textReceipt(sale, shop, Fixture::fixedNow());
-    QVERIFY(both.contains(Receipts::toGbk("付款：人民币12.5\r\n  现金：10.0\r\n  支付宝：2.5\r\n找零：")));
+    QVERIFY(both.contains(Receipts::toGbk("付款：人民币12.50\r\n  现金：10.00\r\n  支付宝：2.50\r\n找零：")));
     // The forms show the methods on a row of their own; cash alone leaves it out.
     TFdyxsd2 *form = ReceiptForms::receipt1();
     form->apply(sale, shop, Fixture::fixedNow());
     QVERIFY(form->QRLzf->visible);
-    QCOMPARE(form->QRLzf->text, QStringLiteral("现金 10.0　支付宝 2.5"));
+    QCOMPARE(form->QRLzf->text, QStringLiteral("现金 10.00　支付宝 2.50"));
     TFdyxsd1 *slip = ReceiptForms::slip();
     slip->apply(sale, shop);
     QVERIFY(slip->QRLzf->visible);

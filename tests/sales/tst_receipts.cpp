@@ -283,7 +283,7 @@ void TestReceipts::walkInHasNoMemberLines()
     QVERIFY(!bytes.contains(Receipts::toGbk(QStringLiteral("会员："))));
     QVERIFY(!bytes.contains(Receipts::toGbk(QStringLiteral("积分："))));
     // The change line, the footnotes, then six empty lines to feed the paper out.
-    QVERIFY(bytes.endsWith(Receipts::toGbk(QStringLiteral("找零：人民币0.6")) + "\r\nN3\r\nN4\r\n" +
+    QVERIFY(bytes.endsWith(Receipts::toGbk(QStringLiteral("找零：人民币0.60")) + "\r\nN3\r\nN4\r\n" +
                            QByteArray("\r\n").repeated(6)));
     // Heading (7), one line of goods (2), rule, three amounts, two footnotes, six feeds.
     QCOMPARE(lines.size() - 1, 7 + 2 + 1 + 3 + 2 + 6);
@@ -683,7 +683,7 @@ void TestReceipts::receiptForms()
     const ReportPage &p = r->pages().at(0);
     const QList<std::pair<const char *, QString>> expected = {
         {"QRLdw", "星河便利"},  {"QRLdh", "XS202612120001"}, {"QRLrq", "2026-12-12  10:30:00"},
-        {"QRLys", "19.4"},      {"QRLfk", "20.0"},           {"QRLzl", "0.6"},
+        {"QRLys", "19.40"},     {"QRLfk", "20.00"},          {"QRLzl", "0.60"},
         {"QRLhy", "无卡顾客"},  {"QRLjf", "无积分"},         {"QRLbz3", "谢谢惠顾"},
         {"QRLbz4", "欢迎再来"},
     };
@@ -718,6 +718,44 @@ void TestReceipts::receiptForms()
     // ... and a short one keeps the designed length.
     r = Receipts::fill(kind, memberSale(slipLines(f, {})), shop, Fixture::fixedNow());
     QCOMPARE(r->paperSizeMm().height(), 70.0);
+    QVERIFY(texts(r->pages().at(0), "QRLsm").isEmpty());
+
+    // The amount rows read as the sale went: a return in positive figures with "退货" and the
+    // rounding on a row of their own, a sale paid short with what is owed.
+    TFdyReceipt *receipt = kind == Receipts::Form::Receipt1 ? static_cast<TFdyReceipt *>(ReceiptForms::receipt1())
+                                                            : static_cast<TFdyReceipt *>(ReceiptForms::receipt2());
+    struct Case
+    {
+        const char *due, *paid, *rounding;
+        QStringList captions, figures;
+        QString note;
+    };
+    const QList<Case> cases = {
+        {"-7.5",
+         "-7.5",
+         "-0.04",
+         {"退款：人民币", "实退：人民币", "找零：人民币"},
+         {"7.50", "7.50", "0.00"},
+         "退货　抹零 -0.04"},
+        {"19.4", "10.4", "0", {"应付：人民币", "付款：人民币", "欠款：人民币"}, {"19.40", "10.40", "9.00"}, ""},
+    };
+    for (const Case &c : cases) {
+        ReceiptData sale = walkInSale(lines);
+        sale.due = Money::parse(c.due);
+        sale.paid = Money::parse(c.paid);
+        sale.change = sale.paid - sale.due;
+        sale.rounding = Money::parse(c.rounding);
+        r = Receipts::fill(kind, sale, shop, Fixture::fixedNow());
+        r->prepare();
+        const ReportPage &page = r->pages().at(0);
+        QStringList captions;
+        for (const ReportItem *it : receipt->payCaptions)
+            captions << it->text;
+        QCOMPARE(captions, c.captions);
+        QCOMPARE(texts(page, "QRLys") + texts(page, "QRLfk") + texts(page, "QRLzl"), c.figures);
+        QCOMPARE(texts(page, "QRLsm"), c.note.isEmpty() ? QStringList() : QStringList{c.note});
+        QCOMPARE(r->findBand(BandKind::Summary)->height(), summary + (c.note.isEmpty() ? 0 : 3.8));
+    }
 }
 
 void TestReceipts::previewOfSlip()
