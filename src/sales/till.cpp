@@ -179,6 +179,18 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         menu.exec(DBGrid1->viewport()->mapToGlobal(pos));
     });
 
+    LastSale = new QLabel(this);
+    LastSale->setObjectName(QStringLiteral("LastSale"));
+    LastSale->setAccessibleName(QStringLiteral("上一单"));
+    {
+        QFont big = LastSale->font();
+        big.setPointSizeF(big.pointSizeF() * 1.4);
+        big.setBold(true);
+        LastSale->setFont(big);
+    }
+    LastSale->setStyleSheet(QStringLiteral("color: #0645ad"));
+    LastSale->hide();
+
     auto *foot = new QHBoxLayout;
     foot->addWidget(new QLabel(QStringLiteral("总数量:"), this));
     foot->addWidget(E1);
@@ -200,10 +212,10 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         {&SBF7, "SBF7", "结帐-F7", "正式保存并审核，收款，过帐", Qt::Key_F7, &TFtjxsd1::checkout},
         {&SBF8, "SBF8", "挂单-F8", "临时保存不审核，不收款，不过帐", Qt::Key_F8, &TFtjxsd1::hold},
         {&SBEsc, "SBEsc", "关闭-ESC", "关闭", Qt::Key_Escape, &TFtjxsd1::closeSlip},
-        {&SBF9, "SBF9", "F9", "增明细", Qt::Key_F9, &TFtjxsd1::addLine},
-        {&SBF10, "SBF10", "F10", "删明细", Qt::Key_F10, &TFtjxsd1::deleteLine},
-        {&SBF11, "SBF11", "F11", "改数量", Qt::Key_F11, &TFtjxsd1::changeQuantity},
-        {&SBF12, "SBF12", "F12", "改价格", Qt::Key_F12, &TFtjxsd1::changePrice},
+        {&SBF9, "SBF9", "F9 增加", "增明细", Qt::Key_F9, &TFtjxsd1::addLine},
+        {&SBF10, "SBF10", "F10 删除", "删明细", Qt::Key_F10, &TFtjxsd1::deleteLine},
+        {&SBF11, "SBF11", "F11 改数量", "改数量", Qt::Key_F11, &TFtjxsd1::changeQuantity},
+        {&SBF12, "SBF12", "F12 改价格", "改价格", Qt::Key_F12, &TFtjxsd1::changePrice},
         {&SBF4, "SBF4", "开钱箱-F4", "不收款打开钱箱", Qt::Key_F4, &TFtjxsd1::openDrawer},
     };
     auto *buttons = new QHBoxLayout;
@@ -224,6 +236,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     v->addLayout(buttons);
     v->addLayout(head);
     v->addWidget(DBGrid1, 1);
+    v->addWidget(LastSale);
     v->addLayout(foot);
     resize(900, 600);
 
@@ -430,11 +443,22 @@ void TFtjxsd1::afterCheckout(const SlipHeader &slip)
 {
     if (slip.mode == SlipMode::Reopened) {
         m_heldLines.reset(); // posted as it stands
+        // The salesperson stays from slip to slip, after a recalled slip too.
+        const QString salesperson = jsr->text();
         newSlip();
+        jsr->setText(salesperson);
         return;
     }
     dh->setText(slip.dh);
     resetForNext(slip.dh);
+}
+
+void TFtjxsd1::showLastSale(const QString &text)
+{
+    if (text.isEmpty() && LastSale->isHidden())
+        return; // the scan path: nothing to clear
+    LastSale->setText(text);
+    LastSale->setVisible(!text.isEmpty());
 }
 
 void TFtjxsd1::openHeld()

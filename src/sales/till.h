@@ -33,6 +33,7 @@ public:
     QLineEdit *dw, *zkbj, *yjg, *cbjg, *jfjs;
     QDateEdit *DateTimePicker1;
     QLabel *STbj; // mode marker "新增" / "修改"
+    QLabel *LastSale; // the last sale's amounts, until the next scan
     QTableView *DBGrid1;
     QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4;
 
@@ -62,6 +63,9 @@ public:
     void loadHeld();
     // After a checkout saved `slip`: ready for the next slip.
     void afterCheckout(const SlipHeader &slip);
+    // The sale just taken ("应收 … 实收 … 找零 …"), shown under the lines until the next scan
+    // so the change to hand back stays in view.
+    void showLastSale(const QString &text);
     // Slip checks before hold and checkout; false (message shown) stops.
     bool validate();
     // Recomputes the totals from the shown lines.

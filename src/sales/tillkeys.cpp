@@ -119,6 +119,13 @@ void TFtjxsd1::openDrawer()
 
 void TFtjxsd1::closeSlip()
 {
+    // Scanned lines are work: one key never throws them away without asking. A reopened held
+    // slip stays held whatever happens here.
+    const int unsaved = mode() == SlipMode::New ? DM1->AQxsc1->recordCount() : 0;
+    if (unsaved > 0 &&
+        !Msg::okCancel(QStringLiteral("提示"),
+                       QStringLiteral("当前单据有%1条明细尚未结帐，确定要放弃么？").arg(unsaved)))
+        return;
     closeWindow();
 }
 

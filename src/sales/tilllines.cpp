@@ -55,6 +55,7 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
     if (!lines->active())
         return;
     appendSlipLine(lines, goods, slipContext());
+    showLastSale(QString());
     showTotals(slipTotals(lines));
 }
 
@@ -177,6 +178,7 @@ void TFtjxsd1::addLine()
         return;
     }
     appendSlipLine(DM1->AQxsc1, *m_goods, slipContext());
+    showLastSale(QString());
     clearGoodsFields();
     txm->setFocus();
     recomputeTotals();

@@ -1,0 +1,105 @@
+// The till as a cashier meets it: a key never drops scanned lines without a word, the last
+// sale's money stays in view until the next scan, the salesperson stays after a recalled slip,
+// and a picker takes Enter on the row it shows highlighted.
+#include "masterdata/employees.h"
+#include "sales/checkout.h"
+#include "slipshop.h"
+#include "testmain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+
+class TestTillCashier : public QObject
+{
+    Q_OBJECT
+private slots:
+    void escAsksBeforeDroppingScannedLines();
+    void lastSaleStaysUntilTheNextScan();
+    void salespersonStaysAfterARecalledSlip();
+    void pickerTakesEnterOnTheFirstRow();
+};
+
+void TestTillCashier::escAsksBeforeDroppingScannedLines()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    // The keys say what they do.
+    QCOMPARE(w.SBF9->text(), QStringLiteral("F9 增加"));
+    QCOMPARE(w.SBF12->text(), QStringLiteral("F12 改价格"));
+    scan(w, "6901");
+    scan(w, "6902");
+    f.msgs.answer(Msg::Answer::Cancel);
+    QTest::keyClick(w.txm, Qt::Key_Escape);
+    QCOMPARE(f.msgs.texts(), QStringList{"当前单据有2条明细尚未结帐，确定要放弃么？"});
+    QVERIFY(w.isVisible());
+    QCOMPARE(f.count("xsglc", "bj='dz'"), 2);
+
+    // A held slip reopened is not lost by leaving it: no question.
+    w.jsr->setText("小王");
+    const QString held = w.dh->text();
+    w.hold();
+    reopenHeld(w, held);
+    f.msgs.clear();
+    QTest::keyClick(w.txm, Qt::Key_Escape);
+    QVERIFY(f.msgs.shown().isEmpty());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.count("xsglc", "bj='yz'"), 2);
+}
+
+void TestTillCashier::lastSaleStaysUntilTheNextScan()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6902");
+    w.showLastSale(QStringLiteral("上一单：应收 2.00　实收 10.00　找零 8.00（现金）"));
+    QVERIFY(w.LastSale->isVisible());
+    scan(w, "6902");
+    QVERIFY(w.LastSale->isHidden());
+    // Esc on the one line, confirmed, drops it.
+    QTest::keyClick(w.txm, Qt::Key_Escape);
+    QCOMPARE(f.count("xsglc"), 0);
+}
+
+void TestTillCashier::salespersonStaysAfterARecalledSlip()
+{
+    Fixture f;
+    shop(f);
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6902");
+    const QString held = w.dh->text();
+    w.hold();
+    reopenHeld(w, held);
+    {
+        TFzhaoling1 d(&w);
+        d.payInFull();
+        QVERIFY(d.confirm());
+    }
+    QCOMPARE(f.count("xsglz", "shbj='已审核'"), 1);
+    // The next sale needs no salesperson typed again.
+    QCOMPARE(w.jsr->text(), QStringLiteral("小王"));
+}
+
+void TestTillCashier::pickerTakesEnterOnTheFirstRow()
+{
+    Fixture f;
+    f.exec("INSERT INTO yg (xm,bm) VALUES ('小王','前台'),('小李','仓库')");
+    QString chosen;
+    TFyg2 p(QStringLiteral("tjxs"), [&](const QString &name) { chosen = name; });
+    p.show();
+    p.defaultQuery();
+    QCOMPARE(p.grid()->currentIndex().row(), 0);
+    QTest::keyClick(p.Edit1, Qt::Key_Return);
+    QTest::keyClick(p.Edit2, Qt::Key_Return);
+    QCOMPARE(chosen, QStringLiteral("小王"));
+}
+
+KTEST_REGISTER(TestTillCashier)
+#include "tst_tillcashier.moc"
