@@ -198,7 +198,7 @@ int main(int argc, char **argv)
     dialogShot(new TFdanwei1(main), QStringLiteral("店铺信息"));
     dialogShot(new TFyhsz1(main), QStringLiteral("操作员与权限"));
     dialogShot(new TFbeifen1(TFbeifen1::FromMenu, main), QStringLiteral("备份数据库"));
-    dialogShot(new TFtjsp1(QStringLiteral("新增"), main), QStringLiteral("新增商品"));
+    dialogShot(new TFtjsp1(EntryMode::Add, main), QStringLiteral("新增商品"));
     dialogShot(new TFdr1(main), QStringLiteral("导入"));
 
     // Closing would ask the quit questions; the shop is thrown away with its folder.
