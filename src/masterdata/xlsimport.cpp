@@ -217,7 +217,6 @@ QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headin
 
     QVector<QVariantList> out;
     bool headerSeen = false;
-    QVector<int> sheetCol;
     qint64 received = 0;
     auto take = [&](const QByteArray &line) {
         received += line.size();

@@ -9,6 +9,7 @@
 #include "shell/session.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
+#include "store/schema.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -188,25 +189,17 @@ Money TFzhaoling1::rounding() const
     return due() - Money::parse(m_slip->E2->text());
 }
 
-QString TFzhaoling1::lastSaleText(Money due, const Payments::Tender &paid)
+QString TFzhaoling1::lastSaleText(const ReceiptData &sale, const QString &method)
 {
-    const Money zero;
-    const Money total = paid.total();
-    const Money left = total - due;
-    const QString how = QStringLiteral("（") + paid.methodText() + QStringLiteral("）");
-    if (due < zero && left == zero)
-        return QStringLiteral("上一单：退款 ") + (-due).toFixed2() + how;
-    QString text =
-        due < zero
-            ? QStringLiteral("上一单：应退 ") + (-due).toFixed2() + QStringLiteral("　实退 ") + (-total).toFixed2()
-            : QStringLiteral("上一单：应收 ") + due.toFixed2() + QStringLiteral("　实收 ") + total.toFixed2();
-    if (left < zero)
-        text += QStringLiteral("　欠款 ") + (-left).toFixed2();
-    else if (due < zero)
-        text += QStringLiteral("　店欠 ") + left.toFixed2();
-    else
-        text += QStringLiteral("　找零 ") + left.toFixed2();
-    return text + how;
+    const QString how = QStringLiteral("（") + method + QStringLiteral("）");
+    const auto [word, left] = sale.leftover();
+    if (sale.isReturn() && left == Money())
+        return QStringLiteral("上一单：退款 ") + (-sale.due).toFixed2() + how;
+    const QString text = sale.isReturn() ? QStringLiteral("上一单：应退 ") + (-sale.due).toFixed2() +
+                                               QStringLiteral("　实退 ") + (-sale.paid).toFixed2()
+                                         : QStringLiteral("上一单：应收 ") + sale.due.toFixed2() +
+                                               QStringLiteral("　实收 ") + sale.paid.toFixed2();
+    return text + QStringLiteral("　") + word + QLatin1Char(' ') + left.toFixed2() + how;
 }
 
 bool TFzhaoling1::covered() const
@@ -363,8 +356,7 @@ bool TFzhaoling1::confirm()
     if (const QString why = Payments::refusal(paying, dueAmount); !why.isEmpty())
         return refuse(why);
     // The question names the debt it would leave, so "否" is answered knowing the amount.
-    const QString whose =
-        m_slip->dj->text() == QStringLiteral("无卡顾客") ? QStringLiteral("顾客") : QStringLiteral("会员");
+    const QString whose = m_slip->dj->text() == Schema::WalkIn ? QStringLiteral("顾客") : QStringLiteral("会员");
     if (dueAmount > zero && paid < dueAmount &&
         askAgain(QStringLiteral("收款单据，顾客支付＜应收金额，是否重新支付？"),
                  QStringLiteral("　　［否］：计入顾客欠款\n\n本单欠款 ") + (dueAmount - paid).toFixed2() +
@@ -395,7 +387,7 @@ bool TFzhaoling1::confirm()
     }
     accept();
     m_slip->afterCheckout(slip);
-    m_slip->showLastSale(lastSaleText(dueAmount, paying));
+    m_slip->showLastSale(lastSaleText(sale, paying.methodText()));
     try {
         if (printing)
             printer()(sale);

@@ -49,7 +49,7 @@ public:
     // What rounding the slip total to the amount due added (or took off, when negative).
     Money rounding() const;
     // The till's line for the sale just taken: "上一单：应收 61.50　实收 100.00　找零 38.50（现金）".
-    static QString lastSaleText(Money due, const Payments::Tender &paid);
+    static QString lastSaleText(const ReceiptData &sale, const QString &method);
     // "确定收款"; true when the slip was saved and posted.
     bool confirm();
     void payInFull();

@@ -70,13 +70,21 @@ struct ReceiptData
             return QStringLiteral("抹零 ") + r.toFixed2();
         return QString();
     }
+    // What is left once paid: the change handed back ("找零"), what the customer still owes
+    // when paid short ("欠款"), or what the shop still owes on a return paid back short ("店欠").
+    QPair<QString, Money> leftover() const
+    {
+        if (change < Money())
+            return qMakePair(QStringLiteral("欠款"), -change);
+        if (isReturn() && change > Money())
+            return qMakePair(QStringLiteral("店欠"), change);
+        return qMakePair(QStringLiteral("找零"), change);
+    }
     // The three amount rows of a receipt, caption and figure. A sale reads 应付, 付款 and
     // 找零, or 欠款 when it was paid short; a return reads 退款 and 实退 in positive figures,
     // then what is left over either way.
     QList<QPair<QString, QString>> amountRows() const
     {
-        const Money zero;
-        const Money left = change;
         QList<QPair<QString, QString>> rows;
         if (!isReturn()) {
             rows << qMakePair(QStringLiteral("应付：人民币"), due.toFixed2())
@@ -85,12 +93,8 @@ struct ReceiptData
             rows << qMakePair(QStringLiteral("退款：人民币"), (-due).toFixed2())
                  << qMakePair(QStringLiteral("实退：人民币"), (-paid).toFixed2());
         }
-        if (left < zero)
-            rows << qMakePair(QStringLiteral("欠款：人民币"), (-left).toFixed2());
-        else if (isReturn() && left > zero)
-            rows << qMakePair(QStringLiteral("店欠：人民币"), left.toFixed2());
-        else
-            rows << qMakePair(QStringLiteral("找零：人民币"), left.toFixed2());
+        const auto [word, amount] = leftover();
+        rows << qMakePair(word + QStringLiteral("：人民币"), amount.toFixed2());
         return rows;
     }
 };
