@@ -303,7 +303,11 @@ SlipHeader TFtjxsd1::header() const
 
 SlipContext TFtjxsd1::slipContext() const
 {
-    return {dh->text(), Money::parse(zk->text()), dj->text(), DM1->till()};
+    return {.dh = dh->text(),
+            .zk = Money::parse(zk->text()),
+            .memberLevel = dj->text(),
+            .till = DM1->till(),
+            .mergeRepeats = DM1->ATdanwei1->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是")};
 }
 
 bool TFtjxsd1::datasetsOpen()

@@ -54,7 +54,7 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
     Dataset *lines = DM1->AQxsc1;
     if (!lines->active())
         return;
-    appendSlipLine(lines, goods, slipContext());
+    addToSlip(lines, goods, slipContext());
     showLastSale(QString());
     showTotals(slipTotals(lines));
 }
@@ -177,7 +177,7 @@ void TFtjxsd1::addLine()
         txm->selectAll();
         return;
     }
-    appendSlipLine(DM1->AQxsc1, *m_goods, slipContext());
+    addToSlip(DM1->AQxsc1, *m_goods, slipContext());
     showLastSale(QString());
     clearGoodsFields();
     txm->setFocus();

@@ -160,3 +160,32 @@ QList<qint64> slipLineIds(Dataset *lines)
         ids << lines->valueAt(i, id).toLongLong();
     return ids;
 }
+
+bool addToSlip(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
+{
+    const LinePrice p = priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip);
+    if (slip.mergeRepeats && lines->recordCount() > 0) {
+        lines->last();
+        auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+        // Only a line still being rung up, sold (not returned) at exactly this price; a saved
+        // line of a recalled slip is left as it was held.
+        const Money sl = f("sl").asMoney();
+        if (f("bj").asString() == QStringLiteral("dz") && f("txm").asString() == g.txm &&
+            f("dw").asString() == g.dw && f("zkbj").asString() == g.ztbj && f("yjg").asMoney() == p.yjg &&
+            f("jg").asMoney() == p.jg && sl > Money()) {
+            const Money more = sl + Money(1);
+            const Money je = f("je").asMoney() + p.je;
+            const Money cbje = f("cbje").asMoney() + p.cbje;
+            lines->edit();
+            f("sl").setAsMoney(more);
+            f("je").setAsMoney(je);
+            f("cbje").setAsMoney(cbje);
+            f("bcjf").setAsMoney(earnsNoPoints(slip) ? Money() : cents(je * f("jfjs").asMoney()));
+            f("maoli").setAsMoney(je - cbje);
+            lines->post();
+            return true;
+        }
+    }
+    appendSlipLine(lines, g, slip);
+    return false;
+}

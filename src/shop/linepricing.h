@@ -13,6 +13,7 @@ struct SlipContext
     Money zk = Money(1); // the member's discount factor
     QString memberLevel; // "无卡顾客" earns no points
     qint64 till = 0;     // the till ringing it up (0 on the file)
+    bool mergeRepeats = false; // "同一商品合并为一行" of the shop information
 };
 
 struct SlipTotals
@@ -44,6 +45,10 @@ void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
 
 // Appends a line of quantity 1 for `goods` to `lines` (AQxsc1) and posts it.
 void appendSlipLine(Dataset *lines, const GoodsRow &goods, const SlipContext &slip);
+// One more of `goods` on the slip. With slip.mergeRepeats the last line grows by one when it
+// is an unsaved line of the same goods at the same price; otherwise a line of quantity 1 is
+// appended. True when it merged.
+bool addToSlip(Dataset *lines, const GoodsRow &goods, const SlipContext &slip);
 
 // Sums sl, je and bcjf over all rows of `lines`.
 SlipTotals slipTotals(Dataset *lines);

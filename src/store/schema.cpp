@@ -32,7 +32,7 @@ const TableDef kTables[] = {
     {"cklx", "lx"},
     {"szxm", "lb xm"},
     {"danwei",
-     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n"},
+     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n hbsp"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
@@ -64,7 +64,7 @@ const AddedColumn kAdded[] = {
     {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"},   {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
     {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},   {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
     {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},  {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
-    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"}, {6, "xsglc", "skj:n"},
+    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"}, {6, "xsglc", "skj:n"},  {7, "danwei", "hbsp"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -263,6 +263,13 @@ void upgrade(Connection &c)
         Transaction t(c);
         addColumns(c, 6);
         c.setLayoutVersion(6);
+        t.commit();
+    }
+    if (version < 7) {
+        // Whether a repeated scan adds to the last line; off (empty) keeps one line per scan.
+        Transaction t(c);
+        addColumns(c, 7);
+        c.setLayoutVersion(7);
         t.commit();
     }
 }

@@ -181,6 +181,14 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     connect(CheckBox1, &QCheckBox::toggled, this, &TFdanwei1::updatePrinterControls);
     connect(RB1, &QRadioButton::toggled, this, &TFdanwei1::updatePrinterControls);
 
+    GroupBox3 = new QGroupBox(QStringLiteral("收银设置"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    CheckBox3 = new QCheckBox(QStringLiteral("同一商品合并为一行"), GroupBox3);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setAccessibleName(CheckBox3->text());
+    CheckBox3->setToolTip(QStringLiteral("再次扫描同一商品（同一价格）时，在最后一行的数量上加1，不另起一行"));
+    (new QVBoxLayout(GroupBox3))->addWidget(CheckBox3);
+
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"), 90);
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), 90);
     auto *buttons = new QHBoxLayout;
@@ -193,6 +201,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     v->addLayout(form);
     v->addWidget(GroupBox1);
     v->addWidget(GroupBox2);
+    v->addWidget(GroupBox3);
     v->addLayout(buttons);
     setFixedSize(sizeHint());
 
@@ -200,7 +209,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{
              Edit2,     Edit3,     Edit4,     Edit5,     Edit6,   Edit7,   Edit8,   Edit9,     Edit10,
              Edit11,    Edit12,    RB1,       RB4,       RB5,     RB2,     RB3,     ComboBox1, BitBtn4,
-             ComboBox2, ComboBox3, CheckBox1, CheckBox2, BitBtn3, BitBtn5, BitBtn1, BitBtn2}) {
+             ComboBox2, ComboBox3, CheckBox1, CheckBox2, BitBtn3, BitBtn5, CheckBox3, BitBtn1, BitBtn2}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -256,6 +265,7 @@ void TFdanwei1::fill()
     CheckBox1->setChecked(p.escpos);
     CheckBox2->setChecked(p.drawer);
     m_driverPrinter = hasRow ? dw->textAt(0, QStringLiteral("dyj")) : QString();
+    CheckBox3->setChecked(hasRow && dw->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"));
     updatePrinterControls();
     Edit1->setFocus();
 }
@@ -285,6 +295,8 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("qxbj"))
         .setAsString(p.drawer ? ReceiptPrinter::DrawerOn : ReceiptPrinter::DrawerOff);
     dw->fieldByName(QStringLiteral("dyj")).setAsString(m_driverPrinter);
+    dw->fieldByName(QStringLiteral("hbsp")).setAsString(CheckBox3->isChecked() ? QStringLiteral("是")
+                                                                               : QStringLiteral("否"));
     dw->post();
     Msg::info(QStringLiteral("提示"), QStringLiteral("保存成功！"));
     accept();

@@ -48,6 +48,9 @@ public:
     // The printer the driver forms go to, chosen at the first print.
     QLabel *Label14;
     QPushButton *BitBtn5; // "重新选择"
+    // How the till rings goods up.
+    QGroupBox *GroupBox3; // "收银设置"
+    QCheckBox *CheckBox3; // "同一商品合并为一行" (danwei.hbsp)
 
     // The receipt printer as the dialog shows it now.
     ReceiptPrinter::Settings receiptPrinter() const;

@@ -1,6 +1,7 @@
 // The till as a cashier meets it: a key never drops scanned lines without a word, the last
 // sale's money stays in view until the next scan, the salesperson stays after a recalled slip,
-// and a picker takes Enter on the row it shows highlighted.
+// a picker takes Enter on the row it shows highlighted, and repeated scans merge into one line
+// when the shop asks for it.
 #include "masterdata/employees.h"
 #include "sales/checkout.h"
 #include "slipshop.h"
@@ -18,6 +19,8 @@ private slots:
     void lastSaleStaysUntilTheNextScan();
     void salespersonStaysAfterARecalledSlip();
     void pickerTakesEnterOnTheFirstRow();
+    void repeatedScansMergeWhenTheShopAsks_data();
+    void repeatedScansMergeWhenTheShopAsks();
 };
 
 void TestTillCashier::escAsksBeforeDroppingScannedLines()
@@ -103,3 +106,33 @@ void TestTillCashier::pickerTakesEnterOnTheFirstRow()
 
 KTEST_REGISTER(TestTillCashier)
 #include "tst_tillcashier.moc"
+
+void TestTillCashier::repeatedScansMergeWhenTheShopAsks_data()
+{
+    QTest::addColumn<QString>("hbsp");
+    QTest::addColumn<QString>("lines"); // txm:sl:je:bcjf in ring order
+    // 张三 (金卡, 0.85): 可乐 12.50 at 10.62 earning 0.1 a yuan; the quantity-3 line earns
+    // on its amount as a line changed to 3 with F11 does.
+    QTest::newRow("off") << "" << "6901:1:10.62:1.06 6901:1:10.62:1.06 6901:1:10.62:1.06 6902:1:2:2 6901:1:10.62:1.06";
+    QTest::newRow("no") << "否" << "6901:1:10.62:1.06 6901:1:10.62:1.06 6901:1:10.62:1.06 6902:1:2:2 6901:1:10.62:1.06";
+    QTest::newRow("on") << "是" << "6901:3:31.86:3.19 6902:1:2:2 6901:1:10.62:1.06";
+}
+
+void TestTillCashier::repeatedScansMergeWhenTheShopAsks()
+{
+    QFETCH(QString, hbsp);
+    QFETCH(QString, lines);
+    Fixture f;
+    shop(f);
+    f.db().exec("UPDATE danwei SET hbsp=:v", {{"v", hbsp.isEmpty() ? QVariant() : QVariant(hbsp)}});
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
+    TFtjxsd1 w;
+    w.show();
+    w.hybm->setText("8001");
+    for (const char *code : {"6901", "6901", "6901", "6902", "6901"})
+        scan(w, code);
+    QCOMPARE(f.joined("SELECT txm, sl, je, bcjf FROM xsglc ORDER BY id", ":", " "), lines);
+    QCOMPARE(w.E1->text(), QStringLiteral("5"));
+    QCOMPARE(w.E2->text(), QStringLiteral("44.48"));
+}

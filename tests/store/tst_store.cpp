@@ -43,6 +43,7 @@ private slots:
     void upgradeFromVersion2KeepsRows();
     void upgradeFromVersion4AddsStockThreshold();
     void upgradeFromVersion5NamesTheTill();
+    void upgradeFromVersion6LeavesScansUnmerged();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -285,7 +286,7 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs"},
         {"danwei",
-         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz"},
+         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz hbsp"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
@@ -495,6 +496,25 @@ void TestStore::upgradeFromVersion5NamesTheTill()
     QCOMPARE(f.joined("SELECT skj FROM xsglc ORDER BY id"), QStringLiteral("0,0"));
     DM1->recoverUnsavedLines();
     QCOMPARE(f.joined("SELECT txm FROM xsglc"), QStringLiteral("6901"));
+}
+
+void TestStore::upgradeFromVersion6LeavesScansUnmerged()
+{
+    // On the file and on a server alike.
+    Fixture f;
+    Connection &c = f.db();
+    dropToLayout(c, 6);
+    c.setLayoutVersion(6);
+    f.exec("UPDATE danwei SET mczc='星河便利', kcyz=3");
+    f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je,skj) VALUES ('XS202612120001','dz','6901',1,3,2)");
+    const QHash<QString, int> before = rowCounts(c);
+    DM1->start();
+    QCOMPARE(c.layoutVersion(), Schema::Version);
+    const QHash<QString, int> after = rowCounts(c);
+    for (const QString &t : Schema::tableNames())
+        QCOMPARE(after.value(t), before.value(t));
+    QCOMPARE(f.joined("SELECT mczc, kcyz, hbsp FROM danwei"), QStringLiteral("星河便利,3,"));
+    QCOMPARE(f.joined("SELECT skj FROM xsglc"), QStringLiteral("2"));
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()

@@ -188,9 +188,16 @@ void TestShopInfo::saveWritesTheRow()
     TFdanwei1 d2;
     d2.show();
     d2.Edit8->clear();
+    // Merging repeated scans is off until the shop turns it on.
+    QVERIFY(!d2.CheckBox3->isChecked());
+    d2.CheckBox3->setChecked(true);
     d2.BitBtn1->click();
     QCOMPARE(shopRow(f).at(7), QString());
     QCOMPARE(shopRow(f).at(0), QStringLiteral("新1"));
+    QCOMPARE(DM1->ATdanwei1->textAt(0, "hbsp"), QStringLiteral("是"));
+    TFdanwei1 d3;
+    d3.show();
+    QVERIFY(d3.CheckBox3->isChecked());
 }
 
 void TestShopInfo::receiptPrinterTestAndSave()
