@@ -10,6 +10,8 @@ PACKAGES=(
     # Charts for the statistics and the dashboard; their CMake package asks for Qt OpenGL's.
     qt6-charts-dev libqt6opengl6-dev
     xvfb xauth
+    # Tests read the text back out of saved PDF reports.
+    poppler-utils
     # Several tills on one PostgreSQL server: Qt's driver, and the server the tests start.
     libqt6sql6-psql postgresql
 )
