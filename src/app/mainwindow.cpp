@@ -96,12 +96,16 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &TFmain1::tick);
 
-    // The title names the shop; an unreadable shop row means the database is unusable.
+    // An unreadable shop row means the database is unusable.
+    showShopName();
+}
+
+void TFmain1::showShopName()
+{
     Dataset *dw = DM1->ATdanwei1;
     if (!dw->active())
         dw->open();
-    dw->first();
-    const QString shop = dw->fieldByName(QStringLiteral("mczc")).asString();
+    const QString shop = dw->textAt(0, QStringLiteral("mczc"));
     setWindowTitle(Session::AppTitle + QStringLiteral("V2012 ［使用单位：") + shop + QStringLiteral("］"));
 }
 
@@ -145,7 +149,11 @@ void TFmain1::buildMenus()
     const std::function<void()> later;
 
     QMenu *n1 = menu("N1", QStringLiteral("系统"));
-    addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), [this] { TFdanwei1 d(this); d.exec(); }, sys);
+    addCommand(n1, QStringLiteral("N101"), QStringLiteral("店铺信息"), [this] {
+        TFdanwei1 d(this);
+        if (d.exec() == QDialog::Accepted)
+            showShopName();
+    }, sys);
     addCommand(n1, QStringLiteral("N102"), QStringLiteral("操作员与权限"), [this] { TFyhsz1 d(this); d.exec(); }, sys);
     separator(n1, "N103");
     addCommand(n1, QStringLiteral("N104"), QStringLiteral("清空数据库"), [this] { TFqingkong1 d(this); d.exec(); }, sys);

@@ -62,6 +62,9 @@ public:
     static QRect placeChild(const QSize &wanted, const QSize &minimum, const QSize &area);
     void bringForward(QWidget *w) override;
 
+    // The title names the shop as its row has it now (again after 店铺信息 is saved).
+    void showShopName();
+
     // Set by the screen lock when the operator chose to end the program there.
     void endWithoutQuestions();
 

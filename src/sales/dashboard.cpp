@@ -30,12 +30,14 @@ DayFigures dayFigures(TDM1 *dm, const QDate &day, bool withProfit)
     DayFigures f;
     f.day = day;
     const Params p{{QStringLiteral("d"), dayText(day)}};
-    f.takings = Payments::takings(dm, QStringLiteral("where rq=:d"), p);
-    f.slips = dm->ADOC1->execute(QStringLiteral("SELECT count(*) FROM xsglz WHERE rq=:d AND shbj='已审核'"), p)
-                  .value(0, 0)
-                  .toInt();
+    const Payments::DailyClosing c = Payments::dailyClosing(dm, day);
+    f.takings = c.takings;
+    f.sales = c.sales;
+    f.slips = c.slips;
+    f.returns = c.returns;
+    f.refunds = c.refunds;
     if (f.slips > 0)
-        f.average = f.takings.total() / Money(f.slips);
+        f.average = f.sales / Money(f.slips);
     if (withProfit)
         f.profit = Money::fromVariant(
             dm->ADOC1->execute(QStringLiteral("SELECT sum(maoli) FROM xsfx WHERE rq=:d"), p).value(0, 0));

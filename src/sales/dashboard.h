@@ -1,5 +1,5 @@
 #pragma once
-// The shop's business at a glance: the day's takings, slips, average slip and gross profit
+// The shop's business at a glance: the day's takings and sales, slips and returns, average sale and gross profit
 // beside yesterday's and the same weekday last week, the daily takings of the last 30 days,
 // the best-selling goods of the week, the goods running low and the coming birthdays.
 // Plain functions over the data module; the dashboard window shows what they return.
@@ -16,14 +16,18 @@ class TDM1;
 
 namespace Dashboard {
 
-// One day's figures from the audited slips and their sales lines.
+// One day's figures from the audited slips and their sales lines. Sales and returns are
+// counted apart, as the daily closing counts them.
 struct DayFigures
 {
     QDate day;
-    Payments::Takings takings;
-    int slips = 0;
-    Money average; // takings per slip, 0 without slips
-    Money profit;  // sum of the lines' gross profit; 0 when profit is not shown
+    Payments::Takings takings; // what was taken in (实收), refunds taken off
+    Money sales;               // amount of the sales slips (销售额), credit sales included
+    int slips = 0;             // sales slips (amount due zero or more)
+    int returns = 0;           // slips of returned goods
+    Money refunds;             // their amount (negative)
+    Money average;             // sales amount per sales slip, 0 without one
+    Money profit;              // sum of the lines' gross profit; 0 when profit is not shown
 };
 DayFigures dayFigures(TDM1 *dm, const QDate &day, bool withProfit);
 

@@ -46,7 +46,22 @@ void setCell(QTableWidget *g, int row, int col, const QString &text,
 {
     auto *item = new QTableWidgetItem(text);
     item->setTextAlignment(align);
+    // A name cut short by its column reads whole under the pointer.
+    if (!(align & Qt::AlignRight))
+        item->setToolTip(text);
     g->setItem(row, col, item);
+}
+
+// A list whose figures always show whole: they take the room they need, the name column
+// (`stretch`) takes what is left and elides with "…".
+void fitColumns(QTableWidget *g, int stretch)
+{
+    QHeaderView *h = g->horizontalHeader();
+    h->setStretchLastSection(false);
+    for (int c = 0; c < g->columnCount(); ++c)
+        h->setSectionResizeMode(c, c == stretch ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    g->setTextElideMode(Qt::ElideRight);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 // One row of a list: the columns from `firstNumber` on are figures, aligned right.
@@ -77,12 +92,12 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
 
     Grid1 = makeGrid(this, QStringLiteral("Grid1"),
                      {QString(), QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("上周同日")});
-    Grid1->setRowCount(4);
-    const QStringList rows{QStringLiteral("实收金额"), QStringLiteral("销售单数"), QStringLiteral("客单价"),
-                           QStringLiteral("毛利润")};
+    const QStringList rows{QStringLiteral("实收金额"), QStringLiteral("销售额"),   QStringLiteral("销售单数"),
+                           QStringLiteral("退货单数"), QStringLiteral("客单价"), QStringLiteral("毛利润")};
+    Grid1->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         setCell(Grid1, r, 0, rows.at(r));
-    // Four rows of four columns, shown whole without scrolling.
+    // Every row and column shown whole without scrolling.
     Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Grid1->horizontalHeader()->setStretchLastSection(false);
@@ -90,7 +105,8 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Grid1->setColumnWidth(0, 80);
     for (int c = 1; c < 4; ++c)
         Grid1->setColumnWidth(c, 90);
-    Grid1->setFixedSize(80 + 3 * 90 + 2 * Grid1->frameWidth(), 24 + 4 * 22 + 2 * Grid1->frameWidth());
+    Grid1->setFixedSize(80 + 3 * 90 + 2 * Grid1->frameWidth(),
+                        24 + int(rows.size()) * 22 + 2 * Grid1->frameWidth());
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -100,7 +116,7 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Chart1 = new QChartView(this);
     Chart1->setObjectName(QStringLiteral("Chart1"));
     Chart1->setRenderHint(QPainter::Antialiasing);
-    Chart1->setMinimumHeight(220);
+    Chart1->setMinimumHeight(180);
 
     Grid2 = makeGrid(this, QStringLiteral("Grid2"),
                      {QStringLiteral("编码"), QStringLiteral("商品名称"), QStringLiteral("单位"),
@@ -111,15 +127,11 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Grid4 = makeGrid(this, QStringLiteral("Grid4"),
                      {QStringLiteral("会员卡号"), QStringLiteral("会员姓名"), QStringLiteral("出生日期"),
                       QStringLiteral("联系电话")});
-    const struct
-    {
-        QTableWidget *grid;
-        QList<int> widths;
-    } widths[] = {{Grid2, {90, 120, 40, 50}}, {Grid3, {90, 110, 40}}, {Grid4, {70, 70, 80}}};
-    for (const auto &w : widths) {
-        for (int c = 0; c < w.widths.size(); ++c)
-            w.grid->setColumnWidth(c, w.widths.at(c));
-    }
+    fitColumns(Grid2, 1);
+    fitColumns(Grid3, 1);
+    fitColumns(Grid4, 1);
+    // The ten best sellers all in view.
+    Grid2->setMinimumHeight(24 + 10 * 22 + 2 * Grid2->frameWidth() + 2);
 
     auto *thresholdCaption = new QLabel(QStringLiteral("库存不高于"), this);
     Edit1 = new NumberEdit(this, true);
@@ -198,19 +210,21 @@ void TFjyzk1::showFigures()
     const Dashboard::DayFigures *days[] = {&o.today, &o.yesterday, &o.lastWeek};
     for (int c = 0; c < 3; ++c) {
         const Dashboard::DayFigures &d = *days[c];
-        setCell(Grid1, 0, c + 1, d.takings.total().toPlain(), kRight);
-        setCell(Grid1, 1, c + 1, QString::number(d.slips), kRight);
-        setCell(Grid1, 2, c + 1, d.average.roundedHalfAway(2).toPlain(), kRight);
-        setCell(Grid1, 3, c + 1, o.profitShown ? d.profit.toPlain() : QString(), kRight);
+        setCell(Grid1, 0, c + 1, d.takings.total().toFixed2(), kRight);
+        setCell(Grid1, 1, c + 1, d.sales.toFixed2(), kRight);
+        setCell(Grid1, 2, c + 1, QString::number(d.slips), kRight);
+        setCell(Grid1, 3, c + 1, QString::number(d.returns), kRight);
+        setCell(Grid1, 4, c + 1, d.average.roundedHalfAway(2).toFixed2(), kRight);
+        setCell(Grid1, 5, c + 1, o.profitShown ? d.profit.toFixed2() : QString(), kRight);
     }
     // Cost and profit are the administrator's business only.
-    Grid1->setRowHidden(3, !o.profitShown);
+    Grid1->setRowHidden(5, !o.profitShown);
     Label1->setText(QStringLiteral("今日实收：") + o.today.takings.text());
 
     Grid2->setRowCount(int(o.top.size()));
     for (int r = 0; r < o.top.size(); ++r) {
         const Dashboard::TopGoods &g = o.top.at(r);
-        setRow(Grid2, r, {g.txm, g.ppgg, g.dw, g.quantity.toPlain(), g.amount.toPlain()}, 3);
+        setRow(Grid2, r, {g.txm, g.ppgg, g.dw, g.quantity.toPlain(), g.amount.toFixed2()}, 3);
     }
     if (!Edit1->hasFocus())
         Edit1->setValue(o.threshold);

@@ -1,8 +1,8 @@
 // Fjyzk1
-// Shop dashboard "经营概况": today's takings, slips, average slip and (for the administrator)
-// gross profit beside yesterday and the same weekday last week, the takings of the last 30
-// days as a line, the week's best sellers, the goods running low under a threshold the owner
-// sets, and the members with a birthday within five days.
+// Shop dashboard "经营概况": today's takings and sales, sales and return slips, average sale
+// and (for the administrator) gross profit beside yesterday and the same weekday last week,
+// the takings of the last 30 days as a line, the week's best sellers, the goods running low
+// under a threshold the owner sets, and the members with a birthday within five days.
 #pragma once
 
 #include "sales/dashboard.h"

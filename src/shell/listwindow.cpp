@@ -139,6 +139,12 @@ void ListWindow::setDataset(Dataset *ds, const QString &table)
         if (!m_totals && m_countPanel >= 0)
             refreshStatus();
     });
+    // ...and when a row is added or deleted here or in a dialog over the same dataset.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, signal, this, [this] {
+            if (!m_totals && m_countPanel >= 0)
+                refreshStatus();
+        });
 }
 
 void ListWindow::syncGridToDataset()

@@ -8,9 +8,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QFontMetrics>
 #include <QFileDialog>
 #include <QHorizontalBarSeries>
 #include <QMenu>
+#include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -54,6 +57,11 @@ QString axisLabelFormat(double step)
     return QStringLiteral("%.2f");
 }
 
+QString axisLabel(const QString &label, const QFontMetrics &metrics, int maxWidth)
+{
+    return metrics.elidedText(label, Qt::ElideRight, maxWidth);
+}
+
 } // namespace StatsChart
 
 StatsChartView::StatsChartView(QWidget *parent) : QChartView(parent)
@@ -68,6 +76,10 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
 {
     m_bars = bars;
     auto *set = new QBarSet(QStringLiteral("金额"));
+    auto *y = new QBarCategoryAxis;
+    // Labels take at most about a third of the chart; the axis never cuts a label's start.
+    const QFontMetrics metrics(y->labelsFont());
+    const int labelWidth = std::max(120, width() / 3);
     QStringList labels;
     double low = 0, high = 0;
     // The first bar goes at the top: the axis lists categories from the bottom up.
@@ -77,7 +89,8 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
         low = std::min(low, v);
         high = std::max(high, v);
         // Labels must differ for the axis; a repeated one gets a trailing blank.
-        QString label = bars.at(i).label.isEmpty() ? QStringLiteral("（空）") : bars.at(i).label;
+        QString label = StatsChart::axisLabel(
+            bars.at(i).label.isEmpty() ? QStringLiteral("（空）") : bars.at(i).label, metrics, labelWidth);
         while (labels.contains(label))
             label += QLatin1Char(' ');
         labels << label;
@@ -86,13 +99,18 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
     series->append(set);
     series->setBarWidth(0.7);
     Command::on(set, &QBarSet::clicked, this, [this](int index) { clickBar(int(m_bars.size()) - 1 - index); });
+    connect(set, &QBarSet::hovered, this, [this](bool over, int index) {
+        if (over)
+            QToolTip::showText(QCursor::pos(), barTip(int(m_bars.size()) - 1 - index), this);
+        else
+            QToolTip::hideText();
+    });
     auto *chart = new QChart;
     chart->addSeries(series);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
-    auto *y = new QBarCategoryAxis;
     y->append(labels);
-    // A goods name is read whole; the axis makes room for it.
+    // Already short enough: the axis's own truncation would cut the start.
     y->setTruncateLabels(false);
     auto *x = new QValueAxis;
     x->setRange(low, high > low ? high : low + 1);
@@ -110,6 +128,14 @@ void StatsChartView::setBars(const QVector<StatsChart::Bar> &bars)
     QChart *old = this->chart();
     setChart(chart);
     delete old;
+}
+
+QString StatsChartView::barTip(int index) const
+{
+    if (index < 0 || index >= m_bars.size())
+        return QString();
+    const StatsChart::Bar &b = m_bars.at(index);
+    return (b.label.isEmpty() ? QStringLiteral("（空）") : b.label) + QStringLiteral("：") + b.amount.toFixed2();
 }
 
 void StatsChartView::clickBar(int index)

@@ -1,7 +1,8 @@
 #pragma once
 // Statistics chart: the result below a statistics grid as horizontal bars, the largest
-// amounts first and whatever is left summed into one bar "其他". A click on a bar names the
-// grid row it stands for.
+// amounts first and whatever is left summed into one bar "其他". A long label is cut with "…"
+// and reads whole, with its amount, under the pointer. A click on a bar names the grid row it
+// stands for.
 
 #include "store/money.h"
 
@@ -10,6 +11,7 @@
 #include <QVector>
 
 class Dataset;
+class QFontMetrics;
 
 namespace StatsChart {
 
@@ -26,6 +28,9 @@ QVector<Bar> bars(const Dataset &ds, const QStringList &labelColumns, const QStr
 // The printf format of the amount axis's labels for ticks `step` apart: as many places as the
 // step needs, at most two.
 QString axisLabelFormat(double step);
+// A bar's label as the axis shows it: whole when it fits `maxWidth` pixels of `metrics`,
+// else cut at the end with "…" (the start of a goods name tells most).
+QString axisLabel(const QString &label, const QFontMetrics &metrics, int maxWidth);
 
 } // namespace StatsChart
 
@@ -43,6 +48,8 @@ public:
     void exportPng();
     // What a click on bar `index` (in bars() order) does.
     void clickBar(int index);
+    // What the pointer over bar `index` (in bars() order) shows: the whole label and amount.
+    QString barTip(int index) const;
 
 signals:
     void rowClicked(int row);

@@ -1,5 +1,6 @@
 // Goods editor, goods list, goods query, pickers and the picture viewer.
 #include "fixture.h"
+#include "masterdata/categories.h"
 #include "masterdata/categorytree.h"
 #include "masterdata/goodsquery.h"
 #include "masterdata/goods.h"
@@ -242,6 +243,20 @@ void TestGoods::listTreeFiltersByExactCategory()
     QCOMPARE(w.panelText(1), QStringLiteral("2"));
     emit w.TreeView1->itemClicked(root, 0);
     QCOMPARE(DM1->AQsp1->recordCount(), 5); // also the goods of a category no longer there
+
+    // A category added in the category list shows in the open tree, the chosen one kept.
+    w.TreeView1->setCurrentItem(root->child(1));
+    TFlb1 list;
+    list.show();
+    TNameEditor e(TFlb1::spec(), EntryMode::Add, &list);
+    e.show();
+    qobject_cast<QLineEdit *>(e.field("Edit1"))->setText("日用品");
+    e.saveButton()->click();
+    QCoreApplication::processEvents();
+    root = w.TreeView1->topLevelItem(0);
+    QCOMPARE(root->childCount(), 3);
+    QCOMPARE(root->child(2)->text(0), QStringLiteral("日用品"));
+    QCOMPARE(w.TreeView1->currentItem()->text(0), root->child(1)->text(0));
 }
 
 void TestGoods::queryModes()

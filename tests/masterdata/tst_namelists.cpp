@@ -45,6 +45,7 @@ void TestNameLists::addEditorTrimsAndRefusesDuplicates()
     QCOMPARE(field->text(), QString());
     QCOMPARE(f.count("lb", "lb='零食'"), 1);
     QCOMPARE(DM1->AQlb1->recordCount(), 2);
+    QCOMPARE(w.panelText(1), QStringLiteral("2")); // the count follows the add
 }
 
 void TestNameLists::renameToExistingIsAccepted()

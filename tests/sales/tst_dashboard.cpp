@@ -7,7 +7,9 @@
 #include "shell/session.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QChartView>
+#include <QHeaderView>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
@@ -26,6 +28,9 @@ void arrange(Fixture &f)
            "('已审核','XS202612120002','2026-12-12',25,0,0,25,0,0),"
            "('未审核','XS202612120003','2026-12-12',100,100,0,0,0,0),"
            "('已审核','XS202612110001','2026-12-11',40,0,0,0,40,0),"
+           // Yesterday also a return paid back in cash, and a sale on credit that took nothing.
+           "('已审核','XS202612110002','2026-12-11',-5,-5,0,0,0,0),"
+           "('已审核','XS202612110003','2026-12-11',20,0,0,0,0,0),"
            "('已审核','XS202612050001','2026-12-05',12.5,12.5,0,0,0,0),"
            "('已审核','XS202611110001','2026-11-11',999,999,0,0,0,0)");
     f.exec("INSERT INTO xsfx (dh,rq,txm,ppgg,dw,sl,je,maoli) VALUES "
@@ -88,17 +93,20 @@ void TestDashboard::dayFiguresBesideYesterdayAndLastWeek()
     {
         const Dashboard::DayFigures *d;
         QDate day;
-        const char *takings;
-        int slips;
+        const char *takings, *sales;
+        int slips, returns;
         const char *average, *profit;
     };
-    const Expect cases[] = {{&o.today, kToday, "75", 2, "37.5", "22.5"},
-                            {&o.yesterday, QDate(2026, 12, 11), "40", 1, "40", "12"},
-                            {&o.lastWeek, QDate(2026, 12, 5), "12.5", 1, "12.5", "3"}};
+    // The average sale is over the sales slips, their amount the credit sale's too.
+    const Expect cases[] = {{&o.today, kToday, "75", "75", 2, 0, "37.5", "22.5"},
+                            {&o.yesterday, QDate(2026, 12, 11), "35", "60", 2, 1, "30", "12"},
+                            {&o.lastWeek, QDate(2026, 12, 5), "12.5", "12.5", 1, 0, "12.5", "3"}};
     for (const Expect &e : cases) {
         QCOMPARE(e.d->day, e.day);
         QCOMPARE(e.d->takings.total().toPlain(), QString::fromUtf8(e.takings));
+        QCOMPARE(e.d->sales.toPlain(), QString::fromUtf8(e.sales));
         QCOMPARE(e.d->slips, e.slips);
+        QCOMPARE(e.d->returns, e.returns);
         QCOMPARE(e.d->average.toPlain(), QString::fromUtf8(e.average));
         QCOMPARE(e.d->profit.toPlain(), QString::fromUtf8(e.profit));
     }
@@ -136,11 +144,11 @@ void TestDashboard::thirtyDaysWithZeroDays()
         sum += s.at(i).amount;
     }
     QCOMPARE(s.at(29).amount.toPlain(), QStringLiteral("75"));
-    QCOMPARE(s.at(28).amount.toPlain(), QStringLiteral("40"));
+    QCOMPARE(s.at(28).amount.toPlain(), QStringLiteral("35"));
     QCOMPARE(s.at(22).amount.toPlain(), QStringLiteral("12.5"));
     QCOMPARE(s.at(0).amount, Money());
     // 31 days ago is outside; the held slip takes nothing.
-    QCOMPARE(sum.toPlain(), QStringLiteral("127.5"));
+    QCOMPARE(sum.toPlain(), QStringLiteral("122.5"));
 }
 
 void TestDashboard::topGoodsOfTheWeek()
@@ -200,15 +208,28 @@ void TestDashboard::windowShowsFiguresAndHidesProfitFromOthers()
         TFjyzk1 w;
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("经营概况"));
-        QCOMPARE(cell(w.Grid1, 0, 1), QStringLiteral("75"));
-        QCOMPARE(cell(w.Grid1, 0, 2), QStringLiteral("40"));
-        QCOMPARE(cell(w.Grid1, 0, 3), QStringLiteral("12.5"));
-        QCOMPARE(cell(w.Grid1, 1, 1), QStringLiteral("2"));
-        QCOMPARE(cell(w.Grid1, 2, 1), QStringLiteral("37.5"));
-        QCOMPARE(w.Grid1->isRowHidden(3), !admin);
-        QCOMPARE(cell(w.Grid1, 3, 1), admin ? QStringLiteral("22.5") : QString());
+        // Money with two decimals; what was taken in beside what was sold.
+        QCOMPARE(cell(w.Grid1, 0, 1), QStringLiteral("75.00"));
+        QCOMPARE(cell(w.Grid1, 0, 2), QStringLiteral("35.00"));
+        QCOMPARE(cell(w.Grid1, 0, 3), QStringLiteral("12.50"));
+        QCOMPARE(cell(w.Grid1, 1, 2), QStringLiteral("60.00"));
+        QCOMPARE(cell(w.Grid1, 2, 1), QStringLiteral("2"));
+        QCOMPARE(cell(w.Grid1, 3, 2), QStringLiteral("1"));
+        QCOMPARE(cell(w.Grid1, 4, 1), QStringLiteral("37.50"));
+        QCOMPARE(w.Grid1->isRowHidden(5), !admin);
+        QCOMPARE(cell(w.Grid1, 5, 1), admin ? QStringLiteral("22.50") : QString());
         QCOMPARE(w.Grid2->rowCount(), 10);
         QCOMPARE(cell(w.Grid2, 0, 1), QStringLiteral("可乐"));
+        QCOMPARE(cell(w.Grid2, 0, 4), QStringLiteral("70.00"));
+        // Every figure of the best sellers shows whole, and all ten rows are in view.
+        w.resize(1000, 620);
+        QApplication::processEvents();
+        for (int c = 3; c < 5; ++c) {
+            const QString widest = cell(w.Grid2, 0, c);
+            QVERIFY(w.Grid2->columnWidth(c) >= w.Grid2->fontMetrics().horizontalAdvance(widest));
+        }
+        QVERIFY(w.Grid2->rowViewportPosition(9) + w.Grid2->rowHeight(9) <= w.Grid2->viewport()->height());
+        QVERIFY(w.Grid2->horizontalHeader()->length() <= w.Grid2->viewport()->width());
         auto *series = qobject_cast<QLineSeries *>(w.Chart1->chart()->series().value(0));
         QVERIFY(series);
         QCOMPARE(series->count(), 30);
@@ -226,11 +247,11 @@ void TestDashboard::windowRefreshesAndSavesThreshold()
     QCOMPARE(w.Grid3->rowCount(), 2);
     // A sale made while the dashboard is open shows on "刷新".
     f.exec("INSERT INTO xsglz (shbj,dh,rq,hjje,zfxj) VALUES ('已审核','XS202612120009','2026-12-12',5,5)");
-    QCOMPARE(cell(w.Grid1, 0, 1), QStringLiteral("75"));
+    QCOMPARE(cell(w.Grid1, 0, 1), QStringLiteral("75.00"));
     QTest::mouseClick(w.BB1, Qt::LeftButton);
-    QCOMPARE(cell(w.Grid1, 0, 1), QStringLiteral("80"));
-    QCOMPARE(cell(w.Grid1, 1, 1), QStringLiteral("3"));
-    QCOMPARE(cell(w.Grid1, 2, 1), QStringLiteral("26.67"));
+    QCOMPARE(cell(w.Grid1, 0, 1), QStringLiteral("80.00"));
+    QCOMPARE(cell(w.Grid1, 2, 1), QStringLiteral("3"));
+    QCOMPARE(cell(w.Grid1, 4, 1), QStringLiteral("26.67"));
     // The threshold goes to the shop row and the list follows it.
     w.Edit1->setText(QStringLiteral("5"));
     QTest::mouseClick(w.BB2, Qt::LeftButton);

@@ -6,8 +6,10 @@
 #include "sales/salesdetails.h"
 #include "sales/salesstatistics.h"
 #include "sales/commission.h"
+#include "shell/statschart.h"
 #include "testmain.h"
 
+#include <QBarCategoryAxis>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -54,6 +56,7 @@ private slots:
     void topTwentyAndTheRestExactly();
     void followsTheGrouping();
     void clickDrillsDownAndPictureIsWritten();
+    void longLabelsEndInAnEllipsisAndReadWhole();
     void gridKeepsEveryColumnInView_data();
     void gridKeepsEveryColumnInView();
 };
@@ -152,6 +155,22 @@ void TestStatsChart::clickDrillsDownAndPictureIsWritten()
     form = ListReports::prepare(ListReports::salesStatistics(), w.dataset(), w.panelTexts(), ListGrouping{});
     form->QuickRep1->prepare();
     QVERIFY(!form->QuickRep1->pages().last().find("QRImage1"));
+}
+
+void TestStatsChart::longLabelsEndInAnEllipsisAndReadWhole()
+{
+    StatsChartView v;
+    v.resize(400, 300);
+    const QString name = QStringLiteral("康师傅红烧牛肉面五连包特惠装（限时促销装）／箱");
+    v.setBars({{name, Money::parse("71.6"), 0}, {QStringLiteral("可乐"), Money(3), 1}});
+    auto *axis = qobject_cast<QBarCategoryAxis *>(v.chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    // The axis lists from the bottom up: the largest bar is the last category.
+    const QString shown = axis->categories().last();
+    QVERIFY(shown.endsWith(QStringLiteral("…")));
+    QVERIFY(name.startsWith(shown.chopped(1)));
+    QCOMPARE(axis->categories().first(), QStringLiteral("可乐"));
+    QCOMPARE(v.barTip(0), name + QStringLiteral("：71.60"));
 }
 
 // At the window's default size, with a result taller than the grid (so the scroll bar takes
