@@ -209,8 +209,8 @@ void TFmain1::buildMenus()
     addCommand(n8, QStringLiteral("N801"), QStringLiteral("计算器"), [] { HelpCommands::startCalculator(); });
     addCommand(n8, QStringLiteral("N802"), QStringLiteral("金额大小写转换"), [this] { openChild(Fntoc1); });
     separator(n8, "N803");
-    addCommand(n8, QStringLiteral("N804"), QStringLiteral("操作说明"), [] { HelpCommands::openManual(); });
-    addCommand(n8, QStringLiteral("N805"), QStringLiteral("常见问题"), [] { HelpCommands::openFaq(); });
+    addCommand(n8, QStringLiteral("N804"), QStringLiteral("操作说明"), [this] { HelpCommands::showManual(this); });
+    addCommand(n8, QStringLiteral("N805"), QStringLiteral("常见问题"), [this] { HelpCommands::showFaq(this); });
     addCommand(n8, QStringLiteral("N806"), QStringLiteral("显示业务导航图"), [this] { showMap(); })->setCheckable(true);
     separator(n8, "N807");
     addCommand(n8, QStringLiteral("N810"), QStringLiteral("关于本软件"), [this] { TFgy1 d(this); d.exec(); });

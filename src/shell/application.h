@@ -15,7 +15,8 @@ public:
     KApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Loads Qt's own Simplified Chinese texts (确定, 取消, 是, 否) and the Chinese locale.
+    // Loads Qt's own Simplified Chinese texts (确定, 取消, 是, 否), with a few words of the
+    // file chooser amended, and the Chinese locale.
     static void loadChinese();
     // Shows an error that escaped a command: title is the application title, stop icon.
     static void showError(const QString &message);
@@ -24,4 +25,7 @@ public:
     // engine's own words.
     static QString errorText(const DbError &e);
     static QString errorText(const std::exception &e);
+    // A Chinese sentence, then (after a blank line) an engine's, driver's or system's own
+    // words when there are any.
+    static QString sentenceThenDetail(const QString &sentence, const QString &detail);
 };

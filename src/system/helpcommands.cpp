@@ -1,5 +1,6 @@
 // Help commands.
 #include "system/helpcommands.h"
+#include "system/helpwindow.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -51,6 +52,31 @@ bool openManual(const QString &folder)
 bool openFaq(const QString &folder)
 {
     return openHelpFile(FaqFile, folder);
+}
+
+namespace {
+
+TFhelp1 *showHelp(QPointer<TFhelp1> &window, const QString &name, const QString &title, const QString &file,
+                  QWidget *parent, const QString &folder)
+{
+    if (!window)
+        window = new TFhelp1(name, title, file, folder, parent);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace
+
+TFhelp1 *showManual(QWidget *parent, const QString &folder)
+{
+    return showHelp(Fhelp1, QStringLiteral("Fhelp1"), QStringLiteral("操作说明"), ManualFile, parent, folder);
+}
+
+TFhelp1 *showFaq(QWidget *parent, const QString &folder)
+{
+    return showHelp(Fhelp2, QStringLiteral("Fhelp2"), QStringLiteral("常见问题"), FaqFile, parent, folder);
 }
 
 } // namespace HelpCommands

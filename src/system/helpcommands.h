@@ -1,10 +1,13 @@
 #pragma once
-// Help commands: the desktop's calculator and the two help files beside the program.
-// Failures are never reported to the operator; the return values are for the caller's
-// curiosity only.
+// Help commands: the desktop's calculator and the two help files beside the program, read in
+// the program's own help window (or handed to the desktop). Failures are never reported in a
+// message box; the return values are for the caller's curiosity only.
 
 #include <QString>
 #include <QStringList>
+
+class QWidget;
+class TFhelp1;
 
 namespace HelpCommands {
 
@@ -24,8 +27,14 @@ bool startCalculator();
 // Opens `file` from `folder` (the program's folder when empty) in the application the
 // desktop associates with it.
 bool openHelpFile(const QString &file, const QString &folder = QString());
-// "操作说明" and "常见问题".
+// The two files handed to the desktop ("用浏览器打开" in the help window).
 bool openManual(const QString &folder = QString());
 bool openFaq(const QString &folder = QString());
+
+// "操作说明" and "常见问题": the help window on the manual (Fhelp1) or the questions and answers
+// (Fhelp2), opened once and brought to the front when already open. A missing file is said in
+// the window.
+TFhelp1 *showManual(QWidget *parent, const QString &folder = QString());
+TFhelp1 *showFaq(QWidget *parent, const QString &folder = QString());
 
 } // namespace HelpCommands

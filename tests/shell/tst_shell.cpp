@@ -11,6 +11,11 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +28,7 @@ class TestShell : public QObject
 private slots:
     void startWithoutDatabaseEnds();
     void chineseButtons();
+    void fileChooserInChinese();
     void loginFillsOperatorsInTableOrder();
     void loginMessages_data();
     void loginMessages();
@@ -58,6 +64,33 @@ void TestShell::chineseButtons()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
+}
+
+void TestShell::fileChooserInChinese()
+{
+    // The toolkit's own file chooser: its column titles, a folder's type and the dates.
+    KApplication::loadChinese();
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("导出数据")));
+    QFileDialog d(nullptr, QStringLiteral("选择文件"), dir.path());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setViewMode(QFileDialog::Detail);
+    d.show();
+    auto *view = d.findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    QAbstractItemModel *m = view->model();
+    QStringList titles;
+    for (int c = 0; c < m->columnCount(); ++c)
+        titles << m->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, QStringList({"名称", "大小", "类型", "修改日期"}));
+    QTRY_COMPARE(m->rowCount(view->rootIndex()), 1);
+    const QModelIndex folder = m->index(0, 0, view->rootIndex());
+    QCOMPARE(folder.data().toString(), QStringLiteral("导出数据"));
+    QTRY_COMPARE(folder.siblingAtColumn(2).data().toString(), QStringLiteral("文件夹"));
+    const QString date = folder.siblingAtColumn(3).data().toString();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}/\\d{1,2}/\\d{1,2} \\d{2}:\\d{2}$")).match(date).hasMatch(),
+             qPrintable(date));
+    d.close();
 }
 
 void TestShell::loginFillsOperatorsInTableOrder()
