@@ -2,8 +2,8 @@
 #include "devices/xlsxexport.h"
 
 #include "store/clock.h"
-#include "store/dataset.h"
 #include "store/datamodule.h"
+#include "store/dataset.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,6 +29,38 @@ constexpr int MaxCellChars = 32767;
 QString lxwError(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
+}
+
+// Money keeps four decimals; a number column shows no more.
+constexpr int MaxDecimals = 4;
+
+// "0", "0.00", "0.0000".
+QByteArray numberFormat(int decimals)
+{
+    return decimals > 0 ? "0." + QByteArray(decimals, '0') : QByteArray("0");
+}
+
+// Decimals a value carries: "3.3333" four, "12.5" one, "12" none.
+int decimalsOf(Money m)
+{
+    const QString t = m.toPlain();
+    const int dot = int(t.indexOf(QLatin1Char('.')));
+    return dot < 0 ? 0 : int(t.size()) - dot - 1;
+}
+
+bool isNumberValue(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::ULongLong:
+    case QMetaType::UInt:
+        return true;
+    default:
+        return v.typeId() == qMetaTypeId<Money>();
+    }
 }
 
 } // namespace
@@ -181,6 +213,20 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
     lxw_worksheet *ws = workbook_add_worksheet(wb, nullptr);
     lxw_format *text = workbook_add_format(wb);
     format_set_num_format(text, "@");
+    // One number format per count of decimals, made before the first row goes out.
+    QVector<lxw_format *> numbers(MaxDecimals + 1, nullptr);
+    QVector<lxw_format *> formats(columns.size(), text);
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).kind != Kind::Number)
+            continue;
+        const int d = qBound(0, columns.at(c).decimals, MaxDecimals);
+        if (!numbers[d]) {
+            numbers[d] = workbook_add_format(wb);
+            if (numbers[d])
+                format_set_num_format(numbers[d], numberFormat(d).constData());
+        }
+        formats[c] = numbers[d];
+    }
 
     auto fail = [&](const QString &why, Status status = Status::Failed) {
         // Closing writes a file; an unfinished export leaves nothing behind.
@@ -191,7 +237,7 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
         return r;
     };
 
-    if (!ws || !text)
+    if (!ws || !text || formats.contains(nullptr))
         return fail(QStringLiteral("cannot create the worksheet"));
 
     // Each column ends as wide as its longest text; the widths are set again once known.
@@ -201,7 +247,8 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
             continue;
         const lxw_col_t col = lxw_col_t(c);
         widths[c] = columnWidth(columns.at(c).title);
-        lxw_error e = worksheet_set_column(ws, col, col, widths[c], text);
+        lxw_error e = worksheet_set_column(ws, col, col, widths[c], formats.at(c));
+        // The title is text also above numbers.
         if (e == LXW_NO_ERROR)
             e = worksheet_write_string(ws, 0, col, columns.at(c).title.left(MaxCellChars).toUtf8().constData(), text);
         if (e != LXW_NO_ERROR)
@@ -217,9 +264,17 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
                 const QString value = cell(row, c).trimmed().left(MaxCellChars);
                 if (value.isEmpty())
                     continue;
-                widths[c] = qMax(widths[c], columnWidth(value));
-                const lxw_error e =
-                    worksheet_write_string(ws, lxw_row_t(row + 1), lxw_col_t(c), value.toUtf8().constData(), text);
+                const Column &column = columns.at(c);
+                bool isNumber = false;
+                const Money m = column.kind == Kind::Number ? Money::parse(value, &isNumber) : Money();
+                lxw_error e;
+                if (isNumber) {
+                    widths[c] = qMax(widths[c], columnWidth(m.toFixed(qBound(0, column.decimals, MaxDecimals))));
+                    e = worksheet_write_number(ws, lxw_row_t(row + 1), lxw_col_t(c), m.toDouble(), formats.at(c));
+                } else {
+                    widths[c] = qMax(widths[c], columnWidth(value));
+                    e = worksheet_write_string(ws, lxw_row_t(row + 1), lxw_col_t(c), value.toUtf8().constData(), text);
+                }
                 if (e != LXW_NO_ERROR)
                     return fail(lxwError(e));
             }
@@ -236,7 +291,7 @@ Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount
     for (int c = 0; c < columns.size(); ++c) {
         if (!columns.at(c).visible)
             continue;
-        const lxw_error e = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.at(c), text);
+        const lxw_error e = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), widths.at(c), formats.at(c));
         if (e != LXW_NO_ERROR)
             return fail(lxwError(e));
     }
@@ -258,6 +313,60 @@ Result exportGrid(const QList<Column> &columns, int rowCount, const CellText &ce
     return writeXlsx(freshExportPath(), columns, rowCount, cell, progress, progressEvery);
 }
 
+namespace {
+
+// Marks the number columns among `columns` and gives each the decimals its values need. A
+// column of the dataset's table is a number when the table stores numbers there; a field of
+// no table column (a sum, an alias) when every value it holds is one. Identifiers are text
+// columns in every table, so they stay text whatever digits they hold.
+void numberColumns(Dataset *ds, const QList<DatasetColumn> &fields, const QVector<int> &index, QList<Column> &columns)
+{
+    Connection &db = ds->connection();
+    const QString table = ds->tableName();
+    QStringList tableColumns;
+    if (!table.isEmpty()) {
+        for (const QString &c : db.tableColumns(table))
+            tableColumns << c.toLower();
+    }
+    const int rows = ds->recordCount();
+    for (int i = 0; i < fields.size(); ++i) {
+        const int col = index.at(i);
+        if (col < 0 || !columns.at(i).visible)
+            continue;
+        bool number = false;
+        bool whole = false; // a count, never a fraction
+        if (tableColumns.contains(fields.at(i).code.toLower())) {
+            const ColumnKind kind = db.columnKind(table, fields.at(i).code);
+            number = kind != ColumnKind::Text;
+            whole = kind == ColumnKind::Integer;
+        } else {
+            bool any = false;
+            number = true;
+            for (int row = 0; row < rows && number; ++row) {
+                const QVariant v = ds->valueAt(row, col);
+                if (v.isNull())
+                    continue;
+                any = true;
+                number = isNumberValue(v);
+            }
+            number = number && any;
+        }
+        if (!number)
+            continue;
+        int decimals = whole ? 0 : 2;
+        for (int row = 0; row < rows && decimals < MaxDecimals && !whole; ++row) {
+            bool ok = true;
+            const Money m = Money::fromVariant(ds->valueAt(row, col), &ok);
+            if (ok)
+                decimals = qMax(decimals, decimalsOf(m));
+        }
+        columns[i].kind = Kind::Number;
+        columns[i].decimals = decimals;
+    }
+}
+
+} // namespace
+
 Result exportDataset(Dataset *ds, const QList<DatasetColumn> &fields, const QString &path, const Progress &progress,
                      int progressEvery)
 {
@@ -272,9 +381,15 @@ Result exportDataset(Dataset *ds, const QList<DatasetColumn> &fields, const QStr
         columns << Column{f.title, f.visible};
         index << ds->fieldIndex(f.code);
     }
+    const int rows = ds->recordCount();
+    try {
+        numberColumns(ds, fields, index, columns);
+    } catch (const std::exception &ex) {
+        r.error = QString::fromUtf8(ex.what());
+        return r;
+    }
 
     QPointer<Dataset> guard(ds);
-    const int rows = ds->recordCount();
     bool changed = false;
     // Window messages run during the walk; whoever re-queries the dataset meanwhile ends the
     // export instead of letting it read rows that are gone.

@@ -1,6 +1,7 @@
 #pragma once
-// Spreadsheet export: writes a grid's titles and values into an .xlsx workbook, every
-// exported column in the text format so that codes keep their leading zeros.
+// Spreadsheet export: writes a grid's titles and values into an .xlsx workbook: codes and other
+// text in the text format so that they keep their leading zeros, money, quantities, prices
+// and points as numbers that a spreadsheet sums.
 
 #include <QDateTime>
 #include <QList>
@@ -12,14 +13,23 @@ class Dataset;
 
 namespace XlsxExport {
 
+// How a column's values go into the sheet.
+enum class Kind {
+    Text,   // text in the "@" format: codes, barcodes, card, phone and slip numbers, names
+    Number, // numbers shown with the column's decimals ("0.00"), which a spreadsheet sums
+};
+
 // One grid column in grid order. A hidden column leaves its sheet column empty.
 struct Column
 {
     QString title;
     bool visible = true;
+    Kind kind = Kind::Text;
+    int decimals = 2; // of a number column, 0..4
 };
 
-// A grid column bound to a dataset column code.
+// A grid column bound to a dataset column code; whether it is a number column is the
+// dataset's to say (see exportDataset).
 struct DatasetColumn
 {
     QString code;
@@ -73,14 +83,16 @@ enum class Opened {
 
 // Opens a written workbook with the desktop's spreadsheet program and says whether it surely
 // did: on Linux from the exit status of xdg-open (waiting at most `waitMs`), elsewhere from the
-// desktop's own answer. Whenever it is not Yes the caller tells the operator where the file is.
+// desktop's own answer. Whatever it says, the caller tells the operator where the file is.
 Opened openWithDesktop(const QString &path, int waitMs = 5000);
 // The programs looked for when the desktop's associations cannot be asked.
 QStringList spreadsheetPrograms();
 
-// Writes the workbook to `path`: row 1 the titles of the visible columns, from row 2 the
-// values trimmed of leading and trailing blanks, all as text in columns formatted "@", each
-// column wide enough for its longest value.
+// Writes the workbook to `path`: row 1 the titles of the visible columns (as text), from row
+// 2 the values trimmed of leading and trailing blanks, each column wide enough for its
+// longest value. A text column's cells are text in the format "@"; a number column's are
+// numbers in the format of its decimals ("0.00"), except a value that reads as no number,
+// which goes in as text.
 Result writeXlsx(const QString &path, const QList<Column> &columns, int rowCount, const CellText &cell,
                  const Progress &progress = {}, int progressEvery = DefaultProgressEvery);
 
@@ -89,7 +101,10 @@ Result exportGrid(const QList<Column> &columns, int rowCount, const CellText &ce
                   int progressEvery = DefaultProgressEvery);
 
 // Walks the dataset's rows in their shown order (controls suspended meanwhile, resumed also
-// on failure) and writes the fields as the grid shows them; by default pending window
+// on failure) and writes the fields as the grid shows them. A field that its table stores as
+// a number (a column the dataset's table marks numeric; a field of no table column by the
+// values it holds) is a number column with two decimals, or as many as its values carry, up
+// to four (a unit cost of 3.3333 shows whole); every other field is text. By default pending window
 // messages run between batches of rows. An empty `path` means freshExportPath(). The export
 // fails when the dataset is closed or re-queried while it runs.
 Result exportDataset(Dataset *ds, const QList<DatasetColumn> &fields, const QString &path = QString(),

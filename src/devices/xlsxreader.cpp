@@ -627,6 +627,8 @@ bool XlsxReader::readSheet(QIODevice *xml, bool withColumns, const CellSink &sin
                         cell.text = ok ? m_shared.value(i) : QString();
                     } else {
                         cell.text = v;
+                        // A cell without a type is a number.
+                        cell.number = type.isEmpty() || type == QLatin1String("n");
                     }
                 } else if (x.name() == QLatin1String("is")) {
                     cell.text = stringItem(x);

@@ -47,6 +47,8 @@ public:
     bool hasCell(int row, int col) const { return m_cells.contains(key(row, col)); }
     // The cell's value as text: shared and inline strings, numbers as stored; "" when empty.
     QString text(int row, int col) const { return m_cells.value(key(row, col)).text; }
+    // Whether the cell holds a number (not text, a truth value or an error).
+    bool isNumber(int row, int col) const { return m_cells.value(key(row, col)).number; }
     // Number format code of the cell's own style, "General" when it has none.
     QString cellFormat(int row, int col) const;
     // Number format code of the column's style, "General" when the column has none.
@@ -63,6 +65,7 @@ private:
     {
         QString text;
         int style = 0;
+        bool number = false;
     };
     static qint64 key(int row, int col) { return (qint64(row) << 20) | col; }
     using CellSink = std::function<bool(int row, int col, Cell &&cell)>;

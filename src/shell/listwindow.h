@@ -71,7 +71,8 @@ public:
     void restoreSort();
     // Closes the window (and its dataset), in the frame or as a modal window.
     void closeWindow();
-    // Writes the grid to a spreadsheet and opens it; false when it failed (message shown).
+    // Writes the grid to a spreadsheet and opens it, then says where the file is, with a
+    // button that opens its folder; false when it failed (message shown).
     bool exportGrid();
     // How an exported workbook is opened (the desktop's spreadsheet program) and whether it
     // surely opened. Tests replace it; an empty function restores the desktop's.

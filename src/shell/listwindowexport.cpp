@@ -1,15 +1,18 @@
 // List window: writing the grid to a spreadsheet.
 #include "shell/listwindow.h"
 
-#include "shell/msg.h"
 #include "devices/xlsxexport.h"
+#include "shell/msg.h"
 #include "store/clock.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressDialog>
 #include <QTableView>
+#include <QUrl>
 
 namespace {
 XlsxExport::Opened openOnDesktop(const QString &path)
@@ -60,13 +63,15 @@ bool ListWindow::exportGrid()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const XlsxExport::Opened opened = fileOpener()(r.path);
     QGuiApplication::restoreOverrideCursor();
-    // Unless the spreadsheet surely opened, the operator learns where the file is.
-    const QString where = QStringLiteral("数据已导出到文件：\n%1\n\n").arg(QDir::toNativeSeparators(r.path));
+    // Whatever the desktop did with it, the operator learns where the file is and can open
+    // its folder: a spreadsheet that opened may still be closed and the file looked for later.
+    QString text = QStringLiteral("数据已导出到文件：\n%1").arg(QDir::toNativeSeparators(r.path));
     if (opened == XlsxExport::Opened::NoProgram)
-        Msg::info(QStringLiteral("提示"), where + QStringLiteral("这台电脑上没有可以打开表格文件的软件，"
-                                                                 "请把这个文件复制到装有表格软件的电脑上打开。"));
+        text += QStringLiteral("\n\n这台电脑上没有可以打开表格文件的软件，"
+                               "请把这个文件复制到装有表格软件的电脑上打开。");
     else if (opened == XlsxExport::Opened::NotConfirmed)
-        Msg::info(QStringLiteral("提示"),
-                  where + QStringLiteral("如果表格软件没有自动打开它，请在表格软件里打开这个文件。"));
+        text += QStringLiteral("\n\n如果表格软件没有自动打开它，请在表格软件里打开这个文件。");
+    if (Msg::infoWithAction(QStringLiteral("提示"), text, QStringLiteral("打开文件夹")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(r.path).absolutePath()));
     return true;
 }

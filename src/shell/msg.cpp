@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace Msg {
 
@@ -28,14 +29,14 @@ QStringList Recorder::texts() const
     return out;
 }
 
-Answer show(Icon icon, Buttons buttons, const QString &title, const QString &text)
+Answer show(Icon icon, Buttons buttons, const QString &title, const QString &text, const QString &action)
 {
     if (g_recorder) {
-        g_recorder->m_shown << Shown{icon, buttons, title, text};
+        g_recorder->m_shown << Shown{icon, buttons, title, text, buttons == Buttons::OkAndAction ? action : QString()};
         Answer a = buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
         if (!g_recorder->m_answers.isEmpty())
             a = g_recorder->m_answers.takeFirst();
-        if (buttons == Buttons::Ok)
+        if (buttons == Buttons::Ok || (buttons == Buttons::OkAndAction && a != Answer::Action))
             a = Answer::Ok;
         return a;
     }
@@ -53,7 +54,14 @@ Answer show(Icon icon, Buttons buttons, const QString &title, const QString &tex
     else if (buttons == Buttons::YesNo)
         sb = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(qi, title, text, sb, QApplication::activeWindow());
+    QAbstractButton *actionButton = nullptr;
+    if (buttons == Buttons::OkAndAction) {
+        actionButton = box.addButton(action, QMessageBox::ActionRole);
+        box.setDefaultButton(QMessageBox::Ok);
+    }
     const int r = box.exec();
+    if (actionButton && box.clickedButton() == actionButton)
+        return Answer::Action;
     switch (r) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -80,6 +88,11 @@ void error(const QString &title, const QString &text)
 void stop(const QString &title, const QString &text)
 {
     show(Icon::Stop, Buttons::Ok, title, text);
+}
+
+bool infoWithAction(const QString &title, const QString &text, const QString &action)
+{
+    return show(Icon::Information, Buttons::OkAndAction, title, text, action) == Answer::Action;
 }
 
 bool okCancel(const QString &title, const QString &text)

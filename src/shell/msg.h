@@ -8,8 +8,9 @@
 namespace Msg {
 
 enum class Icon { Information, Warning, Question, Error, Stop };
-enum class Buttons { Ok, OkCancel, YesNo };
-enum class Answer { Ok, Cancel, Yes, No };
+// OkAndAction: OK and one button of the caller's, named by `action` ("打开文件夹").
+enum class Buttons { Ok, OkCancel, YesNo, OkAndAction };
+enum class Answer { Ok, Cancel, Yes, No, Action };
 
 struct Shown
 {
@@ -17,6 +18,7 @@ struct Shown
     Buttons buttons;
     QString title;
     QString text;
+    QString action = {}; // the caller's button, with OkAndAction
 };
 
 // Information icon, OK.
@@ -31,11 +33,15 @@ void stop(const QString &title, const QString &text);
 bool okCancel(const QString &title, const QString &text);
 // Question icon, Yes and No; true only on Yes.
 bool yesNo(const QString &title, const QString &text);
-// The general form; returns the button pressed.
-Answer show(Icon icon, Buttons buttons, const QString &title, const QString &text);
+// Information icon, OK and a button of the caller's (`action`); true only on that button.
+bool infoWithAction(const QString &title, const QString &text, const QString &action);
+// The general form; returns the button pressed. `action` names the caller's button of
+// OkAndAction.
+Answer show(Icon icon, Buttons buttons, const QString &title, const QString &text, const QString &action = {});
 
 // While a Recorder lives, no box is shown: each message is recorded and answered from the
-// queue of scripted answers (OK or Yes when the queue is empty).
+// queue of scripted answers (OK or Yes when the queue is empty; Action presses the caller's
+// button of OkAndAction).
 class Recorder
 {
 public:
@@ -52,7 +58,7 @@ public:
     void clear() { m_shown.clear(); }
 
 private:
-    friend Answer show(Icon, Buttons, const QString &, const QString &);
+    friend Answer show(Icon, Buttons, const QString &, const QString &, const QString &);
     QList<Shown> m_shown;
     QList<Answer> m_answers;
     Recorder *m_previous;

@@ -1,17 +1,20 @@
-// Spreadsheet export: titles, text format, trimmed values, hidden columns, progress and
-// cancelling, the dataset walk; read back through the workbook reader.
-#include "fixture.h"
-#include "masterdata/goods.h"
+// Spreadsheet export: titles, text and number cells, trimmed values, hidden columns, progress
+// and cancelling, the dataset walk, the message after it; read back through the workbook reader.
 #include "devices/xlsxexport.h"
 #include "devices/xlsxreader.h"
+#include "fixture.h"
+#include "masterdata/goods.h"
+#include "stock/currentstock.h"
 #include "store/datamodule.h"
 #include "testmain.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace XlsxExport;
 
@@ -24,6 +27,9 @@ private slots:
     void unwritablePathFails();
     void freshPathsDoNotCollide();
     void datasetWalkInShownOrder();
+    void cellTypes_data();
+    void cellTypes();
+    void stockValueSums();
     void datasetFailures();
     void exportNames_data();
     void exportNames();
@@ -58,15 +64,28 @@ QString readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Records what the desktop was asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
 } // namespace
 
 void TestExport::gridGoesToSheetAsText()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("grid.xlsx");
-    // The third grid column is hidden: sheet column C stays empty, D holds the fourth.
-    const QList<Column> cols{{"编码", true}, {"名称", true}, {"成本", false}, {"数量", true}};
-    const QList<QStringList> rows{{" 001", "  可乐 ", "secret", "12.50 "}, {"0002", "雪碧", "x", "   "}};
+    // The third grid column is hidden: sheet column C stays empty, D holds the fourth. E is a
+    // number column: numbers go in as numbers, text that is none stays text.
+    const QList<Column> cols{
+        {"编码", true}, {"名称", true}, {"成本", false}, {"数量", true}, {"金额", true, Kind::Number, 3}};
+    const QList<QStringList> rows{{" 001", "  可乐 ", "secret", "12.50 ", " 12.50 "},
+                                  {"0002", "雪碧", "x", "   ", "约十元"}};
     const Result r = writeXlsx(path, cols, int(rows.size()), [&](int row, int col) { return rows[row][col]; });
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.path, path);
@@ -85,14 +104,23 @@ void TestExport::gridGoesToSheetAsText()
     for (int row = 1; row <= 3; ++row)
         QVERIFY2(!x.hasCell(row, 3), "a hidden grid column leaves its sheet column empty");
     QCOMPARE(x.rowCount(), 3);
-    QCOMPARE(x.columnCount(), 4);
+    QCOMPARE(x.columnCount(), 5);
 
     for (int col : {1, 2, 4}) {
         QCOMPARE(x.columnFormat(col), QStringLiteral("@"));
         QCOMPARE(x.cellFormat(1, col), QStringLiteral("@"));
         QCOMPARE(x.cellFormat(2, col), QStringLiteral("@"));
+        QVERIFY(!x.isNumber(2, col));
     }
     QCOMPARE(x.columnFormat(3), QStringLiteral("General"));
+    QCOMPARE(x.columnFormat(5), QStringLiteral("0.000"));
+    QVERIFY(!x.isNumber(1, 5)); // the title
+    QCOMPARE(x.cellFormat(1, 5), QStringLiteral("@"));
+    QVERIFY(x.isNumber(2, 5));
+    QCOMPARE(x.text(2, 5), QStringLiteral("12.5"));
+    QCOMPARE(x.cellFormat(2, 5), QStringLiteral("0.000"));
+    QVERIFY(!x.isNumber(3, 5));
+    QCOMPARE(x.text(3, 5), QStringLiteral("约十元"));
 }
 
 void TestExport::progressAndCancel()
@@ -178,6 +206,126 @@ void TestExport::datasetWalkInShownOrder()
     QVERIFY(!x.hasCell(2, 4));
 }
 
+// Identifiers stay text whatever digits they hold; money, quantities, prices and points are
+// numbers with two decimals or as many as the column's values carry.
+void TestExport::cellTypes_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("select"); // the dataset's statement over the insert's table
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    const QString goods =
+        "INSERT INTO sp (txm,ppgg,kcsl,kcjg,kcje,xj) VALUES ('0069012345678','可乐',12,3.3333,3523.65,3.5)";
+    const QString member =
+        "INSERT INTO kh (bm,mc,lxdh,zjf,zk,yb) VALUES ('007','张三','05718888','150','0.9','010000')";
+    const QString slip = "INSERT INTO xsglz (dh,rq,hjje,hybm) VALUES ('202612120001','2026-12-12',-35.5,'0')";
+    QTest::newRow("barcode") << goods << "select * from sp"
+                             << "txm" << false << "0069012345678"
+                             << "@";
+    QTest::newRow("stock value") << goods << "select * from sp"
+                                 << "kcje" << true << "3523.65"
+                                 << "0.00";
+    QTest::newRow("quantity") << goods << "select * from sp"
+                              << "kcsl" << true << "12"
+                              << "0.00";
+    QTest::newRow("unit cost of four decimals") << goods << "select * from sp"
+                                                << "kcjg" << true << "3.3333"
+                                                << "0.0000";
+    QTest::newRow("card number") << member << "select * from kh where bm<>'0'"
+                                 << "bm" << false << "007"
+                                 << "@";
+    QTest::newRow("phone number") << member << "select * from kh where bm<>'0'"
+                                  << "lxdh" << false << "05718888"
+                                  << "@";
+    QTest::newRow("postcode") << member << "select * from kh where bm<>'0'"
+                              << "yb" << false << "010000"
+                              << "@";
+    QTest::newRow("points") << member << "select * from kh where bm<>'0'"
+                            << "zjf" << true << "150"
+                            << "0.00";
+    QTest::newRow("discount") << member << "select * from kh where bm<>'0'"
+                              << "zk" << true << "0.9"
+                              << "0.00";
+    QTest::newRow("slip number of digits") << slip << "select * from xsglz"
+                                           << "dh" << false << "202612120001"
+                                           << "@";
+    QTest::newRow("negative amount") << slip << "select * from xsglz"
+                                     << "hjje" << true << "-35.5"
+                                     << "0.00";
+    QTest::newRow("date") << slip << "select * from xsglz"
+                          << "rq" << false << "2026-12-12"
+                          << "@";
+    // Fields of no table column: by what they hold.
+    QTest::newRow("a sum") << goods << "select txm, sum(kcje) as zje from sp group by txm"
+                           << "zje" << true << "3523.65"
+                           << "0.00";
+    QTest::newRow("a joined code") << goods << "select txm || '' as code from sp"
+                                   << "code" << false << "0069012345678"
+                                   << "@";
+}
+
+void TestExport::cellTypes()
+{
+    QFETCH(QString, insert);
+    QFETCH(QString, select);
+    QFETCH(QString, code);
+    QFETCH(bool, number);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    Fixture f;
+    f.exec(insert);
+    const QString table = select.section(" from ", 1).section(' ', 0, 0);
+    Dataset ds(*DM1->ADOC1, "AQtest", table, select);
+    ds.open();
+    QCOMPARE(ds.recordCount(), 1);
+    QTemporaryDir dir;
+    const Result r = exportDataset(&ds, {{code, "值", true}}, dir.filePath("t.xlsx"), {});
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    XlsxReader x;
+    QVERIFY(x.open(r.path));
+    QCOMPARE(x.isNumber(2, 1), number);
+    QCOMPARE(x.text(2, 1), text);
+    QCOMPARE(x.cellFormat(2, 1), format);
+    QCOMPARE(x.columnFormat(1), format);
+    QVERIFY(!x.isNumber(1, 1));
+}
+
+// The stock list's value column sums in a spreadsheet to the list's own total.
+void TestExport::stockValueSums()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (txm,ppgg,dw,kcsl,kcjg,kcje,xj) VALUES ('001','毛巾','条',10,12.5,125,15),"
+           "('0069012345678','可乐','瓶',1000,3.39865,3398.65,3.5),('003','旧货','个',0,0,0,1)");
+    TFkcfx1 w;
+    w.show();
+    QString path;
+    ListWindow::setFileOpener([&](const QString &p) {
+        path = p;
+        return Opened::Yes;
+    });
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
+    QVERIFY(w.exportGrid());
+    XlsxReader x;
+    QVERIFY(x.open(path));
+    const int value = w.gridColumn("kcje") + 1;
+    const int code = w.gridColumn("txm") + 1;
+    QCOMPARE(x.text(1, value), QStringLiteral("库存金额"));
+    Money sum;
+    QStringList codes;
+    for (int row = 2; row <= x.rowCount(); ++row) {
+        QVERIFY2(x.isNumber(row, value), qPrintable(x.text(row, value)));
+        QVERIFY(!x.isNumber(row, code));
+        sum += Money::parse(x.text(row, value));
+        codes << x.text(row, code);
+    }
+    QCOMPARE(sum.toPlain(), QStringLiteral("3523.65"));
+    QCOMPARE(codes, (QStringList{"001", "0069012345678", "003"}));
+    QCOMPARE(x.columnFormat(value), QStringLiteral("0.00"));
+    QCOMPARE(x.columnFormat(w.gridColumn("kcjg") + 1), QStringLiteral("0.0000"));
+}
+
 void TestExport::datasetFailures()
 {
     Fixture f;
@@ -253,11 +401,22 @@ void TestExport::goodsListExportIsFoundAgain()
     });
     const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
 
+    // Opened or not, the message says where the file is and offers its folder.
+    UrlCatcher desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "open");
+    const auto restoreDesktop = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    f.msgs.answer(Msg::Answer::Action);
     QVERIFY(w.exportGrid());
     const QDir folder(QDir(f.folder()).filePath("导出数据"));
     const QString first = folder.filePath("商品资料_20261212_1030.xlsx");
     QCOMPARE(opened, QStringList{first});
-    QVERIFY(f.msgs.shown().isEmpty());
+    QCOMPARE(f.msgs.shown().size(), 1);
+    QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
+    QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Information));
+    QCOMPARE(int(f.msgs.last().buttons), int(Msg::Buttons::OkAndAction));
+    QCOMPARE(f.msgs.last().action, QStringLiteral("打开文件夹"));
+    QCOMPARE(f.msgs.lastText(), "数据已导出到文件：\n" + QDir::toNativeSeparators(first));
+    QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(folder.absolutePath())});
     XlsxReader x;
     QVERIFY(x.open(first));
     QCOMPARE(x.text(1, 1), QStringLiteral("编码"));
@@ -270,6 +429,7 @@ void TestExport::goodsListExportIsFoundAgain()
 
     // Not surely opened, with or without a program: the file is still there and the message
     // says where.
+    // OK leaves the folder closed.
     for (Opened o : {Opened::NoProgram, Opened::NotConfirmed}) {
         f.msgs.clear();
         outcome = o;
@@ -277,9 +437,12 @@ void TestExport::goodsListExportIsFoundAgain()
         QVERIFY(QFile::exists(opened.last()));
         QCOMPARE(f.msgs.shown().size(), 1);
         QCOMPARE(f.msgs.last().title, QStringLiteral("提示"));
-        QVERIFY2(f.msgs.lastText().startsWith("数据已导出到文件：\n" + QDir::toNativeSeparators(opened.last())),
-                 qPrintable(f.msgs.lastText()));
+        QCOMPARE(f.msgs.last().action, QStringLiteral("打开文件夹"));
+        QVERIFY2(
+            f.msgs.lastText().startsWith("数据已导出到文件：\n" + QDir::toNativeSeparators(opened.last()) + "\n\n"),
+            qPrintable(f.msgs.lastText()));
     }
+    QCOMPARE(desktop.urls.size(), 1);
     QCOMPARE(opened.last(), folder.filePath("商品资料_20261212_1030_3.xlsx"));
 
 #ifndef Q_OS_WIN
