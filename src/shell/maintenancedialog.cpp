@@ -131,7 +131,8 @@ Maintenance::Outcome MaintenanceDialog::perform(const std::function<Maintenance:
     busy([&] { o = operation(); });
     Msg::info(QStringLiteral("提示"), o.done ? done : failed);
     if (reconnect && !o.reconnected)
-        KApplication::showError(o.reconnectError);
+        KApplication::showError(KApplication::sentenceThenDetail(
+            QStringLiteral("数据库没有重新打开，软件暂时不能使用！请退出本软件后重新启动。"), o.reconnectError));
     return o;
 }
 

@@ -35,6 +35,7 @@ private slots:
     void backupProposesAndBrowses();
     void backupBlankNameAsksForOne();
     void backupToMissingFolder();
+    void backupWithTheDatabaseGone();
     void backupAtQuitLeavesConnectionClosed();
 
     void restoreAsksThenRestores();
@@ -260,6 +261,25 @@ void TestMaintenanceDialogs::backupToMissingFolder()
     QVERIFY(!d.isVisible());
     QVERIFY(DM1->ADOC1->connected());
     QVERIFY(DM1->ATdanwei1->active());
+}
+
+void TestMaintenanceDialogs::backupWithTheDatabaseGone()
+{
+    // The copy cannot be made, nor the connection started again: the engine's words come
+    // after a Chinese sentence that says what it means.
+    Fixture f;
+    TFbeifen1 d;
+    d.show();
+    d.Edit1->setText(QDir(f.folder()).filePath("x.bak"));
+    f.takeDatabaseAway();
+    QTest::mouseClick(d.BitBtn1, Qt::LeftButton);
+    f.bringDatabaseBack();
+    QCOMPARE(f.msgs.shown().size(), 2);
+    QCOMPARE(f.msgs.shown().at(0).text, QStringLiteral("数据库备份失败！"));
+    const QString reconnect = f.msgs.shown().at(1).text;
+    QVERIFY2(reconnect.startsWith(QStringLiteral("数据库没有重新打开，软件暂时不能使用！请退出本软件后重新启动。\n\n")),
+             qPrintable(reconnect));
+    QVERIFY(reconnect.size() > 40);
 }
 
 void TestMaintenanceDialogs::backupAtQuitLeavesConnectionClosed()
