@@ -20,19 +20,19 @@ struct TableDef
 
 // Master data and settings first, then documents, ledgers and statistics results.
 const TableDef kTables[] = {
-    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj"},
+    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj czbj cmdm pym"},
     {"lb", "lb"},
     {"dw", "dw"},
     {"ghs", "mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
-    {"kh", "bm mc xb dj zk:n zjf:n zxf:n zj yb csrq lxdh lxdz bz kkrq ztbj"},
+    {"kh", "bm mc xb dj zk:n zjf:n zxf:n zj yb csrq lxdh lxdz bz kkrq ztbj pym"},
     {"dj", "dj zk:n"},
     {"yg", "xm xb zw bm dh dz jbgz:n sfz bz"},
-    {"zp", "txm ppgg dw sl:n jg:n je:n jfjs:n"},
+    {"zp", "txm ppgg dw sl:n jg:n je:n jfjs:n pym"},
     {"rklx", "lx"},
     {"cklx", "lx"},
     {"szxm", "lb xm"},
     {"danwei",
-     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n hbsp"},
+     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
@@ -65,6 +65,9 @@ const AddedColumn kAdded[] = {
     {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},   {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
     {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},  {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
     {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"}, {6, "xsglc", "skj:n"},  {7, "danwei", "hbsp"},
+    {8, "sp", "czbj"},       {8, "sp", "cmdm"},       {8, "sp", "pym"},         {8, "kh", "pym"},
+    {8, "zp", "pym"},        {8, "danwei", "cmqz"},   {8, "danwei", "cmgs"},    {8, "danwei", "cmdw"},
+    {8, "danwei", "cmdk"},   {8, "danwei", "cmbtl:n"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -80,7 +83,8 @@ const char *const kIndexes[][2] = {
     {"xsglc", "bj"},       {"xsfx", "rq"},        {"xsfx", "dh"},        {"duihuan", "rq"}, {"yffx", "dh"},
     {"yffx", "kdrq"},      {"yffx", "rq"},        {"ysfx", "dh"},        {"ysfx", "kdrq"},  {"ysfx", "rq"},
     {"fkfx", "rq"},        {"fkfx", "dh"},        {"skfx", "rq"},        {"skfx", "dh"},    {"szfx", "rq"},
-    {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},
+    {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},     {"sp", "cmdm"},    {"sp", "pym"},
+    {"kh", "pym"},         {"zp", "pym"},
 };
 
 // Numbers are doubles in the file and exact decimals on a server; text compares without
@@ -102,6 +106,14 @@ void addColumns(Connection &c, int version)
             c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                        .arg(QLatin1String(a.table), columnDdl(c, QLatin1String(a.column))));
     }
+}
+
+void createIndex(Connection &c, const char *table, const char *columns)
+{
+    const QString cols = QLatin1String(columns);
+    const QString name =
+        QStringLiteral("ix_%1_%2").arg(QLatin1String(table), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
+    c.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, QLatin1String(table), cols));
 }
 
 } // namespace
@@ -161,12 +173,8 @@ void create(Connection &c)
             cols << columnDdl(c, col);
         c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(td.name), cols.join(QStringLiteral(", "))));
     }
-    for (const auto &ix : kIndexes) {
-        const QString table = QLatin1String(ix[0]);
-        const QString cols = QLatin1String(ix[1]);
-        QString name = QStringLiteral("ix_%1_%2").arg(table, QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
-        c.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, table, cols));
-    }
+    for (const auto &ix : kIndexes)
+        createIndex(c, ix[0], ix[1]);
     ensureBuiltInRows(c);
     c.setLayoutVersion(Version);
     t.commit();
@@ -270,6 +278,17 @@ void upgrade(Connection &c)
         Transaction t(c);
         addColumns(c, 7);
         c.setLayoutVersion(7);
+        t.commit();
+    }
+    if (version < 8) {
+        // Weighed goods and their scale item codes, the shop's scale barcode rules and scale,
+        // and the pinyin initials goods, members and gifts are found by.
+        Transaction t(c);
+        addColumns(c, 8);
+        for (const char *table : {"sp", "kh", "zp"})
+            createIndex(c, table, "pym");
+        createIndex(c, "sp", "cmdm");
+        c.setLayoutVersion(8);
         t.commit();
     }
 }

@@ -170,8 +170,11 @@ void dropToLayout(Connection &c, int version)
 {
     for (const QString &t : Schema::tableNames()) {
         for (const QString &col : Schema::columnNames(t)) {
-            if (!Schema::columnNames(t, version).contains(col))
+            if (!Schema::columnNames(t, version).contains(col)) {
+                // The file refuses to drop an indexed column.
+                c.exec(QStringLiteral("DROP INDEX IF EXISTS ix_%1_%2").arg(t, col));
                 c.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, col));
+            }
         }
     }
 }

@@ -43,7 +43,7 @@ private slots:
     void upgradeFromVersion2KeepsRows();
     void upgradeFromVersion4AddsStockThreshold();
     void upgradeFromVersion5NamesTheTill();
-    void upgradeFromVersion6LeavesScansUnmerged();
+    void upgradeFromVersion6KeepsRowsAndAddsSettings();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -280,13 +280,13 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
     QCOMPARE(Schema::tableNames(), expected);
     // Columns as the tables list them, spot-checked against the layout of every table.
     const QHash<QString, QString> cols = {
-        {"sp", "id lb txm ppgg dw jj xj kcsl kcjg kcje slt jet jfjs ms bz ztbj"},
-        {"kh", "id bm mc xb dj zk zjf zxf zj yb csrq lxdh lxdz bz kkrq ztbj"},
+        {"sp", "id lb txm ppgg dw jj xj kcsl kcjg kcje slt jet jfjs ms bz ztbj czbj cmdm pym"},
+        {"kh", "id bm mc xb dj zk zjf zxf zj yb csrq lxdh lxdz bz kkrq ztbj pym"},
         {"ghs", "id mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
-        {"zp", "id txm ppgg dw sl jg je jfjs"},
+        {"zp", "id txm ppgg dw sl jg je jfjs pym"},
         {"danwei",
-         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz hbsp"},
+         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz hbsp cmqz cmgs cmdw cmdk cmbtl"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
@@ -498,14 +498,17 @@ void TestStore::upgradeFromVersion5NamesTheTill()
     QCOMPARE(f.joined("SELECT txm FROM xsglc"), QStringLiteral("6901"));
 }
 
-void TestStore::upgradeFromVersion6LeavesScansUnmerged()
+void TestStore::upgradeFromVersion6KeepsRowsAndAddsSettings()
 {
-    // On the file and on a server alike.
+    // On the file and on a server alike: through layout 7 (merging scans) and 8 (weighed
+    // goods, scale codes, pinyin initials).
     Fixture f;
     Connection &c = f.db();
     dropToLayout(c, 6);
     c.setLayoutVersion(6);
     f.exec("UPDATE danwei SET mczc='星河便利', kcyz=3");
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj) VALUES ('水果','6901','苹果','千克',12.5)");
+    f.exec("INSERT INTO zp (txm,ppgg) VALUES ('8801','雨伞')");
     f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je,skj) VALUES ('XS202612120001','dz','6901',1,3,2)");
     const QHash<QString, int> before = rowCounts(c);
     DM1->start();
@@ -513,8 +516,13 @@ void TestStore::upgradeFromVersion6LeavesScansUnmerged()
     const QHash<QString, int> after = rowCounts(c);
     for (const QString &t : Schema::tableNames())
         QCOMPARE(after.value(t), before.value(t));
-    QCOMPARE(f.joined("SELECT mczc, kcyz, hbsp FROM danwei"), QStringLiteral("星河便利,3,"));
+    QCOMPARE(f.joined("SELECT mczc, kcyz, hbsp, cmqz, cmbtl FROM danwei"), QStringLiteral("星河便利,3,,,0"));
     QCOMPARE(f.joined("SELECT skj FROM xsglc"), QStringLiteral("2"));
+    QCOMPARE(f.joined("SELECT ppgg, xj, czbj, cmdm FROM sp"), QStringLiteral("苹果,12.5,,"));
+    QCOMPARE(c.tableColumns("kh").last(), QStringLiteral("pym"));
+    QCOMPARE(c.tableColumns("zp").last(), QStringLiteral("pym"));
+    // The new lookups are indexed like the old.
+    f.exec("DROP INDEX ix_sp_cmdm");
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()
