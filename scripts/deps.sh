@@ -12,6 +12,8 @@ PACKAGES=(
     xvfb xauth
     # Tests read the text back out of saved PDF reports.
     poppler-utils
+    # Mandarin readings of Han characters; the build turns them into the pinyin-initials table.
+    golang-github-mozillazg-go-pinyin-dev
     # Several tills on one PostgreSQL server: Qt's driver, and the server the tests start.
     libqt6sql6-psql postgresql
 )
