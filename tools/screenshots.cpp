@@ -5,27 +5,34 @@
 // The frame is 1366 x 768 unless a size is given (with QT_SCALE_FACTOR=1.5 and 1280x650,
 // how a 1920 x 1080 screen at 150 % shows the program).
 #include "app/mainwindow.h"
-#include "masterdata/spreadsheetimport.h"
+#include "masterdata/goods.h"
 #include "masterdata/goodseditor.h"
+#include "masterdata/labeldialog.h"
+#include "masterdata/spreadsheetimport.h"
 #include "reports/listreport.h"
-#include "sales/till.h"
+#include "sales/checkout.h"
 #include "sales/receiptforms.h"
+#include "sales/salesstatistics.h"
+#include "sales/till.h"
 #include "shell/application.h"
-#include "system/backup.h"
-#include "system/shopinfo.h"
-#include "system/navigationmap.h"
-#include "system/login.h"
-#include "system/operatorlist.h"
 #include "shell/msg.h"
+#include "shell/numberedit.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
+#include "system/backup.h"
+#include "system/login.h"
+#include "system/navigationmap.h"
+#include "system/operatorlist.h"
+#include "system/shopinfo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -83,6 +90,61 @@ void sampleShop(Connection &db)
             std::fprintf(stderr, "sample row not added: %s\n", qPrintable(e.message()));
         }
     }
+}
+
+// Rings up `codes` on the sales slip on `day` and takes the payment: `method` (Payments::Method,
+// or MethodCount for a split of `split`), `paid` typed, or paid in full when empty.
+void sell(TFmain1 &main, const QDate &day, int hour, const QList<const char *> &codes, int method,
+          const QString &paid = QString(), const QStringList &split = {})
+{
+    Clock::setFixed(QDateTime(day, QTime(hour, 15)));
+    main.command(QStringLiteral("N302"))->trigger();
+    if (!Ftjxsd1) {
+        ++failures;
+        return;
+    }
+    for (const char *code : codes) {
+        Ftjxsd1->txm->setFocus();
+        QTest::keyClicks(Ftjxsd1->txm, QString::fromLatin1(code));
+        QTest::keyClick(Ftjxsd1->txm, Qt::Key_Return);
+    }
+    {
+        TFzhaoling1 d(Ftjxsd1);
+        d.CheckBox1->setChecked(false);
+        d.chooseMethod(method);
+        if (method == Payments::MethodCount) {
+            for (int m = 0; m < split.size() && m < d.zf.size(); ++m)
+                d.zf.at(m)->setText(split.at(m));
+        } else if (!paid.isEmpty()) {
+            d.zhifu->setText(paid);
+        } else {
+            d.BitBtn1->click();
+        }
+        if (!d.confirm()) {
+            std::fprintf(stderr, "sample sale of %s not saved\n", qPrintable(day.toString(Qt::ISODate)));
+            ++failures;
+        }
+    }
+    main.mdiArea()->closeAllSubWindows();
+    settle();
+}
+
+// A week of sales for the daily closing, the dashboard and the statistics' charts.
+void sampleSales(TFmain1 &main)
+{
+    const QDate today(2026, 12, 12);
+    for (int back = 8; back >= 1; --back) {
+        const QDate day = today.addDays(-back);
+        sell(main, day, 9, {"6901234567892", "6902538004045"}, Payments::Cash, QStringLiteral("10"));
+        sell(main, day, 15, {"6924743915763"}, back % 2 ? Payments::WeChat : Payments::Alipay);
+        if (back % 3 == 0)
+            sell(main, day, 18, {"6903148091550", "6901234567892"}, Payments::Card);
+    }
+    sell(main, today, 8, {"6901234567892", "6924743915763", "6902538004045"}, Payments::Cash, QStringLiteral("20"));
+    sell(main, today, 9, {"6903148091550"}, Payments::WeChat);
+    sell(main, today, 10, {"6924743915763", "6924743915763"}, Payments::MethodCount, QString(),
+         {QStringLiteral("5"), QStringLiteral("8")});
+    Clock::setFixed(QDateTime(today, QTime(10, 30)));
 }
 
 void loginAdministrator()
@@ -155,8 +217,9 @@ int main(int argc, char **argv)
             frame = QSize(wh.at(0).toInt(), wh.at(1).toInt());
     }
     main->resize(frame);
-    main->showMap();
     main->show();
+    sampleSales(*main);
+    main->showMap();
     save(main, QStringLiteral("主窗口与导航图"));
     main->mdiArea()->closeAllSubWindows();
     settle();
@@ -168,12 +231,24 @@ int main(int argc, char **argv)
     } frames[] = {
         {"N201", "商品资料"},       {"N202", "厂商资料"}, {"N203", "会员资料"},     {"N204", "员工资料"},
         {"N206", "赠品资料"},       {"N301", "采购入库"}, {"N303", "其他入库"},     {"N304", "其他出库"},
-        {"N306", "积分兑换"},       {"N401", "销售单据"}, {"N402", "销售明细"},     {"N403", "销售统计"},
+        {"N306", "积分兑换"},       {"N401", "销售单据"}, {"N402", "销售明细"},     {"N403", ""},
         {"N404", "员工提成"},       {"N406", "采购统计"}, {"N407", "商品当前库存"}, {"N707", "其他收支"},
-        {"N802", "金额大小写转换"},
+        {"N802", "金额大小写转换"}, {"N408", "日结"},     {"N409", "经营概况"},
     };
-    for (const auto &f : frames)
-        frameShot(*main, QString::fromUtf8(f.command), QString::fromUtf8(f.name));
+    for (const auto &f : frames) {
+        if (*f.name)
+            frameShot(*main, QString::fromUtf8(f.command), QString::fromUtf8(f.name));
+    }
+
+    // The sales statistics of every goods, with the chart below the grid.
+    main->command(QStringLiteral("N403"))->trigger();
+    if (Fxstj1) {
+        Fxstj1->setDateRange(QStringLiteral("2026-12-04"), QStringLiteral("2026-12-12"));
+        Fxstj1->runStatistics({QStringLiteral("where txm like :t")}, {{QStringLiteral("t"), QStringLiteral("%")}});
+    }
+    save(main, QStringLiteral("销售统计"));
+    main->mdiArea()->closeAllSubWindows();
+    settle();
 
     // The sales slip with two lines scanned in.
     main->command(QStringLiteral("N302"))->trigger();
@@ -185,6 +260,32 @@ int main(int argc, char **argv)
         }
     }
     save(main, QStringLiteral("销售"));
+    // Its checkout, paid by two methods.
+    if (Ftjxsd1) {
+        auto *d = new TFzhaoling1(Ftjxsd1);
+        d->CheckBox1->setChecked(false);
+        d->show();
+        d->chooseMethod(Payments::MethodCount);
+        d->zf.at(Payments::Cash)->setText(QStringLiteral("5"));
+        d->zf.at(Payments::WeChat)->setText(QStringLiteral("4.5"));
+        d->zf.at(Payments::Cash)->setFocus();
+        save(d, QStringLiteral("结帐收款"));
+        d->reject();
+        delete d;
+    }
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+
+    // The goods list's label dialog for the goods listed.
+    main->command(QStringLiteral("N201"))->trigger();
+    settle();
+    if (Fsp1) {
+        auto *d = new TFbq1(Fsp1->dataset(), Fsp1->selectedIds(), Fsp1->listedIds(), main);
+        d->show();
+        save(d, QStringLiteral("打印标签"));
+        d->close();
+        delete d;
+    }
     main->mdiArea()->closeAllSubWindows();
     settle();
 
