@@ -163,10 +163,10 @@ void TFdr1::runImport()
     progress.hide();
     if (m_result.ok)
         Msg::info(QStringLiteral("提示"), QStringLiteral("批量导入成功!"));
-    else if (m_result.error == XlsImport::tooLargeOrDamaged())
-        Msg::warn(QStringLiteral("警告"), QStringLiteral("批量导入失败!\n") + m_result.error);
-    else
+    else if (m_result.detail.isEmpty())
         Msg::warn(QStringLiteral("警告"), QStringLiteral("批量导入失败!"));
+    else // the row, the column and what was expected, or why the file could not be read
+        Msg::warn(QStringLiteral("警告"), QStringLiteral("批量导入失败!\n") + m_result.detail);
     emit imported(m_result);
     if (m_result.ok)
         accept();

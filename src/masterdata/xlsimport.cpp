@@ -4,6 +4,7 @@
 #include "devices/xlsxreader.h"
 #include "store/datamodule.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,17 +38,19 @@ struct ModeDef
     const char *headings;
 };
 
+// What a column's cells must hold follows its code: ":n" a number, ":r" required, ":b" a
+// date as 19810205, ":d" a date as 2026-01-02, ":m6" at most six characters.
 const ModeDef kModes[] = {
     {"sp", "导入商品资料", "商品资料.xls",
-     "类别=lb 编码=txm 商品名称=ppgg 单位=dw 采购单价=jj:n 销售单价=xj:n 库存数量=kcsl:n 库存单价=kcjg:n "
+     "类别=lb 编码=txm 商品名称=ppgg:r 单位=dw 采购单价=jj:n 销售单价=xj:n 库存数量=kcsl:n 库存单价=kcjg:n "
      "库存金额=kcje:n 数量提成=slt:n 金额提成=jet:n 积分基数=jfjs:n 商品描述=ms 备注=bz 打折标记=ztbj"},
     {"ghs", "导入厂商资料", "厂商资料.xls",
-     "名称=mc 联系人=lxr 联系方式=lxdh 传真号码=lxcz 联系地址=lxdz 邮政编码=yb 开户银行=yhmc 银行帐号=yhzh 备注=bz"},
+     "名称=mc 联系人=lxr 联系方式=lxdh 传真号码=lxcz 联系地址=lxdz 邮政编码=yb:m6 开户银行=yhmc 银行帐号=yhzh 备注=bz"},
     {"kh", "导入会员资料", "会员资料.xls",
-     "会员卡号=bm 会员姓名=mc 性别=xb 会员等级=dj 会员折扣=zk:n 总积分=zjf:n 总消费=zxf:n 证件编码=zj 邮政编码=yb "
-     "出生日期=csrq 联系方式=lxdh 联系地址=lxdz 备注=bz 开卡日期=kkrq 可用标记=ztbj"},
+     "会员卡号=bm 会员姓名=mc 性别=xb 会员等级=dj 会员折扣=zk:n 总积分=zjf:n 总消费=zxf:n 证件编码=zj 邮政编码=yb:m6 "
+     "出生日期=csrq:b 联系方式=lxdh 联系地址=lxdz 备注=bz 开卡日期=kkrq:d 可用标记=ztbj"},
     {"zp", "导入赠品资料", "赠品资料.xls",
-     "编码=txm 赠品名称=ppgg 单位=dw 库存数量=sl:n 库存单价=jg:n 库存金额=je:n 所需积分=jfjs:n"},
+     "编码=txm 赠品名称=ppgg:r 单位=dw 库存数量=sl:n 库存单价=jg:n 库存金额=je:n 所需积分=jfjs:n"},
 };
 
 const ModeDef *find(const QString &mode)
@@ -69,9 +72,6 @@ QString keyColumn(const QString &mode)
     return {};
 }
 
-// Money holds about 9.2e14; larger figures are no shop's quantities or prices.
-constexpr double MaxNumber = 1e14;
-
 // A cell as the reader hands it over.
 struct Cell
 {
@@ -82,10 +82,12 @@ struct Cell
     bool isBlank() const { return kind == Blank || (kind == Text && text.trimmed().isEmpty()); }
 };
 
-// Reading failed; the message says why.
+// Reading failed; the message says why. `detail`, when given, is what the operator is told
+// instead (the message may carry a developer's reason).
 struct ReadError
 {
     QString message;
+    QString detail = {};
 };
 
 // Text a number cell gives a text column: integers without a decimal part ("6901234",
@@ -97,35 +99,75 @@ QString numberText(double d)
     return QString::number(d, 'g', 15);
 }
 
+// "第7行“销售单价”：" and what is wrong with the cell.
+ReadError refused(int row, const Heading &h, const QString &what)
+{
+    return ReadError{QStringLiteral("第%1行“%2”：%3").arg(row).arg(h.text, what)};
+}
+
+// A date column's text in the column's own form; throws when it is no date.
+QString dateText(const QString &given, const Heading &h, int row)
+{
+    const QString t = given.trimmed();
+    if (t.isEmpty())
+        return given;
+    QDate d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    if (!d.isValid() || t.size() != 8)
+        d = QDate::fromString(t, QStringLiteral("yyyy-MM-dd"));
+    const bool compact = h.date == Heading::Date::Compact;
+    const QString form = compact ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd");
+    if (!d.isValid())
+        throw refused(row, h,
+                      QStringLiteral("“%1”不是有效的日期，应写作%2")
+                          .arg(given, QDate(compact ? 1981 : 2026, compact ? 2 : 1, compact ? 5 : 2).toString(form)));
+    return d.toString(form);
+}
+
 // The database value of a cell for its column; `row` is the sheet's row number.
 QVariant valueFor(const Cell &c, const Heading &h, int row)
 {
+    if (h.required && c.isBlank())
+        throw refused(row, h, QStringLiteral("不能为空"));
     if (!h.number) {
+        QString text;
         switch (c.kind) {
         case Cell::Blank:
             return QStringLiteral(""); // empty text, not a missing value
         case Cell::Number:
-            return numberText(c.number);
+            text = numberText(c.number);
+            break;
         case Cell::Text:
-            return c.text.isNull() ? QStringLiteral("") : c.text;
+            text = c.text.isNull() ? QStringLiteral("") : c.text;
+            break;
         }
+        if (h.date != Heading::Date::None)
+            text = dateText(text, h, row);
+        if (h.maxLength > 0 && text.trimmed().size() > h.maxLength)
+            throw refused(row, h, QStringLiteral("“%1”过长，最多%2个字符").arg(text).arg(h.maxLength));
+        return text;
     }
     if (c.isBlank())
         return QVariant(); // nothing given: the column stays without a value
-    double d = c.number;
+    // Money keeps every figure a shop enters exactly within its range; beyond, it is no
+    // quantity or price.
+    const QString shown = c.kind == Cell::Text ? c.text.trimmed() : numberText(c.number);
+    Money m;
     if (c.kind == Cell::Text) {
         // Text that reads as a plain decimal number counts as that number.
         static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-        const QString t = c.text.trimmed();
-        bool ok = plain.match(t).hasMatch();
-        const Money m = ok ? Money::parse(t.startsWith(QLatin1Char('+')) ? t.mid(1) : t, &ok) : Money();
-        if (!ok || t.size() > 20)
-            throw ReadError{QStringLiteral("第%1行“%2”不是数值：%3").arg(row).arg(h.text, c.text)};
+        if (!plain.match(shown).hasMatch())
+            throw refused(row, h, QStringLiteral("“%1”不是有效的数值").arg(c.text));
+        bool ok = false;
+        m = Money::parse(shown.startsWith(QLatin1Char('+')) ? shown.mid(1) : shown, &ok);
+        if (!ok || !m.inRange())
+            throw refused(row, h, QStringLiteral("“%1”超出数值范围").arg(shown));
         return QVariant::fromValue(m);
     }
-    if (!std::isfinite(d) || std::fabs(d) >= MaxNumber)
-        throw ReadError{QStringLiteral("第%1行“%2”的数值超出范围").arg(row).arg(h.text)};
-    return QVariant::fromValue(Money::fromDouble(d));
+    if (!std::isfinite(c.number))
+        throw refused(row, h, QStringLiteral("“%1”不是有效的数值").arg(shown));
+    if (std::fabs(c.number) >= double(Money::LimitWhole))
+        throw refused(row, h, QStringLiteral("“%1”超出数值范围").arg(shown));
+    return QVariant::fromValue(Money::fromDouble(c.number));
 }
 
 // Where the workbook reader lives: beside the program, or (for the test programs) where
@@ -236,7 +278,7 @@ QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headin
                 throw ReadError{QStringLiteral("工作表Sheet1是空的")};
             for (int i = 0; i < headings.size(); ++i) {
                 if (columns.at(i).toInt() <= 0)
-                    throw ReadError{QStringLiteral("缺少列“%1”").arg(headings.at(i).text)};
+                    throw ReadError{QStringLiteral("第1行缺少列标题“%1”").arg(headings.at(i).text)};
             }
             return;
         }
@@ -251,7 +293,8 @@ QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headin
             cells << cellOf(a.at(i + 1));
             blank = blank && cells.last().isBlank();
         }
-        if (blank)
+        // The template's example row shows the formats and goes no further.
+        if (blank || (cells.constFirst().kind == Cell::Text && cells.constFirst().text.startsWith(exampleMark())))
             return;
         QVariantList values;
         for (int i = 0; i < headings.size(); ++i)
@@ -278,7 +321,8 @@ QVector<QVariantList> readRows(const QString &path, const QList<Heading> &headin
         throw unreadable(); // crashed, or stopped at its limits
     if (p.exitCode() == 3)
         throw ReadError{QStringLiteral("无法读取Excel文件：%1")
-                            .arg(QString::fromUtf8(p.readAllStandardError()).trimmed().left(200))};
+                            .arg(QString::fromUtf8(p.readAllStandardError()).trimmed().left(200)),
+                        QStringLiteral("文件里没有名为“Sheet1”的工作表，或文件设有密码")};
     if (p.exitCode() != 0)
         throw unreadable();
     while (p.canReadLine())
@@ -323,6 +367,11 @@ QString tooLargeOrDamaged()
     return QStringLiteral("文件过大或已损坏！");
 }
 
+QString exampleMark()
+{
+    return QStringLiteral("【示例】");
+}
+
 QStringList modes()
 {
     QStringList out;
@@ -350,10 +399,19 @@ QList<Heading> headingsOf(const QString &mode)
     for (const QString &pair : QString::fromUtf8(m->headings).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Heading h;
         h.text = pair.section(QLatin1Char('='), 0, 0);
-        h.column = pair.section(QLatin1Char('='), 1);
-        if (h.column.endsWith(QLatin1String(":n"))) {
-            h.column.chop(2);
-            h.number = true;
+        const QStringList code = pair.section(QLatin1Char('='), 1).split(QLatin1Char(':'));
+        h.column = code.constFirst();
+        for (const QString &flag : code.mid(1)) {
+            if (flag == QLatin1String("n"))
+                h.number = true;
+            else if (flag == QLatin1String("r"))
+                h.required = true;
+            else if (flag == QLatin1String("b"))
+                h.date = Heading::Date::Compact;
+            else if (flag == QLatin1String("d"))
+                h.date = Heading::Date::Dashed;
+            else if (flag.startsWith(QLatin1Char('m')))
+                h.maxLength = flag.mid(1).toInt();
         }
         out << h;
     }
@@ -448,6 +506,7 @@ Result importSheet(const QString &mode, const QString &sourcePath, const Progres
         r.ok = true;
     } catch (const ReadError &e) {
         r.error = e.message;
+        r.detail = e.detail.isEmpty() ? e.message : e.detail;
     } catch (const DbError &e) {
         r.error = e.message();
     } catch (const std::exception &e) {

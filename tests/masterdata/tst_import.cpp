@@ -81,6 +81,7 @@ struct SheetCell
     int row;
     int col;
     QString text;
+    bool number = false; // a number cell of the value `text`
 };
 bool writeSparse(const QString &path, const QList<SheetCell> &cells)
 {
@@ -88,8 +89,13 @@ bool writeSparse(const QString &path, const QList<SheetCell> &cells)
     if (!wb)
         return false;
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Sheet1");
-    for (const SheetCell &c : cells)
-        worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text.toUtf8().constData(), nullptr);
+    for (const SheetCell &c : cells) {
+        if (c.number)
+            worksheet_write_number(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text.toDouble(), nullptr);
+        else
+            worksheet_write_string(ws, lxw_row_t(c.row - 1), lxw_col_t(c.col - 1), c.text.toUtf8().constData(),
+                                   nullptr);
+    }
     return workbook_close(wb) == LXW_NO_ERROR;
 }
 
@@ -99,6 +105,23 @@ QList<SheetCell> headingCells(const QString &mode)
     QList<SheetCell> out;
     for (const Heading &h : headingsOf(mode))
         out << SheetCell{1, int(out.size()) + 1, h.text};
+    return out;
+}
+
+// A row of a mode's sheet: "heading=text" pairs, "heading#=number" for a number cell.
+QList<SheetCell> sheetRow(const QString &mode, int row, const QStringList &pairs)
+{
+    QList<SheetCell> out;
+    QStringList headings;
+    for (const Heading &h : headingsOf(mode))
+        headings << h.text;
+    for (const QString &p : pairs) {
+        QString heading = p.section('=', 0, 0);
+        const bool number = heading.endsWith('#');
+        if (number)
+            heading.chop(1);
+        out << SheetCell{row, int(headings.indexOf(heading)) + 1, p.section('=', 1), number};
+    }
     return out;
 }
 
@@ -135,6 +158,8 @@ private slots:
     void giftsAreSummed();
     void failuresAddNothing_data();
     void failuresAddNothing();
+    void rowErrorsNameRowAndColumn_data();
+    void rowErrorsNameRowAndColumn();
     void templatesHoldTheHeadings();
     void exportedGoodsListImportsAgain();
     void mutatedWorkbooksNeverHalfImport();
@@ -261,13 +286,13 @@ void TestImport::failuresAddNothing_data()
                                             << "无法读取Excel文件：";
     QTest::newRow("heading missing") << "ghs"
                                      << "ghs_noheading.xls"
-                                     << "缺少列“";
+                                     << "第1行缺少列标题“备注”";
     QTest::newRow("text in a number column") << "sp"
                                              << "sp_textnumber.xls"
-                                             << "第3行“库存数量”不是数值：十个";
+                                             << "第3行“库存数量”：“十个”不是有效的数值";
     QTest::newRow("sheet of another table") << "kh"
                                             << "ghs.xls"
-                                            << "缺少列“会员卡号”";
+                                            << "第1行缺少列标题“会员卡号”";
     QTest::newRow("unknown mode") << "dw"
                                   << "ghs.xls"
                                   << "未知的导入方式：dw";
@@ -337,6 +362,73 @@ void TestImport::failuresAddNothing()
         QVERIFY(ds->active());
         QCOMPARE(ds->recordCount(), before);
         QCOMPARE(r.count, before);
+    }
+}
+
+// A refused row is named as the spreadsheet numbers it, with its column and what was
+// expected; nothing is added. The template's example row is passed over, whatever it holds.
+void TestImport::rowErrorsNameRowAndColumn_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QList<SheetCell>>("cells");
+    QTest::addColumn<QString>("detail"); // empty: the import succeeds
+    QTest::addColumn<int>("inserted");
+    const QStringList goods{"类别=饮料", "编码=001", "商品名称=可乐", "单位=瓶"};
+    const auto sp = [&](int row, const QStringList &more) { return sheetRow("sp", row, goods + more); };
+    QTest::newRow("price in words, rows apart")
+        << "sp" << (headingCells("sp") << sp(2, {"销售单价=3.5"}) << sp(7, {"销售单价=三块五"}))
+        << "第7行“销售单价”：“三块五”不是有效的数值" << 0;
+    QTest::newRow("a unit after the number")
+        << "sp" << (headingCells("sp") << sp(2, {"库存数量=10个"})) << "第2行“库存数量”：“10个”不是有效的数值" << 0;
+    QTest::newRow("number cell out of range") << "sp" << (headingCells("sp") << sp(2, {"库存金额#=100000000000"}))
+                                              << "第2行“库存金额”：“100000000000”超出数值范围" << 0;
+    QTest::newRow("number text out of range") << "sp" << (headingCells("sp") << sp(3, {"采购单价=12345678901.5"}))
+                                              << "第3行“采购单价”：“12345678901.5”超出数值范围" << 0;
+    QTest::newRow("goods without a name")
+        << "sp" << (headingCells("sp") << sheetRow("sp", 2, {"编码=001", "销售单价=3"})) << "第2行“商品名称”：不能为空"
+        << 0;
+    QTest::newRow("gift without a name") << "zp"
+                                         << (headingCells("zp")
+                                             << sheetRow("zp", 4, {"编码=Z1", "赠品名称=  ", "所需积分#=100"}))
+                                         << "第4行“赠品名称”：不能为空" << 0;
+    QTest::newRow("birthday that is no date")
+        << "kh" << (headingCells("kh") << sheetRow("kh", 2, {"会员卡号=1001", "出生日期=19810230"}))
+        << "第2行“出生日期”：“19810230”不是有效的日期，应写作19810205" << 0;
+    QTest::newRow("opening day in another form")
+        << "kh" << (headingCells("kh") << sheetRow("kh", 2, {"会员卡号=1001", "开卡日期=2026/01/02"}))
+        << "第2行“开卡日期”：“2026/01/02”不是有效的日期，应写作2026-01-02" << 0;
+    QTest::newRow("postcode too long") << "ghs"
+                                       << (headingCells("ghs") << sheetRow("ghs", 2, {"名称=华联", "邮政编码=1000000"}))
+                                       << "第2行“邮政编码”：“1000000”过长，最多6个字符" << 0;
+    QTest::newRow("example row passed over")
+        << "sp"
+        << (headingCells("sp") << sheetRow("sp", 2, {"类别=【示例】饮料", "商品名称=", "销售单价=3.50元"})
+                               << sp(3, {"销售单价=3.5"}))
+        << QString() << 1;
+    QTest::newRow("dates in the other form are kept in the column's")
+        << "kh"
+        << (headingCells("kh") << sheetRow("kh", 2, {"会员卡号=1001", "出生日期=1981-02-05", "开卡日期=20260102"}))
+        << QString() << 1;
+}
+
+void TestImport::rowErrorsNameRowAndColumn()
+{
+    QFETCH(QString, mode);
+    QFETCH(QList<SheetCell>, cells);
+    QFETCH(QString, detail);
+    QFETCH(int, inserted);
+    Fixture f;
+    const QString path = QDir(f.folder()).filePath("导入.xlsx");
+    QVERIFY(writeSparse(path, cells));
+    const int before = f.count(mode);
+    const Result r = importSheet(mode, path);
+    QCOMPARE(r.detail, detail);
+    QCOMPARE(r.ok, detail.isEmpty());
+    QCOMPARE(r.inserted, inserted);
+    QCOMPARE(f.count(mode), before + inserted);
+    if (mode == "kh" && r.ok) {
+        QCOMPARE(cell(f, "kh", "bm='1001'", "csrq").toString(), QStringLiteral("19810205"));
+        QCOMPARE(cell(f, "kh", "bm='1001'", "kkrq").toString(), QStringLiteral("2026-01-02"));
     }
 }
 
@@ -415,10 +507,12 @@ void TestImport::sparseSheetsCostTheirData_data()
                                 << SheetCell{1048576, 16384, "x"})
         << 2 << QString();
     QTest::newRow("a bad number far down names its row")
-        << "zp" << (headingCells("zp") << SheetCell{2, 2, "雨伞"} << SheetCell{200000, 4, "很多"}) << 0
-        << "第200000行“库存数量”不是数值：很多";
+        << "zp"
+        << (headingCells("zp") << SheetCell{2, 2, "雨伞"} << SheetCell{200000, 2, "水杯"}
+                               << SheetCell{200000, 4, "很多"})
+        << 0 << "第200000行“库存数量”：“很多”不是有效的数值";
     QTest::newRow("headings alone with a far cell")
-        << "ghs" << QList<SheetCell>{{1, 1, "名称"}, {200000, 256, "x"}} << 0 << "缺少列“联系人”";
+        << "ghs" << QList<SheetCell>{{1, 1, "名称"}, {200000, 256, "x"}} << 0 << "第1行缺少列标题“联系人”";
 }
 
 void TestImport::sparseSheetsCostTheirData()
@@ -542,7 +636,9 @@ void TestImport::dialogFailureStaysOpen_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
     QTest::newRow("heading missing") << "ghs_noheading.xls"
-                                     << "批量导入失败!";
+                                     << "批量导入失败!\n第1行缺少列标题“备注”";
+    QTest::newRow("sheet not named Sheet1") << "ghs_othersheet.xls"
+                                            << "批量导入失败!\n文件里没有名为“Sheet1”的工作表，或文件设有密码";
     // A file the reader cannot read says why.
     QTest::newRow("damaged file") << "damaged.xls"
                                   << "批量导入失败!\n文件过大或已损坏！";
