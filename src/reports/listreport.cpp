@@ -150,7 +150,11 @@ QString printHeading()
     Dataset *dw = DM1->ATdanwei1;
     if (!dw->active())
         dw->open();
-    return dw->recordCount() ? dw->textAt(0, QStringLiteral("mcdy")) : QString();
+    if (!dw->recordCount())
+        return QString();
+    // A shop that left the print heading blank still prints its name.
+    const QString heading = dw->textAt(0, QStringLiteral("mcdy"));
+    return heading.trimmed().isEmpty() ? dw->textAt(0, QStringLiteral("mczc")) : heading;
 }
 
 TFdyList *form(const ListReportSpec &spec)

@@ -78,7 +78,8 @@ private:
 
 namespace ListReports {
 
-// The shop's print heading: danwei.mcdy (opens ATdanwei1 when it is closed).
+// The shop's print heading: danwei.mcdy, or the shop's name (mczc) when that is blank
+// (opens ATdanwei1 when it is closed).
 QString printHeading();
 
 // The report form named by `spec.form`, built from `spec` the first time it is asked for.

@@ -58,6 +58,9 @@ TQRPreview::TQRPreview(Report *report, QWidget *parent) : QScrollArea(parent), m
     setWidgetResizable(false);
     m_sheet = new PreviewSheet(this, m_report);
     setWidget(m_sheet);
+    // The page numbers gain the page count once the last page is laid out.
+    if (report)
+        connect(report, &Report::layoutFinished, m_sheet, qOverload<>(&QWidget::update));
     relayout();
 }
 

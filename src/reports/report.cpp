@@ -2,6 +2,7 @@
 #include "reports/report.h"
 
 #include "reports/printpreview.h"
+#include "reports/reportfont.h"
 
 #include <QPainter>
 #include <QPrintDialog>
@@ -13,7 +14,12 @@
 QFont reportFont(double pointSize, bool bold)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    QStringList families{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun"),
+                         QStringLiteral("WenQuanYi Zen Hei")};
+    // The same face, copied so that a saved PDF's text reads as the page.
+    if (const QString copy = ReportFonts::family(); !copy.isEmpty())
+        families.prepend(copy);
+    f.setFamilies(families);
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
@@ -202,6 +208,7 @@ void Report::releasePages()
 {
     const bool big = m_pages.size() > 20;
     m_pages = QList<ReportPage>();
+    m_numbers.clear();
     m_page = nullptr;
     m_columns.clear();
     m_started = false;
@@ -214,6 +221,7 @@ void Report::releasePages()
 void Report::beginLayout()
 {
     m_pages.clear();
+    m_numbers.clear();
     m_columns.clear();
     m_row = 0;
     m_done = false;
@@ -277,6 +285,7 @@ bool Report::layoutStep(int rows)
         placeBand(summary, walk ? m_rows - 1 : -1);
     }
     finishPage(true);
+    finishNumbers();
     m_done = true;
     // The walk leaves the dataset on its last row, at its end.
     if (walk && m_dataset->active() && m_dataset->recordCount() > 0)
@@ -306,6 +315,20 @@ void Report::finishPage(bool last)
         placeBand(f, m_dataset ? std::min(m_row, m_rows - 1) : -1);
     }
     emit pageAvailable(int(m_pages.size()));
+}
+
+QString Report::pageNumberText(int page, int pages)
+{
+    return pages > 0 ? QStringLiteral("（第 %1 页 共 %2 页）").arg(page).arg(pages)
+                     : QStringLiteral("（第 %1 页）").arg(page);
+}
+
+void Report::finishNumbers()
+{
+    const int pages = int(m_pages.size());
+    for (const auto &[page, index] : std::as_const(m_numbers))
+        m_pages[page].items[index].text = pageNumberText(page + 1, pages);
+    m_numbers.clear();
 }
 
 QString Report::fieldText(const ReportItem &it, int row)
@@ -338,8 +361,8 @@ void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
         const ReportItem &it = *p;
         if (!it.visible)
             continue;
-        PageItem pi{it.kind,  it.name, it.rect.translated(origin), QString(), it.font, it.alignment, it.color,
-                    it.penMm, it.edges, QImage()};
+        PageItem pi{it.kind,  it.name, it.rect.translated(origin), QString(), it.font, it.alignment, it.color, it.penMm,
+                    it.edges, QImage()};
         switch (it.kind) {
         case ItemKind::Label:
             pi.text = it.text;
@@ -349,7 +372,9 @@ void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
             pi.text = fieldText(it, row);
             break;
         case ItemKind::PageNumber:
-            pi.text = QStringLiteral("（") + QString::number(m_pages.size());
+            // The page count joins once the last page is laid out (finishNumbers()).
+            pi.text = pageNumberText(int(m_pages.size()), 0);
+            m_numbers.append({int(m_pages.size()) - 1, int(out.size())});
             break;
         case ItemKind::Picture:
             pi.image = it.image;
@@ -382,7 +407,9 @@ void Report::renderPage(QPainter &painter, const ReportPage &page, const QSizeF 
         case ItemKind::Label:
         case ItemKind::DataField:
         case ItemKind::PageNumber: {
-            if (it.text.isEmpty())
+            // Text in the paper's colour (a hidden column) would show nothing, yet stay in a
+            // PDF's text layer for a search to find.
+            if (it.text.isEmpty() || it.color == QColor(Qt::white))
                 continue;
             // The font keeps its size on paper: points -> millimetres -> device pixels.
             QFont f = it.font;

@@ -34,7 +34,7 @@ enum class ItemKind {
     DataField,  // one column of a dataset's row
     Line,       // from the rectangle's top-left to its bottom-right
     Box,        // the rectangle's chosen edges
-    PageNumber, // "（" followed by the page number
+    PageNumber, // "（第 n 页 共 m 页）", the count once the report is laid out
     Bars,       // a barcode: the text's '1's are bars and '0's spaces, one module each
     Picture,    // an image scaled into the rectangle
 };
@@ -193,6 +193,9 @@ public:
     void releasePages();
     int pageCount() const { return int(m_pages.size()); }
 
+    // The page-number text: "（第 2 页 共 3 页）", or "（第 2 页）" while the count is unknown.
+    static QString pageNumberText(int page, int pages);
+
     // Paints a page so that the paper fills `target` (device coordinates of the painter).
     static void renderPage(QPainter &painter, const ReportPage &page, const QSizeF &paperMm, const QRectF &target);
     void renderPage(QPainter &painter, int index, const QRectF &target) const;
@@ -222,6 +225,7 @@ private:
     void setProgress(int p);
     double footerTop() const;
     QString fieldText(const ReportItem &it, int row);
+    void finishNumbers();
 
     QPageSize m_pageSize{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
@@ -243,6 +247,7 @@ private:
     bool m_started = false;
     int m_progress = 0;
     QHash<const ReportItem *, int> m_columns; // field -> dataset column index, for this layout
+    QList<std::pair<int, int>> m_numbers;     // page-number items (page, item) awaiting the count
 };
 
 // The machine's printers, and the print dialog; both replaceable so tests can run without

@@ -1,6 +1,7 @@
 // Daily closing.
 #include "sales/dailyclosing.h"
 
+#include "reports/listreport.h"
 #include "reports/report.h"
 #include "shell/msg.h"
 #include "store/clock.h"
@@ -21,9 +22,9 @@ struct PrintColumn
     bool right;
 };
 const PrintColumn kPrintColumns[] = {
-    {"dh", "单号", 32, false},     {"hymc", "会员姓名", 26, false}, {"hjje", "合计金额", 20, true},
-    {"zffs", "支付方式", 18, false}, {"zfxj", "现金", 16, true},        {"zfwx", "微信", 16, true},
-    {"zfzfb", "支付宝", 16, true},   {"zfyhk", "银行卡", 16, true},     {"zfqt", "其他", 14, true},
+    {"dh", "单号", 32, false},       {"hymc", "会员姓名", 26, false}, {"hjje", "合计金额", 20, true},
+    {"zffs", "支付方式", 18, false}, {"zfxj", "现金", 16, true},      {"zfwx", "微信", 16, true},
+    {"zfzfb", "支付宝", 16, true},   {"zfyhk", "银行卡", 16, true},   {"zfqt", "其他", 14, true},
 };
 
 } // namespace
@@ -117,7 +118,8 @@ Report *TFrijie1::buildReport(QObject *parent) const
     const double width = r->contentWidthMm();
     ReportBand *title = r->band(BandKind::PageHeader, 16);
     title->addLabel(QStringLiteral("QRLTitle"), QRectF(0, 0, width, 8),
-                    QStringLiteral("日结　") + DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
+                    ListReports::printHeading() + QStringLiteral("日结　") +
+                        DateTimePicker1->date().toString(QStringLiteral("yyyy-MM-dd")),
                     Qt::AlignHCenter, reportFont(14, true));
     ReportBand *head = r->band(BandKind::ColumnHeader, 7);
     ReportBand *detail = r->band(BandKind::Detail, 6);

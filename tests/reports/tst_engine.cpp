@@ -2,14 +2,17 @@
 #include "fixture.h"
 #include "reports/printpreview.h"
 #include "reports/report.h"
+#include "reports/reportfont.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -79,6 +82,8 @@ private slots:
     void noPrinterWarnsAndStaysOpen();
     void printsEveryPageAsNamedJob();
     void noPrinterOffersPdf();
+    void reportFaceNamesEachGlyphOnce_data();
+    void reportFaceNamesEachGlyphOnce();
 };
 
 void TestReportEngine::cleanup()
@@ -102,8 +107,8 @@ void TestReportEngine::laysOutBandsIntoPages()
     QCOMPARE(texts(*r, 1, "head"), QStringList({"标题"}));
     QCOMPARE(texts(*r, 0, "sum"), QStringList());
     QCOMPARE(texts(*r, 1, "sum"), QStringList({"合计"}));
-    QCOMPARE(texts(*r, 0, "page"), QStringList({"（1"}));
-    QCOMPARE(texts(*r, 1, "page"), QStringList({"（2"}));
+    QCOMPARE(texts(*r, 0, "page"), QStringList({"（第 1 页 共 2 页）"}));
+    QCOMPARE(texts(*r, 1, "page"), QStringList({"（第 2 页 共 2 页）"}));
 
     // Millimetres from the paper's corner: margins, header, then the rows one under another;
     // the footer sits on the bottom margin.
@@ -139,7 +144,7 @@ void TestReportEngine::pageOptions()
     QCOMPARE(r->pageCount(), 2);
     QVERIFY(!r->pages().at(0).find("head"));
     QVERIFY(r->pages().at(1).find("head"));
-    QCOMPARE(texts(*r, 0, "page"), QStringList({"（1"}));
+    QCOMPARE(texts(*r, 0, "page"), QStringList({"（第 1 页 共 2 页）"}));
     QVERIFY(!r->pages().at(1).find("page"));
 
     // An empty dataset prints one page with header and summary, or nothing at all.
@@ -231,6 +236,8 @@ void TestReportEngine::previewAnnouncesPagesWhileLayingOut()
     QCoreApplication::processEvents();
     const int early = w->QRPreview1->pagesAvailable();
     QVERIFY(early >= 1);
+    // The page count is not known yet; a page shows its own number.
+    QCOMPARE(r.pages().first().find("page")->text, QStringLiteral("（第 1 页）"));
     QVERIFY(w->ProgressBar1->value() > 0 && w->ProgressBar1->value() < 100);
     QTRY_VERIFY(r.layoutDone());
     const int perPage = (297 - 10 - 10 - 5) / 5; // rows of 5 mm between the margins and the footer
@@ -240,7 +247,8 @@ void TestReportEngine::previewAnnouncesPagesWhileLayingOut()
     QCOMPARE(w->QRPreview1->pagesAvailable(), pages);
     QCOMPARE(w->ProgressBar1->value(), 100);
     QCOMPARE(w->pagePositionText(), QStringLiteral(" 第 1 页 共 %1 页").arg(pages));
-    QCOMPARE(r.pages().last().find("page")->text, QStringLiteral("（%1").arg(pages));
+    QCOMPARE(r.pages().first().find("page")->text, QStringLiteral("（第 1 页 共 %1 页）").arg(pages));
+    QCOMPARE(r.pages().last().find("page")->text, QStringLiteral("（第 %1 页 共 %1 页）").arg(pages));
     QCOMPARE(ds->recNo(), 1999);
     delete w;
 }
@@ -417,6 +425,44 @@ void TestReportEngine::noPrinterOffersPdf()
     QTest::mouseClick(w->SB7, Qt::LeftButton);
     QCOMPARE(f.msgs.lastText(), QStringLiteral("PDF文件保存失败，请检查保存位置！"));
     delete w;
+}
+
+void TestReportEngine::reportFaceNamesEachGlyphOnce_data()
+{
+    // Characters sharing one glyph, lowest first; and those the copy drops from its map.
+    QTest::addColumn<QList<char32_t>>("shared");
+    QTest::addColumn<QList<char32_t>>("dropped");
+    QTest::newRow("Kangxi radical 金") << QList<char32_t>{0x2FA6, 0x91D1} << QList<char32_t>{0x2FA6};
+    QTest::newRow("radical supplement 长") << QList<char32_t>{0x2ED3, 0x957F} << QList<char32_t>{0x2ED3};
+    QTest::newRow("Extension A 胶") << QList<char32_t>{0x3B35, 0x80F6} << QList<char32_t>{0x3B35};
+    QTest::newRow("em space, ideographic space") << QList<char32_t>{0x2003, 0x3000} << QList<char32_t>{0x2003};
+    QTest::newRow("angle bracket 〈") << QList<char32_t>{0x2329, 0x3008} << QList<char32_t>{0x2329};
+    QTest::newRow("tab and space") << QList<char32_t>{0x09, 0x20} << QList<char32_t>{0x09};
+    // The proper character is the lowest already: nothing to drop, the rest still draw.
+    QTest::newRow("middle dot first") << QList<char32_t>{0xB7, 0x2022, 0x30FB} << QList<char32_t>{};
+    QTest::newRow("compatibility ideograph above") << QList<char32_t>{0x5E74, 0xF98E} << QList<char32_t>{};
+    // Look-alikes among themselves stay.
+    QTest::newRow("circled digits") << QList<char32_t>{0x2460, 0x2780} << QList<char32_t>{};
+}
+
+void TestReportEngine::reportFaceNamesEachGlyphOnce()
+{
+    QFETCH(QList<char32_t>, shared);
+    QFETCH(QList<char32_t>, dropped);
+    QMap<char32_t, quint32> map{{0x41, 36}, {0x4E00, 100}};
+    for (char32_t c : shared)
+        map.insert(c, 500);
+    QCOMPARE(ReportFonts::lookAlikes(map), dropped);
+
+    // The copy of the system's face: its map, read back, names the glyph of 金 by 金 alone.
+    if (ReportFonts::family().isEmpty())
+        QSKIP("no Chinese face to copy");
+    QFont font = reportFont();
+    QCOMPARE(QFontInfo(font).family(), ReportFonts::family());
+    const QMap<char32_t, quint32> copied = ReportFonts::readCharacterMap(QRawFont::fromFont(font).fontTable("cmap"));
+    QVERIFY(copied.contains(0x91D1));
+    QVERIFY(!copied.contains(0x2FA6));
+    QVERIFY(ReportFonts::lookAlikes(copied).isEmpty());
 }
 
 KTEST_REGISTER(TestReportEngine)

@@ -1,11 +1,15 @@
 // List reports: the shared layout, titles, totals, re-pointing of shared forms, statistics
 // grouping and the hand-off to the modal preview.
 #include "fixture.h"
-#include "reports/printpreview.h"
 #include "reports/listreport.h"
+#include "reports/printpreview.h"
 #include "testmain.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -62,6 +66,45 @@ void addPurchase(Fixture &f, const QString &table, const QString &txm, const QSt
            {{"t", txm}, {"p", ppgg}, {"s", sl}, {"j", jg}, {"e", sl * jg}, {"g", ghs}});
 }
 
+// Spaces, the ideographic one too: an extractor turns a gap on the page into spaces of its own.
+const QRegularExpression kSpaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
+
+// The words each page shows: the texts of the page's items, split where they have spaces.
+// Text in the paper's colour shows nothing.
+QList<QStringList> shownWords(const Report &r)
+{
+    QList<QStringList> pages;
+    for (const ReportPage &p : r.pages()) {
+        QStringList words;
+        for (const PageItem &it : p.items)
+            if ((it.kind == ItemKind::Label || it.kind == ItemKind::DataField || it.kind == ItemKind::PageNumber) &&
+                it.color != QColor(Qt::white))
+                words += it.text.split(kSpaces, Qt::SkipEmptyParts);
+        words.sort();
+        pages << words;
+    }
+    return pages;
+}
+
+// The words a PDF text extractor reads from each page of a file.
+QList<QStringList> extractedWords(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QList<QStringList> out;
+    for (const QString &page : pages) {
+        QStringList words = page.split(kSpaces, Qt::SkipEmptyParts);
+        words.sort();
+        out << words;
+    }
+    return out;
+}
+
 } // namespace
 
 class TestListReports : public QObject
@@ -74,6 +117,7 @@ private slots:
     void sharedLayoutsRenameTitles();
     void statisticsGrouping();
     void printListShowsModalPreview();
+    void savedPdfReadsAsThePage();
     void everyReportMatchesItsTable_data();
     void everyReportMatchesItsTable();
 };
@@ -138,7 +182,7 @@ void TestListReports::commonLayout()
     QCOMPARE(vertical, 4 * 3); // titles and two rows
     QCOMPARE(horizontal, 2);
 
-    QCOMPARE(page.find("QRSysData1")->text, QStringLiteral("（1"));
+    QCOMPARE(page.find("QRSysData1")->text, QStringLiteral("（第 1 页 共 1 页）"));
     QVERIFY(!page.find("QRLzj")); // no totals, no summary band
     QCOMPARE(ds->recNo(), 1);     // the walk ends on the list's last row
 }
@@ -154,7 +198,7 @@ void TestListReports::totalsStandUnderTheirColumns()
     const QStringList panels = {"总计", "", "60", "", "120", "默认显示当天数据"};
     const Report &r = laidOut(ListReports::prepare(ListReports::purchases(), ds, panels));
     QCOMPARE(r.pageCount(), 2);
-    QCOMPARE(r.pages().at(1).find("QRSysData1")->text, QStringLiteral("（2"));
+    QCOMPARE(r.pages().at(1).find("QRSysData1")->text, QStringLiteral("（第 2 页 共 2 页）"));
     QVERIFY(!r.pages().at(0).find("e1"));
     const ReportPage &last = r.pages().at(1);
     QCOMPARE(last.find("QRLzj")->text, QStringLiteral("总计"));
@@ -217,6 +261,12 @@ void TestListReports::nextPrintOverwritesSharedForm()
     QCOMPARE(column(m, "QRDBText1"), QStringList({"0"}));
     QCOMPARE(column(m, "QRDBText2"), QStringList({"无卡顾客"}));
     QCOMPARE(titles(m, 6), QStringList({"卡号", "姓名", "性别", "等级", "折扣", "联系方式"}));
+
+    // A blank print heading gives way to the shop's name.
+    f.exec("UPDATE danwei SET mcdy='', mczc='新店总店'");
+    DM1->ATdanwei1->close();
+    ListReports::prepare(ListReports::salesDetails(), rk, {});
+    QCOMPARE(form->QRLdw->text, QStringLiteral("新店总店销售明细表"));
 }
 
 void TestListReports::sharedLayoutsRenameTitles()
@@ -353,6 +403,69 @@ void TestListReports::printListShowsModalPreview()
     QCOMPARE(kh->recNo(), 1);
     // The form is kept for the next print; the pages went with the preview.
     QCOMPARE(ListReports::form(ListReports::members())->QuickRep1->pageCount(), 0);
+}
+
+void TestListReports::savedPdfReadsAsThePage()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    Fixture f;
+    setHeading(f, QStringLiteral("金龙超市"));
+    // Names whose characters the system's Chinese face also draws for a look-alike radical
+    // (金 ⾦, 长 ⻓, 门 ⻔, 黄 ⻩ …), an Extension A twin (胶 㬵), and slip numbers whose
+    // digits follow Latin letters.
+    const QStringList names = {"金长门", "高见风", "食马鱼", "鸟黄黑", "龙色走", "里车用", "生田白", "目石立",
+                               "米羊老", "而耳肉", "自至舌", "行衣角", "言谷豆", "身辛辰", "非面革", "音页飞",
+                               "首香骨", "鬼麻鼠", "鼻齐齿", "一人入", "八力十", "口土大", "女子小", "山工心",
+                               "手文日", "月木水", "火父牛", "王瓜胶", "示禾穴", "竹网羽", "青雨鹿", "麦鼓龟"};
+    Transaction t(f.db());
+    for (int i = 0; i < 60; ++i) // two pages
+        f.exec("INSERT INTO xsglz (shbj, rq, dh, hybm, hymc, hjsl, hjje) VALUES "
+               "('已审核', '2026-12-13', :dh, :bm, :mc, :sl, :je)",
+               {{"dh", QStringLiteral("XS2026121300%1").arg(i + 1, 2, 10, QLatin1Char('0'))},
+                {"bm", QStringLiteral("80%1").arg(i, 2, 10, QLatin1Char('0'))},
+                {"mc", names.at(i % names.size())},
+                {"sl", i + 1},
+                {"je", 12.5 * (i + 1)}});
+    t.commit();
+    QTemporaryDir dir;
+
+    struct Print
+    {
+        const ListReportSpec &spec;
+        QString sql;
+        int pages;
+    };
+    const QList<Print> prints = {
+        {ListReports::salesSlips(), "select * from xsglz order by dh", 2},
+        // The statistics caption "总　　计" holds ideographic spaces; the hidden grouping
+        // column prints in white and is no text of the page.
+        {ListReports::salesStatistics(),
+         "select hymc as ppgg, '个' as dw, sum(hjsl) as zsl, sum(hjje) as zje, dh as fenzu from xsglz group by hymc, "
+         "dh",
+         2},
+    };
+    for (const Print &p : prints) {
+        Dataset *ds = openRows(DM1->AQxsz1, p.sql);
+        TFdyList *form = ListReports::prepare(p.spec, ds, {"总计", "", "1830", "", "22875"});
+        auto *w = new TFdyPreview1(form->QuickRep1);
+        const QString pdf = dir.filePath(p.spec.form + QStringLiteral(".pdf"));
+        QVERIFY(w->saveAsPdf(pdf));
+        const Report &r = *form->QuickRep1;
+        QCOMPARE(r.pageCount(), p.pages);
+        const QList<QStringList> shown = shownWords(r);
+        const QList<QStringList> read = extractedWords(pdf);
+        QCOMPARE(read.size(), shown.size());
+        for (int i = 0; i < shown.size(); ++i)
+            QCOMPARE(read.at(i), shown.at(i));
+        // The footer reads whole.
+        QVERIFY(read.last().contains(QStringLiteral("（第")) && read.last().contains(QStringLiteral("页）")));
+        delete w;
+    }
+    // What a search in the saved file looks for is there.
+    const QStringList slips = extractedWords(dir.filePath("Fdyxsgl1.pdf")).first();
+    QVERIFY(slips.contains(QStringLiteral("XS202612130001")));
+    QVERIFY(slips.contains(QStringLiteral("金长门")));
 }
 
 void TestListReports::everyReportMatchesItsTable_data()

@@ -437,8 +437,12 @@ void TestPayments::dailyClosing()
     QCOMPARE(w.dataset()->recordCount(), 4);
     QVERIFY(w.Label1->text().contains(QStringLiteral("钱箱应有现金：9.4")));
     QVERIFY(w.Label1->text().contains(QStringLiteral("当日应收欠款：1 笔，金额 5")));
+    // The print names the shop, as the list reports do.
+    f.exec("UPDATE danwei SET mcdy='星光超市'");
+    DM1->ATdanwei1->close();
     std::unique_ptr<Report> r(w.buildReport(nullptr));
     r->prepare();
+    QCOMPARE(r->pages().first().find("QRLTitle")->text, QStringLiteral("星光超市日结　2026-12-12"));
     QCOMPARE(r->pages().first().findAll("zfwx").size(), 4);
     QVERIFY(r->pages().last().find("QRLfigure3")->text.contains(QStringLiteral("9.4")));
 }
