@@ -3,6 +3,7 @@
 
 #include "store/connection.h"
 #include "store/money.h"
+#include "store/pinyin.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -288,6 +289,13 @@ void upgrade(Connection &c)
         for (const char *table : {"sp", "kh", "zp"})
             createIndex(c, table, "pym");
         createIndex(c, "sp", "cmdm");
+        // Rows from before get the initials of their names, as an editor would make them.
+        for (const auto &[table, name] : {std::pair{"sp", "ppgg"}, {"kh", "mc"}, {"zp", "ppgg"}}) {
+            const RowSet rows = c.execute(QStringLiteral("SELECT id,%1 FROM %2").arg(QLatin1String(name), QLatin1String(table)));
+            for (const auto &r : rows.rows)
+                c.exec(QStringLiteral("UPDATE %1 SET pym=:pym WHERE id=:id").arg(QLatin1String(table)),
+                       {{QStringLiteral("pym"), Pinyin::initials(r.at(1).toString())}, {QStringLiteral("id"), r.at(0)}});
+        }
         c.setLayoutVersion(8);
         t.commit();
     }

@@ -509,6 +509,8 @@ void TestStore::upgradeFromVersion6KeepsRowsAndAddsSettings()
     f.exec("UPDATE danwei SET mczc='星河便利', kcyz=3");
     f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj) VALUES ('水果','6901','苹果','千克',12.5)");
     f.exec("INSERT INTO zp (txm,ppgg) VALUES ('8801','雨伞')");
+    f.exec("INSERT INTO kh (bm,mc) VALUES ('K01','张小凡')");
+    f.exec("INSERT INTO kh (bm) VALUES ('K02')");
     f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je,skj) VALUES ('XS202612120001','dz','6901',1,3,2)");
     const QHash<QString, int> before = rowCounts(c);
     DM1->start();
@@ -521,6 +523,10 @@ void TestStore::upgradeFromVersion6KeepsRowsAndAddsSettings()
     QCOMPARE(f.joined("SELECT ppgg, xj, czbj, cmdm FROM sp"), QStringLiteral("苹果,12.5,,"));
     QCOMPARE(c.tableColumns("kh").last(), QStringLiteral("pym"));
     QCOMPARE(c.tableColumns("zp").last(), QStringLiteral("pym"));
+    // Every row gets the initials of its name; a member without a name gets none.
+    QCOMPARE(f.joined("SELECT pym FROM sp"), QStringLiteral("PG"));
+    QCOMPARE(f.joined("SELECT pym FROM zp"), QStringLiteral("YS"));
+    QCOMPARE(f.joined("SELECT bm, pym FROM kh ORDER BY bm"), QStringLiteral("0,WKGK,K01,ZXF,K02,"));
     // The new lookups are indexed like the old.
     f.exec("DROP INDEX ix_sp_cmdm");
 }
