@@ -5,6 +5,7 @@
 #include "shell/editdialog.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
+#include "shell/screenfit.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
@@ -275,6 +276,7 @@ bool DocEntryDialog::save()
 void DocEntryDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    ScreenFit::fit(this);
     focusField(m_first);
 }
 

@@ -4,6 +4,7 @@
 #include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
+#include "shell/screenfit.h"
 #include "store/datamodule.h"
 
 #include <QComboBox>
@@ -301,6 +302,7 @@ void EditDialog::resetForNext()
 void EditDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    ScreenFit::fit(this);
     // The first field has the focus, also a read-only one that a picker fills.
     for (int i = 0; i < m_inputs.size(); ++i) {
         if (m_inputs.at(i)->isEnabled()) {

@@ -4,6 +4,7 @@
 #include "shell/application.h"
 #include "shell/command.h"
 #include "shell/msg.h"
+#include "shell/screenfit.h"
 #include "store/datamodule.h"
 
 #include <QFileDialog>
@@ -144,6 +145,12 @@ void MaintenanceDialog::start()
 void MaintenanceDialog::cancel()
 {
     reject();
+}
+
+void MaintenanceDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    ScreenFit::fit(this);
 }
 
 void MaintenanceDialog::keyPressEvent(QKeyEvent *e)

@@ -70,6 +70,7 @@ protected:
     // A busy cursor for the time `work` runs.
     static void busy(const std::function<void()> &work);
 
+    void showEvent(QShowEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -3,6 +3,7 @@
 
 #include "shell/command.h"
 #include "shell/listwindow.h"
+#include "shell/screenfit.h"
 #include "store/clock.h"
 
 #include <QCheckBox>
@@ -111,6 +112,7 @@ QWidget *QueryDialog::field(const QString &name) const
 void QueryDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    ScreenFit::fit(this);
     for (QWidget *w : std::as_const(m_inputs)) {
         if (auto *l = qobject_cast<QLineEdit *>(w))
             l->clear();

@@ -4,6 +4,7 @@
 #include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
+#include "shell/screenfit.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,11 +64,25 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
-    auto *form = new QGridLayout;
+    // Three pages keep the dialog low enough for a 1280 x 720 screen, with room for more
+    // settings: the shop's own data, how it prints, how the till rings goods up.
+    TabControl1 = new QTabWidget(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    auto *shopPage = new QWidget;
+    shopPage->setObjectName(QStringLiteral("TabSheet1"));
+    auto *printPage = new QWidget;
+    printPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto *tillPage = new QWidget;
+    tillPage->setObjectName(QStringLiteral("TabSheet3"));
+    TabControl1->addTab(shopPage, QStringLiteral("店铺信息"));
+    TabControl1->addTab(printPage, QStringLiteral("打印"));
+    TabControl1->addTab(tillPage, QStringLiteral("收银"));
+
+    auto *form = new QGridLayout(shopPage);
     form->setHorizontalSpacing(8);
     form->setVerticalSpacing(6);
     auto addRow = [&](int row, QLineEdit *e, const QString &caption, int rowSpan = 1) {
-        auto *l = new QLabel(caption, this);
+        auto *l = new QLabel(caption, shopPage);
         l->setBuddy(e);
         l->setAlignment(Qt::AlignRight | (rowSpan > 1 ? Qt::AlignTop : Qt::AlignVCenter));
         if (rowSpan > 1)
@@ -79,26 +95,27 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
                                   QStringLiteral("备注1"),    QStringLiteral("备注2")};
     QList<QLineEdit *> e;
     for (int i = 0; i < 8; ++i) {
-        e << makeEdit(this, i + 1, captions[i]);
+        e << makeEdit(shopPage, i + 1, captions[i]);
         addRow(i, e.last(), captions[i]);
     }
     // The two footnote pairs share a caption; each line is named for its place.
     const QString slipNotes = QStringLiteral("销售单据脚注（上下2行）");
     const QString receiptNotes = QStringLiteral("销售小票脚注（上下2行）");
-    e << makeEdit(this, 9, QStringLiteral("销售单据脚注（上行）"))
-      << makeEdit(this, 10, QStringLiteral("销售单据脚注（下行）"))
-      << makeEdit(this, 11, QStringLiteral("销售小票脚注（上行）"))
-      << makeEdit(this, 12, QStringLiteral("销售小票脚注（下行）"));
+    e << makeEdit(shopPage, 9, QStringLiteral("销售单据脚注（上行）"))
+      << makeEdit(shopPage, 10, QStringLiteral("销售单据脚注（下行）"))
+      << makeEdit(shopPage, 11, QStringLiteral("销售小票脚注（上行）"))
+      << makeEdit(shopPage, 12, QStringLiteral("销售小票脚注（下行）"));
     addRow(8, e[8], slipNotes, 2);
     form->addWidget(e[9], 9, 1);
     addRow(10, e[10], receiptNotes, 2);
     form->addWidget(e[11], 11, 1);
+    form->setRowStretch(12, 1);
     Edit1 = e[0], Edit2 = e[1], Edit3 = e[2], Edit4 = e[3], Edit5 = e[4], Edit6 = e[5];
     Edit7 = e[6], Edit8 = e[7], Edit9 = e[8], Edit10 = e[9], Edit11 = e[10], Edit12 = e[11];
     for (QLineEdit *edit : e)
         edit->installEventFilter(this);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("打印机设置"), this);
+    GroupBox1 = new QGroupBox(QStringLiteral("打印机设置"), printPage);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     RB1 = makeRadio(GroupBox1, QStringLiteral("RB1"), QStringLiteral("并口打印小票（不需安装打印驱动）"));
     RB4 = makeRadio(GroupBox1, QStringLiteral("RB4"), QStringLiteral("USB口打印小票1（需要安装打印驱动）"));
@@ -117,7 +134,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     g->setColumnStretch(1, 1);
     RB3->setChecked(true);
 
-    GroupBox2 = new QGroupBox(QStringLiteral("小票打印机（并口小票）"), this);
+    GroupBox2 = new QGroupBox(QStringLiteral("小票打印机（并口小票）"), printPage);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     ComboBox1 = new QComboBox(GroupBox2);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
@@ -147,9 +164,9 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setAccessibleName(CheckBox2->text());
     BitBtn3 = namedButton(GroupBox2, QStringLiteral("BitBtn3"), QStringLiteral("测试打印"), 90);
-    Label14 = new QLabel(this);
+    Label14 = new QLabel(GroupBox1);
     Label14->setObjectName(QStringLiteral("Label14"));
-    BitBtn5 = namedButton(this, QStringLiteral("BitBtn5"), QStringLiteral("重新选择"), 90);
+    BitBtn5 = namedButton(GroupBox1, QStringLiteral("BitBtn5"), QStringLiteral("重新选择"), 90);
     BitBtn5->setToolTip(QStringLiteral("下次打印单据或USB口小票时重新选择打印机"));
     {
         auto *pg = new QGridLayout(GroupBox2);
@@ -181,7 +198,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     connect(CheckBox1, &QCheckBox::toggled, this, &TFdanwei1::updatePrinterControls);
     connect(RB1, &QRadioButton::toggled, this, &TFdanwei1::updatePrinterControls);
 
-    GroupBox3 = new QGroupBox(QStringLiteral("收银设置"), this);
+    GroupBox3 = new QGroupBox(QStringLiteral("收银设置"), tillPage);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
     CheckBox3 = new QCheckBox(QStringLiteral("同一商品合并为一行"), GroupBox3);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
@@ -196,20 +213,25 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
 
+    auto *printing = new QVBoxLayout(printPage);
+    printing->addWidget(GroupBox1);
+    printing->addWidget(GroupBox2);
+    printing->addStretch();
+    auto *till = new QVBoxLayout(tillPage);
+    till->addWidget(GroupBox3);
+    till->addStretch();
+
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(14, 14, 14, 12);
-    v->addLayout(form);
-    v->addWidget(GroupBox1);
-    v->addWidget(GroupBox2);
-    v->addWidget(GroupBox3);
+    v->addWidget(TabControl1);
     v->addLayout(buttons);
     setFixedSize(sizeHint());
 
     QWidget *previous = Edit1;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             Edit2,     Edit3,     Edit4,     Edit5,     Edit6,   Edit7,   Edit8,   Edit9,     Edit10,
-             Edit11,    Edit12,    RB1,       RB4,       RB5,     RB2,     RB3,     ComboBox1, BitBtn4,
-             ComboBox2, ComboBox3, CheckBox1, CheckBox2, BitBtn3, BitBtn5, CheckBox3, BitBtn1, BitBtn2}) {
+             Edit2,     Edit3,     Edit4,     Edit5,     Edit6,   Edit7,   Edit8,     Edit9,     Edit10,
+             Edit11,    Edit12,    RB1,       RB4,       RB5,     RB2,     RB3,       ComboBox1, BitBtn4,
+             ComboBox2, ComboBox3, CheckBox1, CheckBox2, BitBtn3, BitBtn5, CheckBox3, BitBtn1,   BitBtn2}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -242,6 +264,7 @@ QString TFdanwei1::chosenMode() const
 void TFdanwei1::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    ScreenFit::fit(this);
     if (!e->spontaneous())
         fill();
 }
@@ -267,6 +290,7 @@ void TFdanwei1::fill()
     m_driverPrinter = hasRow ? dw->textAt(0, QStringLiteral("dyj")) : QString();
     CheckBox3->setChecked(hasRow && dw->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"));
     updatePrinterControls();
+    TabControl1->setCurrentIndex(0);
     Edit1->setFocus();
 }
 
@@ -295,8 +319,8 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("qxbj"))
         .setAsString(p.drawer ? ReceiptPrinter::DrawerOn : ReceiptPrinter::DrawerOff);
     dw->fieldByName(QStringLiteral("dyj")).setAsString(m_driverPrinter);
-    dw->fieldByName(QStringLiteral("hbsp")).setAsString(CheckBox3->isChecked() ? QStringLiteral("是")
-                                                                               : QStringLiteral("否"));
+    dw->fieldByName(QStringLiteral("hbsp"))
+        .setAsString(CheckBox3->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
     dw->post();
     Msg::info(QStringLiteral("提示"), QStringLiteral("保存成功！"));
     accept();
@@ -367,10 +391,12 @@ bool TFdanwei1::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit *>(watched)) {
             // After the last field comes the print mode, at the one chosen.
-            if (watched == Edit12)
+            if (watched == Edit12) {
+                TabControl1->setCurrentWidget(GroupBox1->parentWidget());
                 radioFor(chosenMode())->setFocus(Qt::TabFocusReason);
-            else
+            } else {
                 focusNextChild();
+            }
             return true;
         }
     }

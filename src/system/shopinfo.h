@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 
 class TFdanwei1 : public QDialog
 {
@@ -27,6 +28,8 @@ public:
     // The print mode chosen now.
     QString chosenMode() const;
 
+    // Pages "店铺信息" (Edit1..Edit12), "打印" (GroupBox1, GroupBox2) and "收银" (GroupBox3).
+    QTabWidget *TabControl1;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11, *Edit12;
     QGroupBox *GroupBox1; // "打印机设置"
     QRadioButton *RB1;    // "并口小票"

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -100,6 +101,19 @@ void TestShopInfo::layout()
     QVERIFY(d.RB3->isChecked()); // before anything is read
     QCOMPARE(d.findChild<QPushButton *>("BitBtn1")->text(), QStringLiteral("保存"));
     QCOMPARE(d.findChild<QPushButton *>("BitBtn2")->text(), QStringLiteral("关闭"));
+    // Three pages keep the dialog low: the shop, printing, the till; the buttons under them.
+    QTabWidget *tabs = d.TabControl1;
+    QCOMPARE(tabs->count(), 3);
+    const QStringList pages = {"店铺信息", "打印", "收银"};
+    const QList<QList<QWidget *>> on = {{d.Edit1, d.Edit12}, {d.GroupBox1, d.GroupBox2, d.BitBtn5}, {d.GroupBox3}};
+    for (int i = 0; i < pages.size(); ++i) {
+        QCOMPARE(tabs->tabText(i), pages[i]);
+        for (QWidget *w : on[i])
+            QVERIFY2(tabs->widget(i)->isAncestorOf(w), qPrintable(w->objectName()));
+    }
+    QVERIFY(!tabs->isAncestorOf(d.BitBtn1) && !tabs->isAncestorOf(d.BitBtn2));
+    d.show();
+    QVERIFY(d.frameGeometry().height() < 720);
 }
 
 void TestShopInfo::fillsOnShow()
@@ -293,7 +307,9 @@ void TestShopInfo::keys()
     }
     QCOMPARE(d.focusWidget(), d.Edit12);
     QTest::keyClick(d.Edit12, Qt::Key_Enter);
-    QCOMPARE(d.focusWidget(), d.RB3); // the chosen radio button of the group
+    QCOMPARE(d.focusWidget(), d.RB3); // the chosen radio button of the group, on its page
+    QCOMPARE(d.TabControl1->currentIndex(), 1);
+    QVERIFY(d.RB3->isVisible());
     QVERIFY(f.msgs.shown().isEmpty());
 
     // Esc closes without writing.
