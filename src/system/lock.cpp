@@ -6,6 +6,7 @@
 #include "shell/session.h"
 #include "shop/operators.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -73,10 +74,73 @@ TFlikai1::TFlikai1(QWidget *parent) : QDialog(parent)
     Edit2->installEventFilter(this);
 }
 
+TFlikai1::~TFlikai1()
+{
+    showShop();
+}
+
 void TFlikai1::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    if (!e->spontaneous())
+        hideShop();
     Edit2->setFocus();
+}
+
+void TFlikai1::hideEvent(QHideEvent *e)
+{
+    QDialog::hideEvent(e);
+    if (!e->spontaneous())
+        showShop();
+}
+
+void TFlikai1::hideShop()
+{
+    if (m_cover || !m_hidden.isEmpty())
+        return;
+    // Recorded before this window takes the activation.
+    m_active = QApplication::activeWindow();
+    QWidget *locked = parentWidget() ? parentWidget()->window() : nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this || w == locked || !w->isVisible())
+            continue;
+        if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) {
+            w->hide();
+            continue;
+        }
+        m_hidden.append({w, w->geometry()});
+    }
+    for (const HiddenWindow &h : std::as_const(m_hidden))
+        h.window->hide();
+    if (locked) {
+        // A plain sheet over the whole window, menus and frame windows included; the window
+        // itself stays, so its frame windows keep their places and the active one.
+        m_cover = new QWidget(locked);
+        m_cover->setObjectName(QStringLiteral("Flikai1Cover"));
+        m_cover->setAutoFillBackground(true);
+        m_cover->setGeometry(locked->rect());
+        m_cover->raise();
+        m_cover->show();
+        locked->installEventFilter(this);
+    }
+}
+
+void TFlikai1::showShop()
+{
+    if (m_cover) {
+        m_cover->parentWidget()->removeEventFilter(this);
+        delete m_cover;
+    }
+    const QList<HiddenWindow> hidden = std::exchange(m_hidden, {});
+    for (const HiddenWindow &h : hidden) {
+        if (!h.window)
+            continue;
+        h.window->setGeometry(h.geometry);
+        h.window->show();
+    }
+    if (m_active && m_active != this && m_active->isVisible())
+        m_active->activateWindow();
+    m_active = nullptr;
 }
 
 void TFlikai1::unlock()
@@ -124,6 +188,8 @@ void TFlikai1::keyPressEvent(QKeyEvent *e)
 
 bool TFlikai1::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_cover && watched == m_cover->parentWidget() && event->type() == QEvent::Resize)
+        m_cover->setGeometry(m_cover->parentWidget()->rect());
     if (event->type() == QEvent::KeyPress) {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (ke->key() == Qt::Key_F4 && (ke->modifiers() & Qt::AltModifier))

@@ -1,9 +1,12 @@
 // Flikai1
 // Lock window: keeps the program locked until the logged-in operator's password is typed,
-// or ends the program.
+// or ends the program. While it shows, the shop's windows are out of sight: the window it
+// locks is covered, every other window of the program hidden; they come back on unlock.
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QRect>
 
 class QLineEdit;
 class QPushButton;
@@ -14,6 +17,7 @@ class TFlikai1 : public QDialog
 public:
     // Shows the logged-in operator (Session::STyhm).
     explicit TFlikai1(QWidget *parent = nullptr);
+    ~TFlikai1() override;
 
     // True once "取消" asked for the program to end; the dialog is then rejected and the
     // caller closes the main window without the quit questions.
@@ -34,11 +38,24 @@ public slots:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void hideShop();
+    void showShop();
+
     bool m_end = false;
     bool m_leaving = false;
+    // What the lock put out of sight, to give back as it was.
+    struct HiddenWindow
+    {
+        QPointer<QWidget> window;
+        QRect geometry;
+    };
+    QList<HiddenWindow> m_hidden;
+    QPointer<QWidget> m_cover;  // over the locked window, the size of it
+    QPointer<QWidget> m_active; // the window that was active
 };

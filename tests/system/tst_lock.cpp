@@ -4,6 +4,8 @@
 #include "system/lock.h"
 #include "system/helpcommands.h"
 #include "shell/session.h"
+#include "finance/incomeexpense.h"
+#include "sales/dailyclosing.h"
 #include "testmain.h"
 
 #include <QDesktopServices>
@@ -12,6 +14,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -38,6 +44,7 @@ private slots:
     void noWayOutButUnlockOrEnd();
     void endRequested();
     void deletedOperatorStaysLocked();
+    void hidesTheShopUntilUnlocked();
     void aboutBox();
     void helpFiles();
     void shippedHelpFilesOpen();
@@ -139,6 +146,74 @@ void TestLock::deletedOperatorStaysLocked()
     w.BitBtn1->click();
     QVERIFY(w.isVisible());
     QVERIFY(f.msgs.shown().isEmpty());
+}
+
+void TestLock::hidesTheShopUntilUnlocked()
+{
+    Fixture f;
+    addClerk(f);
+    // The frame with the day's takings and the costs open, and a window of its own beside it.
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("系统"));
+    auto *area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.setGeometry(0, 0, 1200, 700);
+    QMdiSubWindow *takings = area->addSubWindow(new TFrijie1);
+    QMdiSubWindow *costs = area->addSubWindow(new TFszfx1);
+    takings->setGeometry(10, 10, 600, 400);
+    costs->setGeometry(300, 150, 600, 400);
+    QWidget beside;
+    beside.setGeometry(100, 120, 300, 200);
+    beside.show();
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    area->setActiveSubWindow(takings); // not the last one opened
+    QCOMPARE(area->currentSubWindow(), takings);
+
+    // Whatever point of the frame is looked at, nothing of the shop shows.
+    auto shopShows = [&] {
+        QStringList seen;
+        for (QMdiSubWindow *sub : {takings, costs}) {
+            const QRect r = sub->geometry();
+            for (const QPoint &p : {r.center(), r.topLeft() + QPoint(20, 40), r.bottomRight() - QPoint(20, 20)}) {
+                QWidget *at = main.childAt(area->viewport()->mapTo(&main, p));
+                if (at && (sub->isAncestorOf(at) || at == sub))
+                    seen << sub->widget()->objectName();
+            }
+        }
+        if (QWidget *at = main.childAt(main.menuBar()->geometry().center()); at == main.menuBar())
+            seen << QStringLiteral("menu");
+        if (beside.isVisible())
+            seen << QStringLiteral("beside");
+        seen.removeDuplicates();
+        return seen;
+    };
+    QCOMPARE(shopShows(), QStringList({"Frijie1", "Fszfx1", "menu", "beside"}));
+
+    TFlikai1 lock(&main);
+    lock.show();
+    QVERIFY(QTest::qWaitForWindowActive(&lock));
+    QCOMPARE(shopShows(), QStringList());
+    main.resize(1280, 720); // the cover follows the frame
+    QCOMPARE(shopShows(), QStringList());
+    main.resize(1200, 700);
+    lock.Edit2->setText("wrong");
+    lock.BitBtn1->click();
+    QCOMPARE(shopShows(), QStringList());
+
+    // Back as they were: the same windows, places and active one.
+    lock.Edit2->setText("abc");
+    lock.BitBtn1->click();
+    QVERIFY(!lock.isVisible());
+    QCOMPARE(shopShows(), QStringList({"Frijie1", "Fszfx1", "menu", "beside"}));
+    QCOMPARE(takings->geometry(), QRect(10, 10, 600, 400));
+    QCOMPARE(costs->geometry(), QRect(300, 150, 600, 400));
+    QCOMPARE(beside.geometry(), QRect(100, 120, 300, 200));
+    QCOMPARE(area->subWindowList().size(), 2);
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QCOMPARE(area->activeSubWindow(), takings);
 }
 
 void TestLock::aboutBox()
