@@ -44,24 +44,32 @@ QString templateFile(const QString &name)
         .filePath(QStringLiteral("../../resources/templates/") + name);
 }
 
-// Row 1 of worksheet "Sheet1", read straight through FreeXL.
-QStringList headingRow(const QString &path)
+// A row of worksheet "Sheet1" (from 1), read straight through FreeXL: a text cell as its text,
+// a number as "#" and its value; `rows` tells how many rows the sheet has.
+QStringList sheetRowOf(const QString &path, int row, unsigned int *rows = nullptr)
 {
     QStringList out;
     const void *h = nullptr;
     if (freexl_open(QFile::encodeName(path).constData(), &h) == FREEXL_OK) {
         const char *name = nullptr;
-        unsigned int rows = 0;
+        unsigned int count = 0;
         unsigned short cols = 0;
         if (freexl_get_worksheet_name(h, 0, &name) == FREEXL_OK && QString::fromUtf8(name) == "Sheet1" &&
             freexl_select_active_worksheet(h, 0) == FREEXL_OK &&
-            freexl_worksheet_dimensions(h, &rows, &cols) == FREEXL_OK && rows == 1) {
+            freexl_worksheet_dimensions(h, &count, &cols) == FREEXL_OK && unsigned(row) <= count) {
+            if (rows)
+                *rows = count;
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
-                freexl_get_cell_value(h, 0, c, &v);
-                out << (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT
-                            ? QString::fromUtf8(v.value.text_value)
-                            : QStringLiteral("?"));
+                freexl_get_cell_value(h, unsigned(row - 1), c, &v);
+                if (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT)
+                    out << QString::fromUtf8(v.value.text_value);
+                else if (v.type == FREEXL_CELL_DOUBLE)
+                    out << "#" + QString::number(v.value.double_value);
+                else if (v.type == FREEXL_CELL_INT)
+                    out << "#" + QString::number(v.value.int_value);
+                else
+                    out << QStringLiteral("?");
             }
         }
     }
@@ -568,10 +576,28 @@ void TestImport::templatesHoldTheHeadings()
         QStringList expected;
         for (const Heading &h : headingsOf(mode))
             expected << h.text;
-        QCOMPARE(headingRow(path), expected);
+        unsigned int rows = 0;
+        QCOMPARE(sheetRowOf(path, 1, &rows), expected);
+        QCOMPARE(rows, 2u);
+        // Row 2 is the example: passed over as it stands.
+        const QStringList example = sheetRowOf(path, 2);
+        QCOMPARE(example.size(), expected.size());
+        QVERIFY2(example.constFirst().startsWith(exampleMark()), qPrintable(example.constFirst()));
         const Result r = importSheet(mode, path);
         QVERIFY2(r.ok, qPrintable(mode + ": " + r.error));
         QCOMPARE(r.inserted, 0);
+
+        // Without its mark it is a row the import takes: the formats it shows are right.
+        QList<SheetCell> cells = headingCells(mode);
+        for (int c = 0; c < example.size(); ++c) {
+            const QString v = c == 0 ? example.at(c).mid(exampleMark().size()) : example.at(c);
+            cells << (v.startsWith('#') ? SheetCell{2, c + 1, v.mid(1), true} : SheetCell{2, c + 1, v});
+        }
+        const QString copy = QDir(f.folder()).filePath(mode + ".xlsx");
+        QVERIFY(writeSparse(copy, cells));
+        const Result taken = importSheet(mode, copy);
+        QVERIFY2(taken.ok, qPrintable(mode + ": " + taken.detail));
+        QCOMPARE(taken.inserted, 1);
     }
     QCOMPARE(templatePath("/shop", "kh"), QStringLiteral("/shop/数据导入模版/会员资料.xls"));
 }
