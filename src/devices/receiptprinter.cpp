@@ -262,7 +262,7 @@ QByteArray frame(const QByteArray &text, bool escpos, bool drawer)
 {
     if (!escpos)
         return text;
-    QByteArray out = Init + text + Cut;
+    QByteArray out = Init + ChineseMode + text + Cut;
     if (drawer)
         out += DrawerPulse;
     return out;
@@ -297,6 +297,52 @@ QByteArray toGbk(const QString &text)
 QByteArray centred(const QByteArray &gbk, int columns)
 {
     return QByteArray(std::max<qsizetype>(0, (columns - gbk.size()) / 2), ' ') + gbk;
+}
+
+QList<QByteArray> wrap(const QByteArray &gbk, int columns)
+{
+    auto isWordByte = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.';
+    };
+    QList<QByteArray> lines;
+    QByteArray current;
+    qsizetype wordStart = -1; // where the Latin word that ends the line begins, or -1
+    for (qsizetype i = 0; i < gbk.size();) {
+        // A GBK character is a lead byte 0x81..0xFE and its trail byte, or one ASCII byte.
+        // (A trail byte may look like a letter, so words are tracked going forwards.)
+        const auto lead = static_cast<unsigned char>(gbk.at(i));
+        const qsizetype n = lead >= 0x81 && lead <= 0xFE && i + 1 < gbk.size() ? 2 : 1;
+        const bool word = n == 1 && isWordByte(gbk.at(i));
+        if (!current.isEmpty() && current.size() + n > columns) {
+            QByteArray next;
+            // Inside a Latin word: the word moves to the next line when it has room there.
+            if (word && wordStart > 0) {
+                qsizetype end = i;
+                while (end < gbk.size() && isWordByte(gbk.at(end)))
+                    ++end;
+                if (current.size() - wordStart + (end - i) <= columns) {
+                    next = current.mid(wordStart);
+                    current.truncate(wordStart);
+                }
+            }
+            lines << current;
+            current = next;
+            wordStart = current.isEmpty() ? -1 : 0;
+            // A space where the line breaks is not carried to the start of the next.
+            if (current.isEmpty() && gbk.at(i) == ' ') {
+                ++i;
+                continue;
+            }
+        }
+        if (!word)
+            wordStart = -1;
+        else if (wordStart < 0)
+            wordStart = current.size();
+        current += gbk.mid(i, n);
+        i += n;
+    }
+    lines << current;
+    return lines;
 }
 
 QString defaultDevice()

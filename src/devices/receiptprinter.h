@@ -39,11 +39,15 @@ inline const QString DrawerOff = QStringLiteral("不开钱箱");
 // ESC/POS: ESC @ resets the printer; GS V 1 cuts the paper (partial cut, the receipt stays on
 // a thread); ESC p 0 25 250 is the drawer-kick pulse on pin 2 (50 ms on, 500 ms off).
 inline const QByteArray Init = QByteArray("\x1B\x40", 2);
+// FS & selects the Chinese character mode: a printer whose own start-up mode is another code
+// page then prints the GBK bytes as Chinese. It is left on after the receipt, being what a
+// Chinese printer starts in and what the next receipt needs.
+inline const QByteArray ChineseMode = QByteArray("\x1C\x26", 2);
 inline const QByteArray Cut = QByteArray("\x1D\x56\x01", 3);
 inline const QByteArray DrawerPulse = QByteArray("\x1B\x70\x00\x19\xFA", 5);
 
-// The text between the commands: initialise first, cut after the text's own feed lines, then
-// the drawer pulse when asked. Without ESC/POS the text alone.
+// The text between the commands: initialise and select the Chinese mode first, cut after the
+// text's own feed lines, then the drawer pulse when asked. Without ESC/POS the text alone.
 QByteArray frame(const QByteArray &text, bool escpos, bool drawer);
 
 // Text in the GBK code page; a character GBK lacks becomes "?".
@@ -51,6 +55,11 @@ QByteArray toGbk(const QString &text);
 
 // GBK text preceded by half the room left on a line of `columns` bytes (none when full).
 QByteArray centred(const QByteArray &gbk, int columns);
+
+// GBK text broken into lines of at most `columns` bytes (a Chinese character takes two), so
+// the printer never breaks a line inside a character; a Latin word or number that fits on a
+// line is carried over whole. Empty text is one empty line.
+QList<QByteArray> wrap(const QByteArray &gbk, int columns);
 
 // The device used when none is chosen: $KESTRELO_LPT (tests), else /dev/lp0.
 QString defaultDevice();

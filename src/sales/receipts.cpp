@@ -78,15 +78,21 @@ QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDa
     const int gapQty = 6 + extra * 6 / 16, gapPrice = 5 + extra * 5 / 16, gapAmount = 5 + extra * 5 / 16;
     const int indent = 10 + extra * 6 / 16;
     QByteArray out;
-    auto line = [&out](const QString &text) {
-        out += toGbk(text);
-        out += "\r\n";
+    // A line longer than the paper goes on over further lines, broken by the receipt rather
+    // than by the printer, which could break it inside a Chinese character.
+    auto line = [&out, width](const QString &text) {
+        for (const QByteArray &piece : ReceiptPrinter::wrap(toGbk(text), width)) {
+            out += piece;
+            out += "\r\n";
+        }
     };
     const QString rule(width, QLatin1Char('-'));
     auto spaces = [](int n) { return QString(n, QLatin1Char(' ')); };
 
-    out += ReceiptPrinter::centred(toGbk(shop.mcdy), width);
-    out += "\r\n";
+    for (const QByteArray &piece : ReceiptPrinter::wrap(toGbk(shop.mcdy), width)) {
+        out += ReceiptPrinter::centred(piece, width);
+        out += "\r\n";
+    }
     line(QString());
     line(QStringLiteral("单号：") + sale.dh);
     line(QStringLiteral("日期：") + now.toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss")));

@@ -27,8 +27,8 @@ enum class Form {
 Form formFor(const QString &dy);
 
 // How the text receipt is laid out and framed: 32 columns on 58 mm paper, 48 on 80 mm; with
-// ESC/POS the printer is initialised first and the paper cut after the feed lines, and the
-// drawer pulse follows where asked.
+// ESC/POS the printer is initialised and put in its Chinese mode first and the paper cut
+// after the feed lines, and the drawer pulse follows where asked.
 struct TextLayout
 {
     int columns = 32;
@@ -36,8 +36,9 @@ struct TextLayout
     bool drawer = false;
 };
 
-// The text receipt as the printer gets it: GBK bytes, lines ended by CR LF, six feed lines,
-// framed as the layout says.
+// The text receipt as the printer gets it: GBK bytes, lines ended by CR LF (a line longer
+// than the paper, a goods name say, goes on over further lines), six feed lines, framed as the
+// layout says.
 QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDateTime &now,
                        const TextLayout &layout = {});
 // The same with the shop's own information and receipt printer (ATdanwei1).

@@ -125,6 +125,7 @@ void setReceiptPrinter(Fixture &f, const QString &device, int paperMm = 58, bool
 
 // The ESC/POS commands as a printer's manual spells them.
 const QByteArray kInit("\x1B\x40", 2);
+const QByteArray kChinese("\x1C\x26", 2);
 const QByteArray kCut("\x1D\x56\x01", 3);
 const QByteArray kPulse("\x1B\x70\x00\x19\xFA", 5);
 
@@ -202,22 +203,68 @@ void TestReceipts::textReceiptBytes_data()
     QTest::addColumn<QString>("file"); // the text between the commands
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<QByteArray>("tail");
+    // The second line's goods name, when another, and the lines it prints as.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("nameLines");
+    const QByteArray escposHead = kInit + kChinese; // initialised, then in Chinese mode for the GBK text
     QTest::newRow("58 mm, plain") << 58 << false << false << "20"
-                                  << "receipt_member.bin" << QByteArray() << QByteArray();
+                                  << "receipt_member.bin" << QByteArray() << QByteArray() << QString() << QByteArray();
     QTest::newRow("58 mm, ESC/POS") << 58 << true << false << "20"
-                                    << "receipt_member.bin" << kInit << kCut;
-    QTest::newRow("58 mm, ESC/POS, drawer, cash") << 58 << true << true << "20"
-                                                  << "receipt_member.bin" << kInit << kCut + kPulse;
+                                    << "receipt_member.bin" << escposHead << kCut << QString() << QByteArray();
+    QTest::newRow("58 mm, ESC/POS, drawer, cash")
+        << 58 << true << true << "20"
+        << "receipt_member.bin" << escposHead << kCut + kPulse << QString() << QByteArray();
     QTest::newRow("80 mm, plain") << 80 << false << false << "20"
-                                  << "receipt_member_48.bin" << QByteArray() << QByteArray();
-    QTest::newRow("80 mm, ESC/POS, drawer, cash") << 80 << true << true << "20"
-                                                  << "receipt_member_48.bin" << kInit << kCut + kPulse;
+                                  << "receipt_member_48.bin" << QByteArray() << QByteArray() << QString()
+                                  << QByteArray();
+    QTest::newRow("80 mm, ESC/POS, drawer, cash")
+        << 80 << true << true << "20"
+        << "receipt_member_48.bin" << escposHead << kCut + kPulse << QString() << QByteArray();
     // Nothing is paid: no cash changes hands, the drawer stays shut.
-    QTest::newRow("80 mm, ESC/POS, drawer, on credit") << 80 << true << true << "0"
-                                                       << "receipt_member_48_credit.bin" << kInit << kCut;
+    QTest::newRow("80 mm, ESC/POS, drawer, on credit")
+        << 80 << true << true << "0"
+        << "receipt_member_48_credit.bin" << escposHead << kCut << QString() << QByteArray();
     // Without ESC/POS the printer would print the pulse as text: none is sent.
-    QTest::newRow("58 mm, plain, drawer chosen") << 58 << false << true << "20"
-                                                 << "receipt_member.bin" << QByteArray() << QByteArray();
+    QTest::newRow("58 mm, plain, drawer chosen")
+        << 58 << false << true << "20"
+        << "receipt_member.bin" << QByteArray() << QByteArray() << QString() << QByteArray();
+
+    // A goods name longer than the paper goes on over a further line, two columns a
+    // Chinese character, never broken inside a character nor inside a Latin word that fits.
+    auto gbkLines = [](const QStringList &lines) {
+        QByteArray out;
+        for (const QString &l : lines)
+            out += Receipts::toGbk(l) + "\r\n";
+        return out;
+    };
+    const QString long21 = QStringLiteral("康师傅红烧牛肉面经典大碗装香辣味加量不加价"); // 42 columns
+    QTest::newRow("58 mm, a name of 42 columns")
+        << 58 << true << false << "20"
+        << "receipt_member.bin" << escposHead << kCut << long21
+        << gbkLines({QStringLiteral("康师傅红烧牛肉面经典大碗装香辣味"), QStringLiteral("加量不加价")});
+    QTest::newRow("80 mm, the same name fits")
+        << 80 << false << false << "20"
+        << "receipt_member_48.bin" << QByteArray() << QByteArray() << long21 << gbkLines({long21});
+    QTest::newRow("80 mm, a name of 60 columns")
+        << 80 << true << false << "20"
+        << "receipt_member_48.bin" << escposHead << kCut
+        << QStringLiteral("康师傅红烧牛肉面经典大碗装香辣味加量不加价五连包整箱")
+        << gbkLines({QStringLiteral("康师傅红烧牛肉面经典大碗装香辣味加量不加价五连包"), QStringLiteral("整箱")});
+    QTest::newRow("58 mm, the Latin word goes whole")
+        << 58 << false << false << "20"
+        << "receipt_member.bin" << QByteArray() << QByteArray()
+        << QStringLiteral("Coca-Cola可口可乐零度无糖汽水500ml罐装")
+        << gbkLines({QStringLiteral("Coca-Cola可口可乐零度无糖汽水"), QStringLiteral("500ml罐装")});
+    // 镕's second byte reads as the letter F: it is no part of the word after it.
+    QTest::newRow("58 mm, a Latin word after a GBK byte like a letter")
+        << 58 << false << false << "20"
+        << "receipt_member.bin" << QByteArray() << QByteArray()
+        << QString(14, QChar(0x4E2D)) + QStringLiteral("镕500ml")
+        << gbkLines({QString(14, QChar(0x4E2D)) + QStringLiteral("镕"), QStringLiteral("500ml")});
+    QTest::newRow("58 mm, 33 columns from an odd start")
+        << 58 << false << false << "20"
+        << "receipt_member.bin" << QByteArray() << QByteArray() << QStringLiteral("X") + QString(16, QChar(0x4E2D))
+        << gbkLines({QStringLiteral("X") + QString(15, QChar(0x4E2D)), QStringLiteral("中")});
 }
 
 void TestReceipts::textReceiptBytes()
@@ -229,14 +276,26 @@ void TestReceipts::textReceiptBytes()
     QFETCH(QString, file);
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, tail);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, nameLines);
     Fixture f;
     setShop(f, QStringLiteral("星河便利南京路店"), QStringLiteral("并口小票"));
     setReceiptPrinter(f, QString(), paperMm, escpos, drawer);
-    ReceiptData sale = memberSale(slipLines(f, kThreeLines));
+    QList<Line> lines = kThreeLines;
+    const QByteArray nameUtf8 = name.toUtf8();
+    if (!name.isEmpty())
+        lines[1].ppgg = nameUtf8.constData();
+    ReceiptData sale = memberSale(slipLines(f, lines));
     sale.paid = Money::parse(paid);
     sale.change = sale.paid - sale.due;
     const QByteArray bytes = Receipts::textReceipt(sale, Fixture::fixedNow());
-    QCOMPARE(bytes, head + expectedFile(file.toLatin1().constData()) + tail);
+    QByteArray text = expectedFile(file.toLatin1().constData());
+    if (!name.isEmpty()) {
+        const QByteArray plain = Receipts::toGbk(QString::fromUtf8(kThreeLines[1].ppgg)) + "\r\n";
+        QVERIFY(text.contains(plain));
+        text.replace(plain, nameLines);
+    }
+    QCOMPARE(bytes, head + text + tail);
     // Reading the lines leaves the slip window's current row alone.
     QCOMPARE(sale.lines->recNo(), 0);
 }
@@ -244,13 +303,18 @@ void TestReceipts::textReceiptBytes()
 void TestReceipts::shopNameCentred_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("firstLine");
-    const QByteArray zhong("\xD6\xD0"); // "中" in GBK
+    QTest::addColumn<QByteArray>("firstLine"); // the heading, up to the empty line under it
+    const QByteArray zhong("\xD6\xD0");        // "中" in GBK
     QTest::newRow("8 characters, 16 bytes") << QString(8, QChar(0x4E2D)) << QByteArray(8, ' ') + zhong.repeated(8);
-    QTest::newRow("20 characters, 40 bytes") << QString(20, QChar(0x4E2D)) << zhong.repeated(20);
+    // Longer than the line: the rest goes on the next line, centred too.
+    QTest::newRow("20 characters, 40 bytes")
+        << QString(20, QChar(0x4E2D)) << zhong.repeated(16) + "\r\n" + QByteArray(12, ' ') + zhong.repeated(4);
     QTest::newRow("32 bytes") << QString(16, QChar(0x4E2D)) << zhong.repeated(16);
     QTest::newRow("odd: 31 bytes") << QString(15, QChar(0x4E2D)) + "A" << zhong.repeated(15) + "A";
-    QTest::newRow("odd: 33 bytes") << QString(16, QChar(0x4E2D)) + "A" << zhong.repeated(16) + "A";
+    QTest::newRow("odd: 33 bytes") << QString(16, QChar(0x4E2D)) + "A"
+                                   << zhong.repeated(16) + "\r\n" + QByteArray(15, ' ') + "A";
+    QTest::newRow("odd start: 33 bytes") << "A" + QString(16, QChar(0x4E2D))
+                                         << "A" + zhong.repeated(15) + "\r\n" + QByteArray(15, ' ') + zhong;
     QTest::newRow("mixed, 7 bytes") << QStringLiteral("AB中中C") << QByteArray(12, ' ') + "AB" + zhong + zhong + "C";
     QTest::newRow("empty") << QString() << QByteArray(16, ' ');
 }
@@ -263,7 +327,7 @@ void TestReceipts::shopNameCentred()
     ShopPrint shop;
     shop.mcdy = name;
     const QByteArray bytes = Receipts::textReceipt(walkInSale(slipLines(f, {})), shop, Fixture::fixedNow());
-    QCOMPARE(bytes.left(bytes.indexOf("\r\n")), firstLine);
+    QCOMPARE(bytes.left(bytes.indexOf("\r\n\r\n")), firstLine);
 }
 
 void TestReceipts::walkInHasNoMemberLines()
@@ -482,7 +546,7 @@ void TestReceipts::serialPrinter()
     const ReceiptData sale = memberSale(slipLines(f, kThreeLines));
     Receipts::printAtCheckout(sale);
     // The line is raw at the chosen speed: CR LF arrive as they were sent.
-    QCOMPARE(printer.read(), kInit + expectedFile("receipt_member.bin") + kCut);
+    QCOMPARE(printer.read(), kInit + kChinese + expectedFile("receipt_member.bin") + kCut);
     const termios line = printer.line();
     QCOMPARE(cfgetospeed(&line), speed_t(B19200));
 }

@@ -605,7 +605,7 @@ void TestSalesSlip::tillWithReceiptPrinter()
         QVERIFY(d.confirm());
     }
     const QByteArray receipt = printer.read();
-    QVERIFY(receipt.startsWith(QByteArray("\x1B\x40", 2) + QByteArray(20, ' ') +
+    QVERIFY(receipt.startsWith(QByteArray("\x1B\x40\x1C\x26", 4) + QByteArray(20, ' ') +
                                Receipts::toGbk(QStringLiteral("星河便利")) + "\r\n"));
     QVERIFY(receipt.contains(QByteArray(48, '-')));
     QVERIFY(receipt.endsWith(QByteArray("\r\n\r\n\x1D\x56\x01\x1B\x70\x00\x19\xFA", 12)));
