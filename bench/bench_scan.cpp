@@ -4,8 +4,10 @@
 //   - a prepared lookup and insert (what the line costs at the least), for wall time;
 //   - like for like: the same 13 lookups as the scanner's characters cause, the insert of
 //     the whole line and the sums of the slip, for CPU time;
-// and then the program's rules alone (lookups, line, totals, no window) beside the like for
-// like bare path, which tells the window's own share.
+// then a scale label (weighed goods by their scale item code) beside an ordinary barcode, both
+// through the window (the label's decode is a pure function: it should cost no more than
+// 1.2× the ordinary scan); and then the program's rules alone (lookups, line, totals, no
+// window) beside the like for like bare path, which tells the window's own share.
 // Wall time includes the fsync of every committed line (synchronous=FULL). With
 // KESTRELO_BENCH_WAL=1 both sides run with write-ahead logging instead of the rollback journal.
 //   build/bench/bench_scan
@@ -13,6 +15,7 @@
 #include "pairs.h"
 #include "sales/till.h"
 #include "shop/linepricing.h"
+#include "shop/scalecode.h"
 #include "shell/session.h"
 #include "shop.h"
 #include "store/clock.h"
@@ -39,6 +42,11 @@ void buildShop()
     DM1->start();
     Shop::addGoods(*DM1->ADOC1, kGoods);
     Shop::addMembers(*DM1->ADOC1, kMembers);
+    // Every goods also sold by weight, its scale item code the last five digits of its code.
+    DM1->ADOC1->exec(QStringLiteral("UPDATE sp SET czbj='是', cmdm=substr(txm,9,5)"));
+    DM1->ADOC1->exec(QStringLiteral("UPDATE danwei SET cmqz='21-29', cmgs='FFIIIIIPPPPPC', cmdw='分'"));
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
     if (g_wal)
         DM1->ADOC1->execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     Session::STyhm = QStringLiteral("系统管理员");
@@ -51,6 +59,20 @@ void buildShop()
 void scan(int i)
 {
     for (const QChar ch : Shop::codeOf(i))
+        g_slip->txm->insert(QString(ch));
+    g_slip->addLine();
+}
+
+// A scale label of goods i: flag 21, its last five digits as the item code, 12.50 yuan.
+QString labelOf(int i)
+{
+    static const ScaleCode::Rules rules = ScaleCode::shopRules(DM1->ATdanwei1);
+    return ScaleCode::encode(rules, QStringLiteral("21"), Shop::codeOf(i).right(5), Money::parse("12.50"));
+}
+
+void scanLabel(int i)
+{
+    for (const QChar ch : labelOf(i))
         g_slip->txm->insert(QString(ch));
     g_slip->addLine();
 }
@@ -207,6 +229,29 @@ int main(int argc, char **argv)
             },
             30, 20);
         Pairs::print("program: scan to line + totals", "bare: 13 lookups + insert + sums", like);
+
+        int l = 0;
+        const Pairs::Result label = Pairs::compare(
+            [&](Pairs::Stopwatch &sw) {
+                if (shown == kLinesPerSlip) {
+                    clearSlip();
+                    shown = 0;
+                }
+                l = (l + 7919) % kGoods;
+                sw.start();
+                scanLabel(l);
+                sw.stop();
+                ++shown;
+            },
+            program, 30, 20);
+        Pairs::print("program: scale label to line", "program: barcode to line", label);
+        // What was timed was a weighed line: 12.50 of goods at 2.50 is five.
+        clearSlip();
+        scanLabel(1);
+        if (DM1->ADOC1->execute(QStringLiteral("SELECT count(*) FROM xsglc WHERE sl=5")).value(0, 0).toInt() != 1)
+            qFatal("the scale label rang up no weighed line");
+        clearSlip();
+        shown = 0;
 
         // The rules without the window: what the slip's data costs.
         delete g_slip;

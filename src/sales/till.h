@@ -6,6 +6,7 @@
 #include "masterdata/goodspicker.h"
 #include "shop/linepricing.h"
 #include "shop/salesslip.h"
+#include "shop/scalecode.h"
 
 #include <QHash>
 #include <QPointer>
@@ -87,6 +88,9 @@ private:
     void clearFoundGoods();
     bool datasetsOpen();
     bool checkMember();
+    // Adds the weighed goods of the scale label in the code field; false (and says why) when
+    // its quantity cannot be known.
+    bool addScaleLine();
     void openEmployeePicker();
     void openMemberPicker();
     void openGoodsPicker();
@@ -102,6 +106,8 @@ private:
     // The goods the code field names, as this window looked them up; a new line is made from
     // this, never from a shared dataset another window may have moved.
     std::optional<GoodsRow> m_goods;
+    // The scale label the code field holds, when it holds one.
+    std::optional<ScaleCode::Decoded> m_scale;
     QStringList m_touched; // slip numbers whose unsaved lines this window may have left
     // The saved lines of the held slip on screen as it was opened: leaving it unsaved puts
     // them back.

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,7 +120,19 @@ void TFtjxsd1::repriceLines()
 
 void TFtjxsd1::goodsLookup()
 {
-    m_goods = lookUpGoods(*DM1->ADOC1, txm->text());
+    const QString code = txm->text();
+    const ScaleCode::Decoded scale = ScaleCode::decode(code, ScaleCode::shopRules(DM1->ATdanwei1));
+    if (scale.isScaleCode) {
+        // A scale label is read, never looked up as a goods code: one query, as for a scan.
+        m_scale = scale;
+        m_goods = scale.error.isEmpty() ? lookUpWeighedGoods(*DM1->ADOC1, scale.reading.item) : std::nullopt;
+    } else {
+        m_scale.reset();
+        m_goods = lookUpGoods(*DM1->ADOC1, code);
+        // Pinyin initials hold a letter; a scanned code of digits costs no second query.
+        if (!m_goods && std::any_of(code.cbegin(), code.cend(), [](QChar c) { return c.isLetter(); }))
+            m_goods = lookUpGoodsByPinyin(*DM1->ADOC1, code);
+    }
     if (m_goods) {
         put(ppgg, m_goods->ppgg);
         put(dw, m_goods->dw);
@@ -128,13 +141,17 @@ void TFtjxsd1::goodsLookup()
         put(cbjg, m_goods->kcjg.toPlain());
         put(jfjs, m_goods->jfjs.toPlain());
     } else {
+        // A label that reads wrong or names no weighed goods stays known, to say so on Enter.
+        const std::optional<ScaleCode::Decoded> label = m_scale;
         clearFoundGoods();
+        m_scale = label;
     }
 }
 
 void TFtjxsd1::clearFoundGoods()
 {
     m_goods.reset();
+    m_scale.reset();
     for (QLineEdit *e : {ppgg, dw, zkbj})
         put(e, QString());
     for (QLineEdit *e : {yjg, cbjg, jfjs})
@@ -170,6 +187,19 @@ void TFtjxsd1::addLine()
 {
     if (!datasetsOpen())
         return;
+    if (m_scale && !m_scale->error.isEmpty()) {
+        Msg::warn(QStringLiteral("警告"), m_scale->error);
+        txm->setFocus();
+        txm->selectAll();
+        return;
+    }
+    if (m_scale && !m_goods) {
+        Msg::info(QStringLiteral("提示"),
+                  QStringLiteral("没有条码秤编号为%1的称重商品！").arg(m_scale->reading.item));
+        txm->setFocus();
+        txm->selectAll();
+        return;
+    }
     if (ppgg->text().trimmed().isEmpty() || !m_goods) {
         Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
         // The mistyped code stays in view, selected: the next scan replaces it.
@@ -177,11 +207,29 @@ void TFtjxsd1::addLine()
         txm->selectAll();
         return;
     }
-    addToSlip(DM1->AQxsc1, *m_goods, slipContext());
+    if (m_scale) {
+        if (!addScaleLine())
+            return;
+    } else {
+        addToSlip(DM1->AQxsc1, *m_goods, slipContext());
+    }
     showLastSale(QString());
     clearGoodsFields();
     txm->setFocus();
     recomputeTotals();
+}
+
+bool TFtjxsd1::addScaleLine()
+{
+    const std::optional<Money> sl = ScaleCode::quantity(m_scale->reading, m_goods->xj, m_goods->dw);
+    if (!sl || *sl <= Money()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("称重商品“%1”没有零售价，无法计算数量！").arg(m_goods->ppgg));
+        txm->setFocus();
+        txm->selectAll();
+        return false;
+    }
+    appendWeighedLine(DM1->AQxsc1, *m_goods, *sl, m_scale->reading.amount, slipContext());
+    return true;
 }
 
 void TFtjxsd1::deleteLine()

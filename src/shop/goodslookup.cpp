@@ -3,17 +3,37 @@
 
 #include "store/dataset.h"
 
-std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code)
+namespace {
+
+// The one goods row `condition` selects by :v; nothing when none or several.
+std::optional<GoodsRow> oneGoods(Connection &c, const QString &condition, const QString &value)
 {
-    const RowSet rs =
-        c.execute(QStringLiteral("SELECT txm,ppgg,dw,ztbj,jj,xj,kcjg,jfjs FROM sp WHERE txm=:txm LIMIT 2"),
-                  {{QStringLiteral("txm"), code}});
+    const RowSet rs = c.execute(
+        QStringLiteral("SELECT txm,ppgg,dw,ztbj,jj,xj,kcjg,jfjs FROM sp WHERE %1 LIMIT 2").arg(condition),
+        {{QStringLiteral("v"), value}});
     if (rs.size() != 1)
         return std::nullopt;
     const auto &r = rs.rows.at(0);
     return GoodsRow{Dataset::displayText(r.at(0)), Dataset::displayText(r.at(1)), Dataset::displayText(r.at(2)),
                     Dataset::displayText(r.at(3)), Money::fromVariant(r.at(4)),   Money::fromVariant(r.at(5)),
                     Money::fromVariant(r.at(6)),   Money::fromVariant(r.at(7))};
+}
+
+} // namespace
+
+std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code)
+{
+    return oneGoods(c, QStringLiteral("txm=:v"), code);
+}
+
+std::optional<GoodsRow> lookUpWeighedGoods(Connection &c, const QString &item)
+{
+    return oneGoods(c, QStringLiteral("cmdm=:v AND czbj='是'"), item);
+}
+
+std::optional<GoodsRow> lookUpGoodsByPinyin(Connection &c, const QString &initials)
+{
+    return oneGoods(c, QStringLiteral("pym=:v"), initials.trimmed().toUpper());
 }
 
 GoodsRow goodsRowOf(Dataset *goods)

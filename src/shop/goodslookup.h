@@ -18,5 +18,9 @@ struct GoodsRow
 
 // The one goods row with this code; nothing when no row or several rows have it.
 std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code);
+// The one goods marked weighed ("称重商品") with this scale item code.
+std::optional<GoodsRow> lookUpWeighedGoods(Connection &c, const QString &item);
+// The one goods whose pinyin initials are these (as typed, any case).
+std::optional<GoodsRow> lookUpGoodsByPinyin(Connection &c, const QString &initials);
 // The current row of a goods dataset (a picker's own choice).
 GoodsRow goodsRowOf(Dataset *goods);

@@ -98,9 +98,11 @@ void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
     lines->post();
 }
 
-void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
+namespace {
+
+// Writes a new line of `sl` of the goods, priced as `p`, and posts it.
+void writeLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip, Money sl, const LinePrice &p)
 {
-    const LinePrice p = priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip);
     lines->append();
     auto l = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
     l("dh").setAsString(slip.dh);
@@ -109,7 +111,7 @@ void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
     l("ppgg").setAsString(g.ppgg);
     l("dw").setAsString(g.dw);
     l("zkbj").setAsString(g.ztbj);
-    l("sl").setAsMoney(Money(1));
+    l("sl").setAsMoney(sl);
     l("yjg").setAsMoney(p.yjg);
     l("zk").setAsMoney(p.zk);
     l("jg").setAsMoney(p.jg);
@@ -121,6 +123,32 @@ void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
     l("maoli").setAsMoney(p.maoli);
     l("skj").setAsInteger(slip.till);
     lines->post();
+}
+
+} // namespace
+
+void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
+{
+    writeLine(lines, g, slip, Money(1), priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip));
+}
+
+LinePrice weighedLine(const GoodsRow &g, Money sl, std::optional<Money> amount, const SlipContext &slip)
+{
+    LinePrice p = priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip);
+    // The label's amount is what the customer saw on the scale; a member's discount applies
+    // to it as to the price.
+    const bool discounted = g.ztbj == QStringLiteral("打折") && slip.zk != Money(1);
+    p.je = amount ? (discounted ? cents(*amount * slip.zk) : *amount) : cents(p.jg * sl);
+    p.cbje = cents(p.cbjg * sl);
+    p.bcjf = earnsNoPoints(slip) ? Money() : cents(p.je * p.jfjs);
+    p.maoli = p.je - p.cbje;
+    return p;
+}
+
+void appendWeighedLine(Dataset *lines, const GoodsRow &g, Money sl, std::optional<Money> amount,
+                       const SlipContext &slip)
+{
+    writeLine(lines, g, slip, sl, weighedLine(g, sl, amount, slip));
 }
 
 SlipTotals slipTotals(Dataset *lines)

@@ -45,6 +45,12 @@ void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
 
 // Appends a line of quantity 1 for `goods` to `lines` (AQxsc1) and posts it.
 void appendSlipLine(Dataset *lines, const GoodsRow &goods, const SlipContext &slip);
+// A weighed goods line of quantity `sl` (kilograms, or the goods' unit): its amount is the
+// scale label's `amount` when the code carries one, taken exactly (at the member's discount
+// when the goods take it), else the price times the quantity.
+LinePrice weighedLine(const GoodsRow &goods, Money sl, std::optional<Money> amount, const SlipContext &slip);
+void appendWeighedLine(Dataset *lines, const GoodsRow &goods, Money sl, std::optional<Money> amount,
+                       const SlipContext &slip);
 // One more of `goods` on the slip. With slip.mergeRepeats the last line grows by one when it
 // is an unsaved line of the same goods at the same price; otherwise a line of quantity 1 is
 // appended. True when it merged.

@@ -1,7 +1,8 @@
 // The till as a cashier meets it: a key never drops scanned lines without a word, the last
 // sale's money stays in view until the next scan, the salesperson stays after a recalled slip,
 // a picker takes Enter on the row it shows highlighted, and repeated scans merge into one line
-// when the shop asks for it.
+// when the shop asks for it; a scale label rings up its weighed goods and pinyin initials
+// find goods.
 #include "masterdata/employees.h"
 #include "sales/checkout.h"
 #include "slipshop.h"
@@ -21,6 +22,7 @@ private slots:
     void pickerTakesEnterOnTheFirstRow();
     void repeatedScansMergeWhenTheShopAsks_data();
     void repeatedScansMergeWhenTheShopAsks();
+    void scaleLabelsAndPinyinFindGoods();
 };
 
 void TestTillCashier::escAsksBeforeDroppingScannedLines()
@@ -135,4 +137,31 @@ void TestTillCashier::repeatedScansMergeWhenTheShopAsks()
     QCOMPARE(f.joined("SELECT txm, sl, je, bcjf FROM xsglc ORDER BY id", ":", " "), lines);
     QCOMPARE(w.E1->text(), QStringLiteral("5"));
     QCOMPARE(w.E2->text(), QStringLiteral("44.48"));
+}
+
+void TestTillCashier::scaleLabelsAndPinyinFindGoods()
+{
+    Fixture f;
+    shop(f);
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl,kcjg,jfjs,ztbj,czbj,cmdm,pym) VALUES "
+           "('水果','P00012','苹果','千克',10,50,6,0,'不打折','是','00012','PG'),"
+           "('水果','P00013','香蕉','千克',4,50,2,0,'不打折','否','00013','XJ')");
+    f.exec("UPDATE danwei SET cmqz='21-29', cmgs='FFIIIIIPPPPPC', cmdw='分'");
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
+    TFtjxsd1 w;
+    w.show();
+    // 12.50 of apples at 10.00 a kilogram: 1.25 kg, the label's amount exactly.
+    scan(w, "2100012012508");
+    QCOMPARE(f.joined("SELECT txm, sl, jg, je, cbje FROM xsglc", " "), QStringLiteral("P00012 1.25 10 12.5 7.5"));
+    QVERIFY(f.msgs.shown().isEmpty());
+    // A mistyped label, and one of goods not sold by weight, add nothing and say why.
+    scan(w, "2100012012509");
+    scan(w, "2100013004007");
+    QCOMPARE(f.msgs.texts(), (QStringList{"条码校验错误！", "没有条码秤编号为00013的称重商品！"}));
+    QCOMPARE(f.count("xsglc"), 1);
+    // Initials as typed find the goods; a code of digits is still a code.
+    scan(w, "xj");
+    QCOMPARE(f.joined("SELECT txm, sl FROM xsglc ORDER BY id", " ", ";"), QStringLiteral("P00012 1.25;P00013 1"));
+    QCOMPARE(w.E2->text(), QStringLiteral("16.5"));
 }
