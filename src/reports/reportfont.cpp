@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
+#include <optional>
 
 namespace ReportFonts {
 
@@ -311,24 +312,26 @@ QByteArray oneToOne(const QRawFont &font, const QString &family, const QString &
 
 QString family()
 {
-    static const QString registered = [] {
-        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            return QString();
-        bool any = false;
-        for (const bool bold : {false, true}) {
-            QFont f;
-            f.setFamilies(
-                {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-            f.setBold(bold);
-            const QRawFont raw = QRawFont::fromFont(f, QFontDatabase::SimplifiedChinese);
-            // Only a face that draws Chinese itself is worth copying.
-            if (!raw.isValid() || !raw.supportsCharacter(QChar(0x91D1)))
-                continue;
-            any = registerCopy(raw, bold ? QStringLiteral("Bold") : QStringLiteral("Regular")) || any;
-        }
-        return any ? kFamily : QString();
-    }();
-    return registered;
+    // Made once, and only with the fonts of a running application to copy from.
+    static std::optional<QString> registered;
+    if (registered)
+        return *registered;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QString();
+    bool any = false;
+    for (const bool bold : {false, true}) {
+        QFont f;
+        f.setFamilies(
+            {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+        f.setBold(bold);
+        const QRawFont raw = QRawFont::fromFont(f, QFontDatabase::SimplifiedChinese);
+        // Only a face that draws Chinese itself is worth copying.
+        if (!raw.isValid() || !raw.supportsCharacter(QChar(0x91D1)))
+            continue;
+        any = registerCopy(raw, bold ? QStringLiteral("Bold") : QStringLiteral("Regular")) || any;
+    }
+    registered = any ? kFamily : QString();
+    return *registered;
 }
 
 } // namespace ReportFonts
