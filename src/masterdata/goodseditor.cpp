@@ -4,11 +4,15 @@
 #include "masterdata/units.h"
 #include "masterdata/categories.h"
 #include "masterdata/picturebox.h"
+#include "masterdata/pinyinfield.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "store/datamodule.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace {
@@ -27,6 +31,7 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
          .picker = category,
          .pickerHint = "选择商品类别"},
         {"Edit2", "商品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
+        {"Edit14", "　拼音码", "pym"},
         {.name = "Edit3", .caption = "商品编码", .column = "txm", .kind = EditField::Text, .proposed = "无"},
         {.name = "Edit4",
          .caption = "计量单位",
@@ -56,6 +61,9 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
          .picker = picture,
          .pickerHint = "选择对应图片",
          .pickerOnEnter = false},
+        // The item code the shop's label scales print in their barcodes; the 称重商品 box
+        // above it turns it on.
+        {.name = "Edit15", .caption = "条码秤编号", .column = "cmdm", .kind = EditField::Digits},
     };
     return f;
 }
@@ -82,6 +90,34 @@ TFtjsp1::TFtjsp1(EntryMode mode, QWidget *parent)
     auto *pic = qobject_cast<QLineEdit *>(field(QStringLiteral("Edit13")));
     connect(pic, &QLineEdit::textChanged, this, [this](const QString &t) { Image1->showFile(t); });
     Image1->showFile(pic->text());
+
+    PinyinField::follow(qobject_cast<QLineEdit *>(field(QStringLiteral("Edit2"))),
+                        qobject_cast<QLineEdit *>(field(QStringLiteral("Edit14"))));
+
+    // 称重商品 gets a row of its own above the scale item code, which it turns on.
+    CheckBox1 = new QCheckBox(QStringLiteral("称重商品"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->setAccessibleName(QStringLiteral("称重商品"));
+    QWidget *scaleCode = field(QStringLiteral("Edit15"));
+    for (int i = 0; i < m_form->count(); ++i) {
+        auto *label = qobject_cast<QLabel *>(m_form->itemAt(i)->widget());
+        if (!label || label->buddy() != scaleCode)
+            continue;
+        int row, column, rowSpan, columnSpan;
+        m_form->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem *cell = m_form->itemAtPosition(row, column + 1);
+        m_form->removeItem(cell);
+        m_form->removeWidget(label);
+        m_form->addWidget(CheckBox1, row, column + 1);
+        m_form->addWidget(label, row + 1, column, Qt::AlignRight);
+        m_form->addItem(cell, row + 1, column + 1);
+        break;
+    }
+    setTabOrder(field(QStringLiteral("Edit13")), CheckBox1);
+    setTabOrder(CheckBox1, scaleCode);
+    connect(CheckBox1, &QCheckBox::toggled, scaleCode, &QWidget::setEnabled);
+    CheckBox1->setChecked(!adding() && m_ds->fieldByName(QStringLiteral("czbj")).asString() == QStringLiteral("是"));
+    scaleCode->setEnabled(CheckBox1->isChecked());
 }
 
 void TFtjsp1::pickCategory()
@@ -111,6 +147,23 @@ bool TFtjsp1::check()
     if (!NumberEdit::productInRange(number(QStringLiteral("Edit9")), number(QStringLiteral("Edit10")),
                                     QStringLiteral("库存金额"), field(QStringLiteral("Edit10"))))
         return false;
+    if (CheckBox1->isChecked()) {
+        const QString scaleCode = text(QStringLiteral("Edit15")).trimmed();
+        if (scaleCode.isEmpty()) {
+            refuse(QStringLiteral("Edit15"), QStringLiteral("提示"), QStringLiteral("条码秤编号不可为空！"), false);
+            return false;
+        }
+        // A scale code finds one goods: no other goods may carry it.
+        const RowSet same =
+            DM1->ADOC1->execute(QStringLiteral("select id from sp where cmdm=:c"), {{QStringLiteral("c"), scaleCode}});
+        const QVariant self = adding() ? QVariant() : m_ds->fieldByName(QStringLiteral("id")).value();
+        for (const auto &r : same.rows) {
+            if (self.isNull() || r.at(0).toLongLong() != self.toLongLong()) {
+                refuse(QStringLiteral("Edit15"), QStringLiteral("警告"), QStringLiteral("条码秤编号已存在！"), true);
+                return false;
+            }
+        }
+    }
     if (!adding())
         return true;
     const RowSet rs =
@@ -147,13 +200,21 @@ void TFtjsp1::write(Dataset *ds)
     set("jfjs", "Edit11");
     set("ms", "Edit12");
     set("bz", "Edit13");
+    ds->fieldByName(QStringLiteral("pym"))
+        .setAsString(PinyinField::toSave(text(QStringLiteral("Edit2")), text(QStringLiteral("Edit14"))));
+    const bool weighed = CheckBox1->isChecked();
+    ds->fieldByName(QStringLiteral("czbj")).setAsString(weighed ? QStringLiteral("是") : QStringLiteral("否"));
+    // Goods no longer weighed free their scale code for others.
+    ds->fieldByName(QStringLiteral("cmdm")).setAsString(weighed ? text(QStringLiteral("Edit15")).trimmed() : QString());
     if (adding())
         ds->fieldByName(QStringLiteral("ztbj")).setAsString(QStringLiteral("打折"));
 }
 
 void TFtjsp1::resetForNext()
 {
-    // Only the code starts again; category, unit, prices and picture stay for the next item.
+    // Only the codes start again; category, unit, prices, picture and whether weighed stay for
+    // the next item.
     setText(QStringLiteral("Edit3"), QString());
+    setText(QStringLiteral("Edit15"), QString());
     field(QStringLiteral("Edit2"))->setFocus();
 }

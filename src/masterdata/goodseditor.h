@@ -1,11 +1,13 @@
 // Ftjsp1
 // Goods editor: adds goods to, or changes one row of, the shared goods dataset, with the
-// category and unit pickers and a picture preview.
+// category and unit pickers, a picture preview, the pinyin code that follows the name, and
+// whether it is weighed with the item code of the shop's label scales.
 #pragma once
 
 #include "shell/editdialog.h"
 
 class PictureBox;
+class QCheckBox;
 
 class TFtjsp1 : public EditDialog
 {
@@ -15,6 +17,7 @@ public:
     explicit TFtjsp1(EntryMode mode, QWidget *parent = nullptr);
 
     PictureBox *Image1;
+    QCheckBox *CheckBox1; // 称重商品: turns the scale item code on
 
 protected:
     bool check() override;

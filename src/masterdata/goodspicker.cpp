@@ -3,6 +3,7 @@
 
 #include "masterdata/categorytree.h"
 #include "masterdata/goodseditor.h"
+#include "masterdata/pinyinfield.h"
 #include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/searchbar.h"
@@ -52,9 +53,21 @@ void GoodsPicker::defaultQuery()
 
 void GoodsPicker::search()
 {
-    requery({QStringLiteral("where ppgg like :n"), QStringLiteral("and txm like :c")},
-            {{QStringLiteral("n"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
-             {QStringLiteral("c"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}});
+    // Name and code are found anywhere in the goods' name and code; typed initials find the
+    // goods whose pinyin code starts with them, in either field.
+    Params p{{QStringLiteral("n"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
+             {QStringLiteral("c"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}};
+    QString byName = QStringLiteral("where (ppgg like :n");
+    QString byCode = QStringLiteral("and (txm like :c");
+    if (!Edit1->text().trimmed().isEmpty()) {
+        byName += QStringLiteral(" or pym like :pn");
+        p.insert(QStringLiteral("pn"), PinyinField::prefixPattern(Edit1->text()));
+    }
+    if (!Edit2->text().trimmed().isEmpty()) {
+        byCode += QStringLiteral(" or pym like :pc");
+        p.insert(QStringLiteral("pc"), PinyinField::prefixPattern(Edit2->text()));
+    }
+    requery({byName + QLatin1Char(')'), byCode + QLatin1Char(')')}, p);
 }
 
 void GoodsPicker::showCategory(const QString &category, bool all)

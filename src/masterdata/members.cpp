@@ -3,6 +3,7 @@
 
 #include "masterdata/listimport.h"
 #include "masterdata/memberlevels.h"
+#include "masterdata/pinyinfield.h"
 #include "reports/listreport.h"
 #include "shell/command.h"
 #include "shell/msg.h"
@@ -64,6 +65,7 @@ QVector<EditField> memberFields(std::function<void()> pickLevel)
          .kind = EditField::Text,
          .required = "会员姓名不可为空！",
          .proposed = "未知"},
+        {"Edit13", "　拼音码", "pym"},
         {.name = "ComboBox1",
          .caption = "会员性别",
          .column = "xb",
@@ -249,6 +251,7 @@ TFtjkh1::TFtjkh1(EntryMode mode, QWidget *parent)
     });
     if (name->text().trimmed().isEmpty())
         name->setText(QStringLiteral("未知"));
+    PinyinField::follow(name, qobject_cast<QLineEdit *>(field(QStringLiteral("Edit13"))));
 
     // The walk-in customer keeps its card "0": sales slips start with it.
     if (!adding() && text(QStringLiteral("Edit1")).trimmed() == kWalkInCard) {
@@ -292,6 +295,8 @@ bool TFtjkh1::check()
 void TFtjkh1::write(Dataset *ds)
 {
     EditDialog::write(ds);
+    ds->fieldByName(QStringLiteral("pym"))
+        .setAsString(PinyinField::toSave(text(QStringLiteral("Edit2")), text(QStringLiteral("Edit13"))));
     // The card date is the day of the last save.
     ds->fieldByName(QStringLiteral("kkrq")).setAsString(Clock::todayText());
     if (adding())
@@ -308,6 +313,7 @@ void TFtjkh1::resetForNext()
     setText(QStringLiteral("ComboBox1"), sex);
     setText(QStringLiteral("Edit8"), level);
     setText(QStringLiteral("Edit9"), discount);
+    setText(QStringLiteral("Edit13"), PinyinField::toSave(text(QStringLiteral("Edit2")), QString()));
 }
 
 bool TFtjkh1::eventFilter(QObject *watched, QEvent *event)
@@ -471,7 +477,19 @@ TFkh2::TFkh2(const QString &callerTag, std::function<void(const QString &)> sink
 
 void TFkh2::search()
 {
-    requery({QStringLiteral("where bm like :s1"), QStringLiteral("and mc like :s2")},
-            {{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
-             {QStringLiteral("s2"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}});
+    // Card and name are found anywhere in them; typed initials find the members whose pinyin
+    // code starts with them, in either field.
+    Params p{{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
+             {QStringLiteral("s2"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}};
+    QString byCard = QStringLiteral("where (bm like :s1");
+    QString byName = QStringLiteral("and (mc like :s2");
+    if (!Edit1->text().trimmed().isEmpty()) {
+        byCard += QStringLiteral(" or pym like :p1");
+        p.insert(QStringLiteral("p1"), PinyinField::prefixPattern(Edit1->text()));
+    }
+    if (!Edit2->text().trimmed().isEmpty()) {
+        byName += QStringLiteral(" or pym like :p2");
+        p.insert(QStringLiteral("p2"), PinyinField::prefixPattern(Edit2->text()));
+    }
+    requery({byCard + QLatin1Char(')'), byName + QLatin1Char(')')}, p);
 }

@@ -3,6 +3,7 @@
 
 #include "masterdata/units.h"
 #include "masterdata/listimport.h"
+#include "masterdata/pinyinfield.h"
 #include "shop/redemption.h"
 #include "reports/listreport.h"
 #include "shell/msg.h"
@@ -134,6 +135,7 @@ TFtjzp1::TFtjzp1(EntryMode mode, QWidget *parent)
           DM1->AQzp1, QStringLiteral("zp"),
           mode == EntryMode::Add ? QStringLiteral("新增赠品资料") : QStringLiteral("修改赠品资料"), mode,
           {{"Edit1", "赠品名称", "ppgg", EditField::Text, "品名规格型号不可为空！"},
+           {"Edit7", "　拼音码", "pym"},
            {.name = "Edit2", .caption = "赠品编码", .column = "txm", .kind = EditField::Text, .proposed = "无"},
            {.name = "Edit3",
             .caption = "计量单位",
@@ -148,6 +150,8 @@ TFtjzp1::TFtjzp1(EntryMode mode, QWidget *parent)
           parent)
 {
     setObjectName(QStringLiteral("Ftjzp1"));
+    PinyinField::follow(qobject_cast<QLineEdit *>(field(QStringLiteral("Edit1"))),
+                        qobject_cast<QLineEdit *>(field(QStringLiteral("Edit7"))));
 }
 
 void TFtjzp1::pickUnit()
@@ -186,6 +190,8 @@ void TFtjzp1::write(Dataset *ds)
     ds->fieldByName(QStringLiteral("ppgg")).setAsString(text(QStringLiteral("Edit1")).trimmed());
     ds->fieldByName(QStringLiteral("txm")).setAsString(text(QStringLiteral("Edit2")).trimmed());
     ds->fieldByName(QStringLiteral("dw")).setAsString(text(QStringLiteral("Edit3")).trimmed());
+    ds->fieldByName(QStringLiteral("pym"))
+        .setAsString(PinyinField::toSave(text(QStringLiteral("Edit1")), text(QStringLiteral("Edit7"))));
     ds->fieldByName(QStringLiteral("sl")).setAsMoney(sl);
     ds->fieldByName(QStringLiteral("jg")).setAsMoney(jg);
     ds->fieldByName(QStringLiteral("jfjs")).setAsMoney(number(QStringLiteral("Edit6")));
@@ -276,7 +282,19 @@ TFzp2::TFzp2(const QString &callerTag, std::function<void(const PickedGift &)> s
 
 void TFzp2::search()
 {
-    requery({QStringLiteral("where txm like :s1"), QStringLiteral("and ppgg like :s2")},
-            {{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
-             {QStringLiteral("s2"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}});
+    // Code and name are found anywhere in them; typed initials find the gifts whose pinyin
+    // code starts with them, in either field.
+    Params p{{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
+             {QStringLiteral("s2"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}};
+    QString byCode = QStringLiteral("where (txm like :s1");
+    QString byName = QStringLiteral("and (ppgg like :s2");
+    if (!Edit1->text().trimmed().isEmpty()) {
+        byCode += QStringLiteral(" or pym like :p1");
+        p.insert(QStringLiteral("p1"), PinyinField::prefixPattern(Edit1->text()));
+    }
+    if (!Edit2->text().trimmed().isEmpty()) {
+        byName += QStringLiteral(" or pym like :p2");
+        p.insert(QStringLiteral("p2"), PinyinField::prefixPattern(Edit2->text()));
+    }
+    requery({byCode + QLatin1Char(')'), byName + QLatin1Char(')')}, p);
 }

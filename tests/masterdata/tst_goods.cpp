@@ -11,6 +11,7 @@
 #include "shell/session.h"
 #include "testmain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,9 @@ private slots:
     void editorRefusesNumbersOutOfRange();
     void editorAfterAddAndCodeNeverBlank();
     void editorEditRewritesValueKeepsFlag();
+    void editorPinyinFollowsNameUntilTyped();
+    void editorWeighedGoods_data();
+    void editorWeighedGoods();
     void listTreeFiltersByExactCategory();
     void queryModes();
     void discountFlagsAndRedRows();
@@ -79,6 +83,8 @@ private slots:
     void stockPickerWritesByTag();
     void salesPickerAddsPricedLines();
     void pickerSearchNarrows();
+    void pickerFindsByPinyin_data();
+    void pickerFindsByPinyin();
     void viewerButtonsDisableAtEnds();
 };
 
@@ -225,6 +231,101 @@ void TestGoods::editorEditRewritesValueKeepsFlag()
     QVERIFY(!e.isVisible());
     QCOMPARE(f.scalar("SELECT kcje FROM sp WHERE txm='6902'").toDouble(), 0.0);
     QCOMPARE(f.scalar("SELECT ztbj FROM sp WHERE txm='6902'").toString(), QStringLiteral("不打折"));
+}
+
+void TestGoods::editorPinyinFollowsNameUntilTyped()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,pym) VALUES ('饮料','6901','可乐','瓶','KL'),('饮料','6902','雪碧','瓶','SPRITE')");
+    DM1->AQsp1->open();
+    TFtjsp1 e(EntryMode::Add);
+    e.show();
+    auto *name = qobject_cast<QLineEdit *>(e.field("Edit2"));
+    auto *code = qobject_cast<QLineEdit *>(e.field("Edit14"));
+    e.setText("Edit1", "饮料");
+    e.setText("Edit4", "瓶");
+    name->insert("可口");
+    QCOMPARE(code->text(), QStringLiteral("KK"));
+    name->insert("可乐");
+    QCOMPARE(code->text(), QStringLiteral("KKKL"));
+    e.saveButton()->click();
+    QCOMPARE(f.scalar("SELECT pym FROM sp WHERE ppgg='可口可乐'").toString(), QStringLiteral("KKKL"));
+    // The name stays for the next goods, and so does its code while it follows the name.
+    QCOMPARE(code->text(), QStringLiteral("KKKL"));
+    // A code the user types stays whatever the name becomes, and is kept upper-case.
+    name->clear();
+    QTest::keyClicks(code, "kkl");
+    name->insert("百事可乐");
+    QCOMPARE(code->text(), QStringLiteral("kkl"));
+    e.saveButton()->click();
+    QCOMPARE(f.scalar("SELECT pym FROM sp WHERE ppgg='百事可乐'").toString(), QStringLiteral("KKL"));
+    // A blank code is made from the name when saved; cleared, it follows the name again.
+    code->clear();
+    e.setText("Edit2", "芬达");
+    QCOMPARE(code->text(), QStringLiteral("FD"));
+    code->clear();
+    e.saveButton()->click();
+    QCOMPARE(f.scalar("SELECT pym FROM sp WHERE ppgg='芬达'").toString(), QStringLiteral("FD"));
+
+    // Changing: a code that was the name's initials follows a new name, one of the user's stays.
+    DM1->AQsp1->sqlClear();
+    DM1->AQsp1->sqlAdd("select * from sp where txm in ('6901','6902') order by txm");
+    DM1->AQsp1->open();
+    TFtjsp1 cola(EntryMode::Change);
+    QCOMPARE(cola.text("Edit14"), QStringLiteral("KL"));
+    cola.setText("Edit2", "可乐罐装");
+    cola.saveButton()->click();
+    QCOMPARE(f.scalar("SELECT pym FROM sp WHERE txm='6901'").toString(), QStringLiteral("KLGZ"));
+    DM1->AQsp1->setRecNo(2);
+    TFtjsp1 sprite(EntryMode::Change);
+    sprite.setText("Edit2", "雪碧瓶装");
+    sprite.saveButton()->click();
+    QCOMPARE(f.scalar("SELECT pym FROM sp WHERE txm='6902'").toString(), QStringLiteral("SPRITE"));
+}
+
+void TestGoods::editorWeighedGoods_data()
+{
+    QTest::addColumn<bool>("weighed");
+    QTest::addColumn<QString>("typed");   // keys typed into 条码秤编号 (while it takes them)
+    QTest::addColumn<QString>("message"); // empty: saved
+    QTest::addColumn<QString>("stored");  // czbj,cmdm of the saved goods
+    QTest::newRow("weighed") << true << "00012" << "" << "是,00012";
+    QTest::newRow("digits only") << true << "0a0-01 3" << "" << "是,00013";
+    QTest::newRow("weighed without a code") << true << "" << "条码秤编号不可为空！" << "";
+    QTest::newRow("code of other goods") << true << "00007" << "条码秤编号已存在！" << "";
+    QTest::newRow("not weighed: the field is off") << false << "00012" << "" << "否,";
+    QTest::newRow("not weighed: a code of others is no matter") << false << "00007" << "" << "否,";
+}
+
+void TestGoods::editorWeighedGoods()
+{
+    QFETCH(bool, weighed);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,czbj,cmdm) VALUES ('水果','无','香蕉','千克','是','00007')");
+    DM1->AQsp1->open();
+    TFtjsp1 e(EntryMode::Add);
+    e.show();
+    auto *code = qobject_cast<QLineEdit *>(e.field("Edit15"));
+    QVERIFY(!e.CheckBox1->isChecked());
+    QVERIFY(!code->isEnabled());
+    e.setText("Edit1", "水果");
+    e.setText("Edit2", "苹果");
+    e.setText("Edit4", "千克");
+    e.CheckBox1->setChecked(weighed);
+    QCOMPARE(code->isEnabled(), weighed);
+    QTest::keyClicks(code, typed);
+    e.saveButton()->click();
+    if (!message.isEmpty()) {
+        QCOMPARE(f.msgs.lastText(), message);
+        QCOMPARE(e.focusWidget(), code);
+        QCOMPARE(f.count("sp"), 1);
+        return;
+    }
+    QVERIFY(f.msgs.shown().isEmpty());
+    QCOMPARE(f.joined("SELECT czbj,cmdm FROM sp WHERE ppgg='苹果'"), stored);
 }
 
 void TestGoods::listTreeFiltersByExactCategory()
@@ -457,6 +558,41 @@ void TestGoods::pickerSearchNarrows()
     p.BitBtn1->click();
     QCOMPARE(f.msgs.lastText(), QStringLiteral("没有商品可选择！"));
     QVERIFY(p.isVisible());
+}
+
+void TestGoods::pickerFindsByPinyin_data()
+{
+    QTest::addColumn<QString>("name"); // typed into 按商品名称查询
+    QTest::addColumn<QString>("code"); // typed into 按商品编码查询
+    QTest::addColumn<QString>("found");
+    QTest::newRow("initials in the name field") << "kl" << "" << "可乐";
+    QTest::newRow("upper-case initials") << "KL" << "" << "可乐";
+    QTest::newRow("initials are a prefix") << "s" << "" << "散装糖,薯片";
+    QTest::newRow("not inside the initials") << "p" << "" << "";
+    QTest::newRow("initials in the code field") << "" << "xb" << "雪碧";
+    QTest::newRow("name as before") << "乐" << "" << "可乐";
+    QTest::newRow("code as before, anywhere in it") << "" << "90" << "可乐,薯片,雪碧";
+    QTest::newRow("both fields narrow") << "sz" << "无" << "散装糖";
+    QTest::newRow("both fields, no match") << "sz" << "6901" << "";
+}
+
+void TestGoods::pickerFindsByPinyin()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QFETCH(QString, found);
+    Fixture f;
+    addGoodsRows(f);
+    f.exec("UPDATE sp SET pym=CASE txm WHEN '6901' THEN 'KL' WHEN '6902' THEN 'SP' WHEN '6903' THEN 'XB' ELSE 'SZT' END");
+    TFsp3 p(nullptr);
+    p.show();
+    p.Edit1->setText(name);
+    p.Edit2->setText(code);
+    QStringList names;
+    for (int r = 0; r < DM1->AQsp1->recordCount(); ++r)
+        names << DM1->AQsp1->textAt(r, "ppgg");
+    names.sort();
+    QCOMPARE(names.join(','), found);
 }
 
 void TestGoods::viewerButtonsDisableAtEnds()
