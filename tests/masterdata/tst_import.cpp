@@ -659,24 +659,33 @@ void TestImport::dialogImportsOnEnterAndCloses()
 
 void TestImport::dialogFailureStaysOpen_data()
 {
+    QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
-    QTest::newRow("heading missing") << "ghs_noheading.xls"
+    // Under the first line: where the sheet is wrong and what was expected.
+    QTest::newRow("text in a number column") << "sp"
+                                             << "sp_textnumber.xls"
+                                             << "批量导入失败!\n第3行“库存数量”：“十个”不是有效的数值";
+    QTest::newRow("heading missing") << "ghs"
+                                     << "ghs_noheading.xls"
                                      << "批量导入失败!\n第1行缺少列标题“备注”";
-    QTest::newRow("sheet not named Sheet1") << "ghs_othersheet.xls"
+    QTest::newRow("sheet not named Sheet1") << "ghs"
+                                            << "ghs_othersheet.xls"
                                             << "批量导入失败!\n文件里没有名为“Sheet1”的工作表，或文件设有密码";
     // A file the reader cannot read says why.
-    QTest::newRow("damaged file") << "damaged.xls"
+    QTest::newRow("damaged file") << "ghs"
+                                  << "damaged.xls"
                                   << "批量导入失败!\n文件过大或已损坏！";
 }
 
 void TestImport::dialogFailureStaysOpen()
 {
+    QFETCH(QString, mode);
     QFETCH(QString, file);
     QFETCH(QString, message);
     Fixture f;
     TFdr1 d;
-    d.setupForMode("ghs");
+    d.setupForMode(mode);
     QSignalSpy spy(&d, &TFdr1::imported);
     d.show();
     QTest::keyClicks(d.Edit2, dataFile(file));
@@ -686,7 +695,7 @@ void TestImport::dialogFailureStaysOpen()
     QCOMPARE(int(f.msgs.last().icon), int(Msg::Icon::Warning));
     QVERIFY(d.isVisible());
     QCOMPARE(spy.count(), 1); // the list was reopened and refreshes all the same
-    QCOMPARE(f.count("ghs"), 0);
+    QCOMPARE(f.count(mode), 0);
 }
 
 void TestImport::dialogEnterOnBlankChoosesFile()
