@@ -145,6 +145,12 @@ struct Window
     std::function<QWidget *(TFmain1 &)> make;
 };
 
+QWidget *tooLarge(QWidget *w)
+{
+    w->resize(4000, 3000);
+    return w;
+}
+
 template <typename T> Dataset *datasetOf(QPointer<T> &list)
 {
     return list ? list->dataset() : nullptr;
@@ -333,6 +339,11 @@ void TestScreenFit::onThisScreen()
         {"Fszxm1", [&](TFmain1 &m) { return new TFszxm1(noPick, &m); }},
         {"Ftjszxm1", [](TFmain1 &m) { return new TFtjszxm1(&m); }},
         {"Fdypreview1", [&](TFmain1 &m) { return new TFdyPreview1(&report, &m); }},
+        // Made larger than any screen: the entry, query and document bases open within it.
+        {"Ftjghs1 4000x3000", [](TFmain1 &m) { return tooLarge(new TFtjghs1(EntryMode::Add, &m)); }},
+        {"Fcxkh1 4000x3000", [](TFmain1 &) { return tooLarge(new TFcxkh1(Fkh1)); }},
+        {"Ftjszfx1 4000x3000",
+         [](TFmain1 &m) { return tooLarge(new TFtjszfx1(datasetOf(Fszfx1), EntryMode::Add, &m)); }},
     };
     for (const Window &w : windows) {
         QPointer<QWidget> window = w.make(main);
