@@ -10,6 +10,8 @@ PACKAGES=(
     # Charts for the statistics and the dashboard; their CMake package asks for Qt OpenGL's.
     qt6-charts-dev libqt6opengl6-dev
     xvfb xauth
+    # A weighing scale on a serial port at the till.
+    qt6-serialport-dev
     # Tests read the text back out of saved PDF reports.
     poppler-utils
     # Mandarin readings of Han characters; the build turns them into the pinyin-initials table.

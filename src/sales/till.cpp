@@ -217,6 +217,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         {&SBF11, "SBF11", "F11 改数量", "改数量", Qt::Key_F11, &TFtjxsd1::changeQuantity},
         {&SBF12, "SBF12", "F12 改价格", "改价格", Qt::Key_F12, &TFtjxsd1::changePrice},
         {&SBF4, "SBF4", "开钱箱-F4", "不收款打开钱箱", Qt::Key_F4, &TFtjxsd1::openDrawer},
+        {&SBF2, "SBF2", "称重-F2", "取电子秤的稳定重量作为称重商品的数量", Qt::Key_F2, &TFtjxsd1::takeWeight},
     };
     auto *buttons = new QHBoxLayout;
     for (const Key &k : keys) {
@@ -238,6 +239,10 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     v->addWidget(DBGrid1, 1);
     v->addWidget(LastSale);
     v->addLayout(foot);
+    ScaleLabel = new QLabel(this);
+    ScaleLabel->setObjectName(QStringLiteral("ScaleLabel"));
+    ScaleLabel->hide();
+    foot->insertWidget(0, ScaleLabel);
     resize(900, 600);
 
     // The window sees its keys before any of its controls.
@@ -253,6 +258,7 @@ void TFtjxsd1::showEvent(QShowEvent *e)
     if (!m_started) {
         m_started = true;
         newSlip();
+        startScale();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 class DatasetModel;
+class ScalePort;
 class NumberEdit;
 class QDateEdit;
 class QLabel;
@@ -36,7 +37,9 @@ public:
     QLabel *STbj; // mode marker "新增" / "修改"
     QLabel *LastSale; // the last sale's amounts, until the next scan
     QTableView *DBGrid1;
-    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4;
+    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4, *SBF2;
+    // The counter scale's weight, or why there is none; hidden when the shop has no scale.
+    QLabel *ScaleLabel;
 
     SlipMode mode() const;
     SlipHeader header() const;
@@ -59,6 +62,11 @@ public:
     void changePrice();    // F12
     void closeSlip();      // 关闭-ESC
     void openDrawer();     // 开钱箱-F4
+    void takeWeight();     // 称重-F2: the scale's stable weight as a weighed goods line
+
+    // The counter scale the shop information names (danwei.cmdk), opened when the window
+    // first shows; nothing when none is set. Never waits for the scale.
+    ScalePort *scale() const { return m_scalePort; }
 
     // Loads a held slip (the current row of AQxsz1) into the window in mode "修改".
     void loadHeld();
@@ -108,6 +116,9 @@ private:
     std::optional<GoodsRow> m_goods;
     // The scale label the code field holds, when it holds one.
     std::optional<ScaleCode::Decoded> m_scale;
+    ScalePort *m_scalePort = nullptr;
+    void startScale();
+    void showScale();
     QStringList m_touched; // slip numbers whose unsaved lines this window may have left
     // The saved lines of the held slip on screen as it was opened: leaving it unsaved puts
     // them back.

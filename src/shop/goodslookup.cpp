@@ -31,6 +31,13 @@ std::optional<GoodsRow> lookUpWeighedGoods(Connection &c, const QString &item)
     return oneGoods(c, QStringLiteral("cmdm=:v AND czbj='是'"), item);
 }
 
+bool soldByWeight(Connection &c, const QString &code)
+{
+    return !c.execute(QStringLiteral("SELECT id FROM sp WHERE txm=:v AND czbj='是' LIMIT 1"),
+                      {{QStringLiteral("v"), code}})
+                .isEmpty();
+}
+
 std::optional<GoodsRow> lookUpGoodsByPinyin(Connection &c, const QString &initials)
 {
     return oneGoods(c, QStringLiteral("pym=:v"), initials.trimmed().toUpper());

@@ -20,6 +20,8 @@ struct GoodsRow
 std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code);
 // The one goods marked weighed ("称重商品") with this scale item code.
 std::optional<GoodsRow> lookUpWeighedGoods(Connection &c, const QString &item);
+// Whether the goods of this code are marked weighed ("称重商品").
+bool soldByWeight(Connection &c, const QString &code);
 // The one goods whose pinyin initials are these (as typed, any case).
 std::optional<GoodsRow> lookUpGoodsByPinyin(Connection &c, const QString &initials);
 // The current row of a goods dataset (a picker's own choice).

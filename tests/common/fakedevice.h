@@ -109,3 +109,36 @@ private:
     int m_master = -1;
     int m_slave = -1;
 };
+
+// A counter scale on a pseudo-terminal: the test sends the lines the scale would send.
+class FakeScale
+{
+public:
+    FakeScale()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        path = QString::fromLocal8Bit(::ptsname(m_master));
+        // Held open so the line stays up between the program's opening and closing it.
+        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
+    ~FakeScale()
+    {
+        if (m_slave >= 0)
+            ::close(m_slave);
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    FakeScale(const FakeScale &) = delete;
+    FakeScale &operator=(const FakeScale &) = delete;
+
+    bool ok() const { return m_slave >= 0; }
+    bool send(const QByteArray &bytes) { return ::write(m_master, bytes.constData(), bytes.size()) == bytes.size(); }
+
+    QString path;
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+};
