@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 TFlikai1::TFlikai1(QWidget *parent) : QDialog(parent)
 {
@@ -118,6 +119,9 @@ void TFlikai1::hideShop()
         m_cover = new QWidget(locked);
         m_cover->setObjectName(QStringLiteral("Flikai1Cover"));
         m_cover->setAutoFillBackground(true);
+        auto *note = new QLabel(QStringLiteral("本系统已被锁定"), m_cover);
+        note->setAlignment(Qt::AlignCenter);
+        (new QVBoxLayout(m_cover))->addWidget(note);
         m_cover->setGeometry(locked->rect());
         m_cover->raise();
         m_cover->show();
