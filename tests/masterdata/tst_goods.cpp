@@ -74,6 +74,7 @@ private slots:
     void editorPinyinFollowsNameUntilTyped();
     void editorWeighedGoods_data();
     void editorWeighedGoods();
+    void editorChangesWeighedGoods();
     void listTreeFiltersByExactCategory();
     void queryModes();
     void discountFlagsAndRedRows();
@@ -326,6 +327,36 @@ void TestGoods::editorWeighedGoods()
     }
     QVERIFY(f.msgs.shown().isEmpty());
     QCOMPARE(f.joined("SELECT czbj,cmdm FROM sp WHERE ppgg='苹果'"), stored);
+}
+
+void TestGoods::editorChangesWeighedGoods()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,czbj,cmdm) VALUES ('水果','无','香蕉','千克','是','00007'),"
+           "('水果','无','苹果','千克','是','00012')");
+    DM1->AQsp1->sqlClear();
+    DM1->AQsp1->sqlAdd("select * from sp order by cmdm");
+    DM1->AQsp1->open();
+    DM1->AQsp1->setRecNo(1); // 苹果
+    {
+        TFtjsp1 e(EntryMode::Change);
+        QVERIFY(e.CheckBox1->isChecked());
+        QVERIFY(e.field("Edit15")->isEnabled());
+        QCOMPARE(e.text("Edit15"), QStringLiteral("00012"));
+        // Its own code is no clash; the banana's is.
+        QVERIFY(e.save());
+    }
+    DM1->AQsp1->setRecNo(1);
+    {
+        TFtjsp1 e(EntryMode::Change);
+        e.setText("Edit15", "00007");
+        QVERIFY(!e.save());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("条码秤编号已存在！"));
+        // No longer weighed: the code is let go.
+        e.CheckBox1->setChecked(false);
+        QVERIFY(e.save());
+    }
+    QCOMPARE(f.joined("SELECT ppgg,czbj,cmdm FROM sp ORDER BY id"), QStringLiteral("香蕉,是,00007,苹果,否,"));
 }
 
 void TestGoods::listTreeFiltersByExactCategory()

@@ -91,6 +91,7 @@ private slots:
     void pickerTags_data();
     void pickerTags();
     void pickerSearchAddAndRedRows();
+    void pinyinCodeSavedAndFound();
     void levelsAddDeleteAndProtection();
     void importReachesMemberMode();
 };
@@ -549,6 +550,51 @@ void TestMembers::pickerSearchAddAndRedRows()
     QTest::keyClick(p.grid(), Qt::Key_Return); // Enter in the grid chooses
     QCOMPARE(chosen, QStringLiteral("2002"));
     QVERIFY(!p.isVisible());
+}
+
+void TestMembers::pinyinCodeSavedAndFound()
+{
+    Fixture f;
+    TFkh1 w;
+    w.show();
+    TFtjkh1 e(EntryMode::Add, &w);
+    e.show();
+    // The proposed name's code is shown from the start.
+    QCOMPARE(e.text("Edit13"), QStringLiteral("WZ"));
+    e.setText("Edit1", "1001");
+    e.setText("Edit8", "无卡顾客");
+    qobject_cast<QLineEdit *>(e.field("Edit2"))->selectAll();
+    type(e.field("Edit2"), "张三");
+    QCOMPARE(e.text("Edit13"), QStringLiteral("ZS"));
+    QVERIFY(e.save());
+    // The next member starts again from "未知".
+    QCOMPARE(e.text("Edit13"), QStringLiteral("WZ"));
+    e.setText("Edit1", "1002");
+    e.setText("Edit2", "曾小贤");
+    QCOMPARE(e.text("Edit13"), QStringLiteral("CXX")); // 曾 as céng: the user corrects it
+    qobject_cast<QLineEdit *>(e.field("Edit13"))->clear();
+    type(e.field("Edit13"), "zxx");
+    QVERIFY(e.save());
+    f.exec("INSERT INTO kh (bm,mc,pym) VALUES ('2001','王五','WW')");
+    QCOMPARE(f.joined("SELECT bm,pym FROM kh WHERE bm<>'0' ORDER BY bm"), QStringLiteral("1001,ZS,1002,ZXX,2001,WW"));
+
+    // The picker finds by initials typed as a prefix, in the name or the card field; card and
+    // name are still found anywhere in them.
+    TFkh2 p("tjxs", [](const QString &) {});
+    p.show();
+    p.Edit2->setText("z");
+    QCOMPARE(cards(), QStringLiteral("1001,1002"));
+    p.Edit2->setText("ZX");
+    QCOMPARE(cards(), QStringLiteral("1002"));
+    p.Edit2->setText("x");
+    QCOMPARE(cards(), QString());
+    p.Edit2->setText("五");
+    QCOMPARE(cards(), QStringLiteral("2001"));
+    p.Edit2->clear();
+    p.Edit1->setText("ww");
+    QCOMPARE(cards(), QStringLiteral("2001"));
+    p.Edit1->setText("00");
+    QCOMPARE(cards(), QStringLiteral("1001,1002,2001"));
 }
 
 void TestMembers::levelsAddDeleteAndProtection()

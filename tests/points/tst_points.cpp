@@ -200,10 +200,12 @@ void TestPoints::giftEditorSavesAndTotals()
         QVERIFY(e->isVisible());
         QCOMPARE(e->text("Edit2"), QStringLiteral("无"));
         QCOMPARE(e->text("Edit1"), QStringLiteral("茶叶"));
+        QCOMPARE(e->text("Edit7"), QStringLiteral("CY")); // the pinyin code follows the name
         // The totals follow each gift while the editor stays open for the next.
         QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("17"));
         QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("74.02"));
         e->setText("Edit1", "茶壶");
+        QCOMPARE(e->text("Edit7"), QStringLiteral("CH"));
         e->setText("Edit4", "1");
         e->setText("Edit5", "5");
         QVERIFY(e->save());
@@ -212,6 +214,7 @@ void TestPoints::giftEditorSavesAndTotals()
         e->reject();
     });
     QTest::mouseClick(list.button("SB44"), Qt::LeftButton);
+    QCOMPARE(f.joined("SELECT pym FROM zp WHERE ppgg LIKE '茶%' ORDER BY id"), QStringLiteral("CY,CH"));
     const RowSet rs = f.db().execute("SELECT txm,jg,je FROM zp WHERE ppgg='茶叶'");
     QCOMPARE(rs.size(), 1);
     QCOMPARE(rs.value(0, 0).toString(), QStringLiteral("无"));
@@ -231,6 +234,8 @@ void TestPoints::giftEditorSavesAndTotals()
     e.setText("Edit4", "2");
     QVERIFY(e.save());
     QCOMPARE(f.count("zp", "txm='Z01' AND ppgg='水杯' AND dw='个'"), 2);
+    // A gift without a pinyin code gets its name's, and it follows the new name.
+    QCOMPARE(f.count("zp", "ppgg='水杯' AND pym='SB'"), 1);
     QCOMPARE(list.panelText(TFzp1::QuantityPanel), QStringLiteral("16"));
     QCOMPARE(list.panelText(TFzp1::AmountPanel), QStringLiteral("73.02"));
 
@@ -521,11 +526,20 @@ void TestPoints::giftPicker()
     Fixture f;
     arrange(f);
     f.exec("INSERT INTO zp (txm,ppgg,dw,sl,jg,je,jfjs) VALUES ('Z01','水杯','套',0,0,0,90)");
+    f.exec("UPDATE zp SET pym=CASE ppgg WHEN '水杯' THEN 'SB' ELSE 'GB' END");
     TFtjdui1 d(DM1->AQduihuan1, EntryMode::Add);
     d.show();
     whenShown<TFzp2>([](TFzp2 *p) {
         QCOMPARE(p->windowTitle(), QStringLiteral("选择赠品资料"));
         QCOMPARE(p->dataset()->recordCount(), 3); // a gift at 0 is still offered
+        // Typed initials find by the pinyin code's start, in either field.
+        p->Edit1->setText("g");
+        QCOMPARE(p->dataset()->recordCount(), 1);
+        p->Edit1->clear();
+        p->Edit2->setText("sb");
+        QCOMPARE(p->dataset()->recordCount(), 2);
+        p->Edit2->setText("b");
+        QCOMPARE(p->dataset()->recordCount(), 0);
         p->Edit2->setText("水杯");
         QCOMPARE(p->dataset()->recordCount(), 2);
         p->dataset()->setRecNo(1);
