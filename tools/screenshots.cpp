@@ -33,6 +33,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -219,6 +221,7 @@ int main(int argc, char **argv)
     main->resize(frame);
     main->show();
     sampleSales(*main);
+    QTest::qWait(1100); // the status bar's clock shows the fixed time again
     main->showMap();
     save(main, QStringLiteral("主窗口与导航图"));
     main->mdiArea()->closeAllSubWindows();
@@ -297,6 +300,15 @@ int main(int argc, char **argv)
         delete d;
     };
     dialogShot(new TFdanwei1(main), QStringLiteral("店铺信息"));
+    {
+        // Its page of printers and the cash drawer.
+        TFdanwei1 d(main);
+        d.show();
+        d.TabControl1->setCurrentIndex(1);
+        d.RB1->setChecked(true); // a receipt printer on a port, as the manual describes
+        save(&d, QStringLiteral("店铺信息-打印"));
+        d.close();
+    }
     dialogShot(new TFyhsz1(main), QStringLiteral("操作员与权限"));
     dialogShot(new TFbeifen1(TFbeifen1::FromMenu, main), QStringLiteral("备份数据库"));
     dialogShot(new TFtjsp1(EntryMode::Add, main), QStringLiteral("新增商品"));

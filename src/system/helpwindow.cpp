@@ -67,6 +67,9 @@ TFhelp1::TFhelp1(const QString &objectName, const QString &title, const QString 
     Memo1->setOpenLinks(true);
     // Links to the web still go to the desktop; everything of the manual stays here.
     Memo1->setOpenExternalLinks(true);
+    // The text wraps at the window's width and the pictures are fitted to it; what a page
+    // style's margins push past the edge is only white.
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *bar = new QHBoxLayout;
     bar->addWidget(SB1);
@@ -196,7 +199,8 @@ void TFhelp1::fitImages()
     // Screenshots are as wide as a screen; each is shown at most as wide as the page, keeping
     // its proportions.
     QTextDocument *doc = Memo1->document();
-    const int room = qMax(200, Memo1->viewport()->width() - 40);
+    // The page keeps a margin on either side (the document's own and the page style's).
+    const int room = qMax(200, Memo1->viewport()->width() - 2 * int(doc->documentMargin()) - 64);
     struct Place
     {
         int position;
