@@ -486,6 +486,9 @@ Result importSheet(const QString &mode, const QString &sourcePath, const Progres
 
         Connection &db = *DM1->ADOC1;
         Transaction t(db);
+        // Goods bring their categories: one the category list lacks is added with them.
+        const int categoryIndex = mode == QLatin1String("sp") ? int(cols.indexOf(QStringLiteral("lb"))) : -1;
+        QStringList categories;
         for (const QVariantList &values : rows) {
             if (keyIndex >= 0) {
                 // A name or card already in the table, also from an earlier row of this
@@ -501,9 +504,24 @@ Result importSheet(const QString &mode, const QString &sourcePath, const Progres
                 p.insert(QStringLiteral("v%1").arg(i), values.at(i));
             db.exec(insert, p);
             ++r.inserted;
+            if (categoryIndex >= 0) {
+                const QString lb = values.at(categoryIndex).toString().trimmed();
+                if (!lb.isEmpty() && !categories.contains(lb))
+                    categories << lb;
+            }
+        }
+        for (const QString &lb : std::as_const(categories)) {
+            const Params p{{QStringLiteral("lb"), lb}};
+            if (db.execute(QStringLiteral("SELECT id FROM lb WHERE lb=:lb"), p).isEmpty())
+                db.exec(QStringLiteral("INSERT INTO lb (lb) VALUES (:lb)"), p);
         }
         t.commit();
         r.ok = true;
+        // Open category trees and the category list show the new ones.
+        if (!categories.isEmpty()) {
+            DM1->AQlb1->close();
+            DM1->AQlb1->open();
+        }
     } catch (const ReadError &e) {
         r.error = e.message;
         r.detail = e.detail.isEmpty() ? e.message : e.detail;

@@ -191,6 +191,11 @@ void TestImport::goodsAsTheyStandAndTwiceDoubles()
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.inserted, 2); // the blank row between them is passed over
     QCOMPARE(f.count("sp"), 2);
+    // The goods' categories join the category list, once each; open trees follow it.
+    const QString imported = f.joined("SELECT DISTINCT lb FROM sp WHERE lb IS NOT NULL ORDER BY lb");
+    QVERIFY(!imported.isEmpty());
+    QCOMPARE(f.joined("SELECT lb FROM lb ORDER BY lb"), imported);
+    QVERIFY(DM1->AQlb1->active());
 
     // A barcode typed as a number comes in as its digits, without ".0".
     QCOMPARE(cell(f, "sp", "ppgg='可乐 500ml'", "txm").toString(), QStringLiteral("6901234567890"));
@@ -212,6 +217,7 @@ void TestImport::goodsAsTheyStandAndTwiceDoubles()
     r = importSheet("sp", dataFile("sp.xls"));
     QVERIFY(r.ok);
     QCOMPARE(f.count("sp"), 4); // goods have no duplicate check
+    QCOMPARE(f.joined("SELECT lb FROM lb ORDER BY lb"), imported);
     QCOMPARE(r.count, 4);
     // The list shows the table in its natural order.
     QCOMPARE(DM1->AQsp1->textAt(0, "txm"), QStringLiteral("6901234567890"));

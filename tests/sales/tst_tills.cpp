@@ -244,8 +244,8 @@ void TestTills::heldSlipsAndUnsavedLinesBelongToOneTill()
     SlipAudit::deleteSlip(DM1, f.scalar("SELECT id FROM xsglz").toLongLong());
     QCOMPARE(f.joined("SELECT txm FROM xsglc"), QStringLiteral("theirs"));
     other.ADOC1->disconnect();
-    DM1->recoverUnsavedLines();
-    QCOMPARE(f.count("xsglc"), 0);
+    // The server ends the other till's session a moment after it hung up.
+    QTRY_VERIFY_WITH_TIMEOUT((DM1->recoverUnsavedLines(), f.count("xsglc") == 0), 5000);
 }
 
 void TestTills::slipWindowOpensAHeldSlipOnOneTill()
