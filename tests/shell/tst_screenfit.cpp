@@ -53,6 +53,8 @@
 #include "system/backup.h"
 #include "system/clearing.h"
 #include "system/compaction.h"
+#include "system/helpcommands.h"
+#include "system/helpwindow.h"
 #include "system/lock.h"
 #include "system/login.h"
 #include "system/operatordialog.h"
@@ -339,6 +341,16 @@ void TestScreenFit::onThisScreen()
         {"Fszxm1", [&](TFmain1 &m) { return new TFszxm1(noPick, &m); }},
         {"Ftjszxm1", [](TFmain1 &m) { return new TFtjszxm1(&m); }},
         {"Fdypreview1", [&](TFmain1 &m) { return new TFdyPreview1(&report, &m); }},
+        {"Fhelp1",
+         [](TFmain1 &m) {
+             return new TFhelp1(QStringLiteral("Fhelp1"), QStringLiteral("操作说明"), HelpCommands::ManualFile,
+                                QStringLiteral(KESTRELO_PROGRAM_DIR), &m);
+         }},
+        {"Fhelp2",
+         [](TFmain1 &m) {
+             return new TFhelp1(QStringLiteral("Fhelp2"), QStringLiteral("常见问题"), HelpCommands::FaqFile,
+                                QStringLiteral(KESTRELO_PROGRAM_DIR), &m);
+         }},
         // Made larger than any screen: the entry, query and document bases open within it.
         {"Ftjghs1 4000x3000", [](TFmain1 &m) { return tooLarge(new TFtjghs1(EntryMode::Add, &m)); }},
         {"Fcxkh1 4000x3000", [](TFmain1 &) { return tooLarge(new TFcxkh1(Fkh1)); }},
@@ -347,6 +359,7 @@ void TestScreenFit::onThisScreen()
     };
     for (const Window &w : windows) {
         QPointer<QWidget> window = w.make(main);
+        QVERIFY2(window->isWindow(), w.name);
         window->show();
         settle();
         for (const QString &line : offScreen(window))
