@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "sales/till.h"
 #include "system/backup.h"
+#include "system/shopinfo.h"
 #include "shell/session.h"
 #include "store/clock.h"
 #include "testmain.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +61,7 @@ private slots:
     void declinedQuitKeepsConnection();
     void acceptedQuitDisconnectsBeforeBackupQuestion();
     void backupAtQuitFindsConnectionClosed();
+    void titleFollowsTheSavedShopName();
     void everyFrameCommandOpensItsWindowOnce();
     void placeChild_data();
     void placeChild();
@@ -327,6 +330,25 @@ void TestMainWindow::backupAtQuitFindsConnectionClosed()
     QVERIFY(sawBackup);
     QVERIFY(!connected);
     delete w;
+}
+
+void TestMainWindow::titleFollowsTheSavedShopName()
+{
+    Fixture f;
+    loginAs(QStringLiteral("系统管理员"));
+    TFmain1 w;
+    QVERIFY(!w.windowTitle().contains(QStringLiteral("星河便利")));
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *d = qobject_cast<TFdanwei1 *>(QApplication::activeModalWidget())) {
+            d->Edit1->setText(QStringLiteral("星河便利"));
+            d->BitBtn1->click();
+            saved = true;
+        }
+    });
+    w.runCommand(QStringLiteral("N101"));
+    QVERIFY(saved);
+    QVERIFY(w.windowTitle().endsWith(QStringLiteral("［使用单位：星河便利］")));
 }
 
 void TestMainWindow::everyFrameCommandOpensItsWindowOnce()
