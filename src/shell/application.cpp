@@ -135,6 +135,9 @@ QString KApplication::errorText(const DbError &e)
                                   e.message());
     case DbError::Reason::ReadOnly:
         return sentenceThenDetail(QStringLiteral("数据库文件不能写入，本次操作没有保存！"), e.message());
+    case DbError::Reason::Damaged:
+        return sentenceThenDetail(QStringLiteral("数据库文件已损坏，本次操作没有保存！请用最近的备份恢复数据库。"),
+                                  e.message());
     default:
         return sentenceThenDetail(QStringLiteral("数据库操作失败，本次操作没有保存！"), e.message());
     }

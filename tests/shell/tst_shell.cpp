@@ -13,14 +13,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 class TestShell : public QObject
 {
@@ -29,6 +29,8 @@ private slots:
     void startWithoutDatabaseEnds();
     void chineseButtons();
     void fileChooserInChinese();
+    void engineWordsComeAfterChinese_data();
+    void engineWordsComeAfterChinese();
     void loginFillsOperatorsInTableOrder();
     void loginMessages_data();
     void loginMessages();
@@ -93,6 +95,42 @@ void TestShell::fileChooserInChinese()
     d.close();
 }
 
+void TestShell::engineWordsComeAfterChinese_data()
+{
+    QTest::addColumn<int>("reason"); // -1: not a database error
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("failed") << int(DbError::Reason::Failed) << "no such table: nosuch"
+                            << "数据库操作失败，本次操作没有保存！";
+    QTest::newRow("busy") << int(DbError::Reason::Busy) << "database is locked"
+                          << "数据库正忙，请稍后再试！";
+    QTest::newRow("disk full") << int(DbError::Reason::DiskFull) << "database or disk is full"
+                               << "磁盘空间不足，本次操作没有保存！请腾出磁盘空间后再试一次。";
+    QTest::newRow("read-only") << int(DbError::Reason::ReadOnly) << "attempt to write a readonly database"
+                               << "数据库文件不能写入，本次操作没有保存！";
+    QTest::newRow("damaged") << int(DbError::Reason::Damaged) << "database disk image is malformed"
+                             << "数据库文件已损坏，本次操作没有保存！请用最近的备份恢复数据库。";
+    QTest::newRow("connection lost") << int(DbError::Reason::ConnectionLost)
+                                     << "与数据库服务器的连接中断，正在重新连接…"
+                                     << "数据库操作失败，本次操作没有保存！";
+    QTest::newRow("no detail") << int(DbError::Reason::Failed) << ""
+                               << "数据库操作失败，本次操作没有保存！";
+    QTest::newRow("program") << -1 << "vector::_M_range_check"
+                             << "程序出错，本次操作没有完成！";
+}
+
+// Whatever the engine, driver or system says comes after a Chinese sentence that says what
+// happened and what to do, set apart by a blank line.
+void TestShell::engineWordsComeAfterChinese()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, detail);
+    QFETCH(QString, sentence);
+    const QString text = reason < 0 ? KApplication::errorText(std::runtime_error(detail.toStdString()))
+                                    : KApplication::errorText(DbError(detail, DbError::Reason(reason)));
+    QCOMPARE(text, detail.isEmpty() ? sentence : sentence + QStringLiteral("\n\n") + detail);
+}
+
 void TestShell::loginFillsOperatorsInTableOrder()
 {
     Fixture f;
@@ -116,10 +154,18 @@ void TestShell::loginMessages_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no operator") << "" << "888" << "请选择用户名称！";
-    QTest::newRow("wrong case") << "张三" << "ABC" << "用户密码不正确！";
-    QTest::newRow("trailing blank") << "张三" << "abc " << "用户密码不正确！";
-    QTest::newRow("quote in name") << "Kid's" << "2" << "用户密码不正确！";
+    QTest::newRow("no operator") << ""
+                                 << "888"
+                                 << "请选择用户名称！";
+    QTest::newRow("wrong case") << "张三"
+                                << "ABC"
+                                << "用户密码不正确！";
+    QTest::newRow("trailing blank") << "张三"
+                                    << "abc "
+                                    << "用户密码不正确！";
+    QTest::newRow("quote in name") << "Kid's"
+                                   << "2"
+                                   << "用户密码不正确！";
 }
 
 void TestShell::loginMessages()
