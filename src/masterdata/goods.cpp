@@ -23,7 +23,8 @@ TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
                 {"jj", "采购单价", 70},    {"xj", "销售单价", 70},    {"kcsl", "库存数量", 70},
                 {"kcjg", "库存单价", 70},  {"kcje", "库存金额", 80},  {"slt", "数量提成", 70},
                 {"jet", "金额提成", 70},   {"jfjs", "积分基数", 70},  {"ms", "商品描述", 120},
-                {"bz", "备注", 120},       {"ztbj", "打折标记", 70},  {"lb", "类别", 80}});
+                {"bz", "备注", 120},       {"ztbj", "打折标记", 70},  {"lb", "类别", 80},
+                {"pym", "拼音码", 70},     {"cmdm", "条码秤编号", 80}});
     addLegend(Qt::red, QStringLiteral("不打折商品"));
     addButton(QStringLiteral("SBpic"), QStringLiteral("看图"), [this] { viewPicture(); });
     addButton(QStringLiteral("SB33"), QStringLiteral("导入"), [this] { importGoods(); });
