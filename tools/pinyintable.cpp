@@ -35,12 +35,30 @@ char initialOf(const std::string &reading)
     if (c >= 'a' && c <= 'z')
         return static_cast<char>(c - 'a' + 'A');
     switch (c) {
-    case U'ā': case U'á': case U'ǎ': case U'à': return 'A';
-    case U'ō': case U'ó': case U'ǒ': case U'ò': return 'O';
-    case U'ē': case U'é': case U'ě': case U'è': case U'ê': return 'E';
-    case U'ń': case U'ň': case U'ǹ': return 'N';
-    case U'ḿ': return 'M';
-    default: return 0;
+    case U'ā':
+    case U'á':
+    case U'ǎ':
+    case U'à':
+        return 'A';
+    case U'ō':
+    case U'ó':
+    case U'ǒ':
+    case U'ò':
+        return 'O';
+    case U'ē':
+    case U'é':
+    case U'ě':
+    case U'è':
+    case U'ê':
+        return 'E';
+    case U'ń':
+    case U'ň':
+    case U'ǹ':
+        return 'N';
+    case U'ḿ':
+        return 'M';
+    default:
+        return 0;
     }
 }
 

@@ -20,9 +20,8 @@ struct Word
     const char *initials;
 };
 constexpr Word kWords[] = {
-    {u"银行", "YH"}, {u"长城", "CC"}, {u"长粒", "CL"}, {u"重庆", "CQ"}, {u"调味", "TW"},
-    {u"调料", "TL"}, {u"调和", "TH"}, {u"厦门", "XM"}, {u"人参", "RS"}, {u"西藏", "XZ"},
-    {u"蛤蜊", "GL"}, {u"便宜", "PY"},
+    {u"银行", "YH"}, {u"长城", "CC"}, {u"长粒", "CL"}, {u"重庆", "CQ"}, {u"调味", "TW"}, {u"调料", "TL"},
+    {u"调和", "TH"}, {u"厦门", "XM"}, {u"人参", "RS"}, {u"西藏", "XZ"}, {u"蛤蜊", "GL"}, {u"便宜", "PY"},
 };
 
 char initialOf(char32_t c)
