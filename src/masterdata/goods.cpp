@@ -7,6 +7,7 @@
 #include "masterdata/goodseditor.h"
 #include "masterdata/goodspicture.h"
 #include "masterdata/listimport.h"
+#include "masterdata/scaleexportdialog.h"
 #include "reports/listreport.h"
 #include "shell/msg.h"
 #include "store/datamodule.h"
@@ -40,6 +41,7 @@ TFsp1::TFsp1(QWidget *parent) : ListWindow(parent)
     addPopup(QStringLiteral("改标记：不打折"), [this] { markNoDiscount(); }, QStringLiteral("N2"));
     addPopup(QStringLiteral("改标记：打折"), [this] { markDiscount(); }, QStringLiteral("N3"));
     addPopup(QStringLiteral("生成店内码"), [this] { generateStoreCodes(); }, QStringLiteral("N4"));
+    addPopup(QStringLiteral("导出到条码秤"), [this] { TFcmdc1 d(this); d.exec(); }, QStringLiteral("N5"));
     setDoubleClick([this] { editGoods(); });
     setEnterAsTab(true);
     setRowRule([](Dataset &ds, int row) {

@@ -4,6 +4,7 @@
 #include "devices/xlsxexport.h"
 #include "shell/command.h"
 #include "shell/msg.h"
+#include "shell/screenfit.h"
 #include "store/clock.h"
 #include "store/history.h"
 
@@ -461,6 +462,8 @@ void ListWindow::restoreSort()
 void ListWindow::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    // A list opened on its own (a picker) never reaches past the screen.
+    ScreenFit::fit(this);
     layoutPanels();
     if (!m_shown) {
         m_shown = true;

@@ -1,12 +1,19 @@
 // The counter scale at the till: the frames a scale sends read as weights, a pseudo-terminal
 // standing in for the scale (stable, unstable, overloaded, silent, absent), and 称重-F2 ringing
 // up the goods in the code field at the stable weight.
+#include "devices/receiptprinter.h"
+#include "devices/scaleexport.h"
 #include "devices/scaleport.h"
+#include "devices/xlsxreader.h"
+#include "masterdata/scaleexportdialog.h"
 #include "fakedevice.h"
 #include "slipshop.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -31,6 +38,7 @@ private slots:
     void plainLinesSettle();
     void portOnAPseudoTerminal();
     void tillTakesTheStableWeight();
+    void goodsGoToTheScalesAsCsvAndWorkbook();
 };
 
 void TestScale::framesReadAsWeights_data()
@@ -152,6 +160,45 @@ void TestScale::tillTakesTheStableWeight()
     QCOMPARE(f.joined("SELECT txm, sl, je FROM xsglc ORDER BY id", " ", ";"),
              QStringLiteral("P00012 1.234 12.34;P00020 2.468 7.4"));
     QCOMPARE(w.E2->text(), QStringLiteral("19.74"));
+}
+
+void TestScale::goodsGoToTheScalesAsCsvAndWorkbook()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,czbj,cmdm) VALUES "
+           "('水果','P00012','苹果','千克',12.99,'是','00012'),"
+           "('蔬菜','P00003','青菜, 本地','斤',3,'是','00003'),"
+           "('水果','P00013','香蕉','千克',4,'否','00013'),"   // not weighed
+           "('水果','P00014','西瓜','千克',2,'是',NULL)");     // no scale item code
+    // Per 500 g: kilogram prices halved to the fen, jin prices as they stand.
+    const QString expected = QStringLiteral("PLU号,商品编号,商品名称,单价,单位\r\n"
+                                            "3,00003,\"青菜, 本地\",3.00,500克\r\n"
+                                            "12,00012,苹果,6.50,500克\r\n");
+    const auto half = ScaleExport::rows(*DM1->ADOC1, ScaleExport::PriceUnit::PerHalfKg);
+    QCOMPARE(ScaleExport::csv(half, ScaleExport::PriceUnit::PerHalfKg), ReceiptPrinter::toGbk(expected));
+    const auto kg = ScaleExport::rows(*DM1->ADOC1, ScaleExport::PriceUnit::PerKg);
+    QCOMPARE(kg.at(0).price.toFixed2(), QStringLiteral("6.00"));
+    QCOMPARE(kg.at(1).price.toFixed2(), QStringLiteral("12.99"));
+
+    // The dialog writes both files into the export folder and says where they are.
+    TFcmdc1 d;
+    d.show();
+    QVERIFY(d.Label1->text().contains(QStringLiteral("共有2种称重商品")));
+    d.RB2->setChecked(true);
+    d.BitBtn1->click();
+    QCOMPARE(f.msgs.shown().size(), 1);
+    const QStringList written = f.msgs.lastText().split('\n').mid(1);
+    QCOMPARE(written.size(), 2);
+    QFile csv(written.at(0));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    QCOMPARE(csv.readAll(), ReceiptPrinter::toGbk(expected));
+    XlsxReader x;
+    QVERIFY2(x.open(written.at(1)), qPrintable(x.errorString()));
+    QCOMPARE(x.text(3, 3), QStringLiteral("苹果"));
+    QVERIFY(x.isNumber(3, 4));
+    QCOMPARE(x.text(3, 4).toDouble(), 6.5);
+    QVERIFY(!x.isNumber(3, 2)); // the item code keeps its leading zeros
+    QCOMPARE(x.text(3, 2), QStringLiteral("00012"));
 }
 
 KTEST_REGISTER(TestScale)

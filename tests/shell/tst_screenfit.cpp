@@ -6,6 +6,7 @@
 // of each size and the check runs there; the check first makes sure the screen is that size.
 #include "app/birthdayreminder.h"
 #include "app/mainwindow.h"
+#include "masterdata/scaleexportdialog.h"
 #include "finance/customerreceipts.h"
 #include "finance/debtpickers.h"
 #include "finance/financelist.h"
@@ -284,6 +285,7 @@ void TestScreenFit::onThisScreen()
         {"Fqingkong1", [](TFmain1 &m) { return new TFqingkong1(&m); }},
         {"Ftixing1", [](TFmain1 &m) { return new TFtixing1(&m); }},
         {"Ftjsp1", [](TFmain1 &m) { return new TFtjsp1(EntryMode::Add, &m); }},
+        {"Fcmdc1", [](TFmain1 &m) { return new TFcmdc1(&m); }},
         {"Ftjsp2", [](TFmain1 &m) { return new TFtjsp2(QStringLiteral("sp"), &m); }},
         {"Fcxsp1", [](TFmain1 &) { return new TFcxsp1(Fsp1, QStringLiteral("sp")); }},
         {"Fsp2", [](TFmain1 &m) { return new TFsp2(QStringLiteral("xgkc2"), nullptr, &m); }},
