@@ -155,6 +155,9 @@ void KApplication::showError(const QString &message)
 
 void KApplication::loadChinese()
 {
+    // The toolkit's own file and colour choosers speak the catalogue's Chinese; a desktop's
+    // native one would speak the desktop's language.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     static QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

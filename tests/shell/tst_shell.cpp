@@ -70,8 +70,10 @@ void TestShell::chineseButtons()
 
 void TestShell::fileChooserInChinese()
 {
-    // The toolkit's own file chooser: its column titles, a folder's type and the dates.
+    // The toolkit's own file chooser, never a desktop's in the desktop's language: its column
+    // titles, a folder's type and the dates.
     KApplication::loadChinese();
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("导出数据")));
     QFileDialog d(nullptr, QStringLiteral("选择文件"), dir.path());
