@@ -1,5 +1,6 @@
 // Help window.
 #include "system/helpwindow.h"
+#include "shell/screenfit.h"
 #include "system/helpcommands.h"
 
 #include <QAction>
@@ -186,6 +187,13 @@ bool TFhelp1::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TFhelp1::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // A small screen gets a smaller window, whole on the screen.
+    ScreenFit::fit(this);
 }
 
 void TFhelp1::resizeEvent(QResizeEvent *e)

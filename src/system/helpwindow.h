@@ -39,6 +39,7 @@ public:
     QTextBrowser *Memo1; // the document
 
 protected:
+    void showEvent(QShowEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
