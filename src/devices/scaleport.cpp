@@ -2,6 +2,7 @@
 #include "devices/scaleport.h"
 
 #include <QSerialPort>
+#include <QSerialPortInfo>
 
 #include <algorithm>
 
@@ -31,6 +32,14 @@ ScalePort::ScalePort(const QString &device, int baud, QObject *parent)
 }
 
 ScalePort::~ScalePort() = default;
+
+QStringList ScalePort::ports()
+{
+    QStringList out;
+    for (const QSerialPortInfo &p : QSerialPortInfo::availablePorts())
+        out << p.systemLocation();
+    return out;
+}
 
 bool ScalePort::open()
 {

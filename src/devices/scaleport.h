@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QSerialPort;
@@ -21,6 +22,11 @@ public:
     // `device` "/dev/ttyUSB0" and the like; `baud` 0 keeps the port's own speed.
     ScalePort(const QString &device, int baud, QObject *parent = nullptr);
     ~ScalePort() override;
+
+    // The serial ports of this computer ("/dev/ttyUSB0"…), for the settings to offer.
+    static QStringList ports();
+    // The speeds a scale is set to.
+    static QList<int> baudRates() { return {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200}; }
 
     // Opens the port; false (see error()) when it cannot be opened. Never blocks.
     bool open();

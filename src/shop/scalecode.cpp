@@ -97,8 +97,8 @@ Rules shopRules(const Dataset *shop)
 QString refusal(const QString &flags, const QString &pattern)
 {
     const QString p = pattern.trimmed().toUpper();
-    if (flags.trimmed().isEmpty() && p.isEmpty())
-        return QString(); // no scale codes at all
+    if (flags.trimmed().isEmpty())
+        return QString(); // no scale codes at all, whatever the layout
     for (QChar c : p)
         if (!QStringLiteral("FIPWCX").contains(c))
             return QStringLiteral("条码格式只能由F、I、P、W、C、X组成！");

@@ -47,7 +47,8 @@ std::optional<QStringList> parseFlags(const QString &text);
 Rules rulesOf(const QString &flags, const QString &pattern, const QString &unit);
 // The rules of the shop row (ATdanwei1).
 Rules shopRules(const Dataset *shop);
-// Why the settings cannot be saved, empty when they can: a layout of other letters, without
+// Why the settings cannot be saved, empty when they can (always, without flags: the shop has
+// no scale codes): a layout of other letters, without
 // an item code or without an amount or weight; flags not as long as the F run; flags of a
 // 13-digit layout that cover the in-store codes (thirteen digits starting with "20").
 QString refusal(const QString &flags, const QString &pattern);

@@ -64,8 +64,8 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
-    // Three pages keep the dialog low enough for a 1280 x 720 screen, with room for more
-    // settings: the shop's own data, how it prints, how the till rings goods up.
+    // Pages keep the dialog low enough for a 1280 x 720 screen, with room for more settings:
+    // the shop's own data, how it prints, how the till rings goods up, the scales.
     TabControl1 = new QTabWidget(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     auto *shopPage = new QWidget;
@@ -77,6 +77,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     TabControl1->addTab(shopPage, QStringLiteral("店铺信息"));
     TabControl1->addTab(printPage, QStringLiteral("打印"));
     TabControl1->addTab(tillPage, QStringLiteral("收银"));
+    TabControl1->addTab(buildScalePage(), QStringLiteral("称重"));
 
     auto *form = new QGridLayout(shopPage);
     form->setHorizontalSpacing(8);
@@ -231,7 +232,8 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     for (QWidget *w : std::initializer_list<QWidget *>{
              Edit2,     Edit3,     Edit4,     Edit5,     Edit6,   Edit7,   Edit8,     Edit9,     Edit10,
              Edit11,    Edit12,    RB1,       RB4,       RB5,     RB2,     RB3,       ComboBox1, BitBtn4,
-             ComboBox2, ComboBox3, CheckBox1, CheckBox2, BitBtn3, BitBtn5, CheckBox3, BitBtn1,   BitBtn2}) {
+             ComboBox2, ComboBox3, CheckBox1, CheckBox2, BitBtn3, BitBtn5, CheckBox3, ComboBox4, Edit13,
+             Edit14,    ComboBox5, Edit15,    ComboBox6, ComboBox7, BitBtn1, BitBtn2}) {
         setTabOrder(previous, w);
         previous = w;
     }
@@ -289,6 +291,7 @@ void TFdanwei1::fill()
     CheckBox2->setChecked(p.drawer);
     m_driverPrinter = hasRow ? dw->textAt(0, QStringLiteral("dyj")) : QString();
     CheckBox3->setChecked(hasRow && dw->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"));
+    fillScale(dw, hasRow);
     updatePrinterControls();
     TabControl1->setCurrentIndex(0);
     Edit1->setFocus();
@@ -296,6 +299,8 @@ void TFdanwei1::fill()
 
 void TFdanwei1::save()
 {
+    if (!scaleSettingsSound())
+        return;
     Dataset *dw = DM1->ATdanwei1;
     if (!dw->active())
         dw->open();
@@ -321,6 +326,7 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("dyj")).setAsString(m_driverPrinter);
     dw->fieldByName(QStringLiteral("hbsp"))
         .setAsString(CheckBox3->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+    saveScale(dw);
     dw->post();
     Msg::info(QStringLiteral("提示"), QStringLiteral("保存成功！"));
     accept();

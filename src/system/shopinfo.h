@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class Dataset;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -37,6 +38,17 @@ public:
     QRadioButton *RB5;    // "USB口小票2"
     QRadioButton *RB2;    // "普通单据"
     QRadioButton *RB3;    // "不打印"
+    // "称重": the scale labels the shop's scales print, and a scale at the till.
+    QGroupBox *GroupBox4; // "条码秤条码"
+    QComboBox *ComboBox4; // layout preset, or "自定义"
+    QLineEdit *Edit13;    // layout letters (danwei.cmgs)
+    QLineEdit *Edit14;    // flag digits, "21-29" (danwei.cmqz)
+    QComboBox *ComboBox5; // unit of the amount digits, "分" / "角" (danwei.cmdw)
+    QLineEdit *Edit15;    // "测试": a code to decode
+    QLabel *Label15;      // what the code carries
+    QGroupBox *GroupBox5; // "收银台电子秤"
+    QComboBox *ComboBox6; // serial port (danwei.cmdk), empty for none
+    QComboBox *ComboBox7; // baud rate (danwei.cmbtl)
     QPushButton *BitBtn1; // "保存"
     QPushButton *BitBtn2; // "关闭"
     // The receipt printer of "并口小票".
@@ -74,5 +86,12 @@ private:
     QRadioButton *radioFor(const QString &dy) const;
     void listDevices(const QString &keep);
     void updatePrinterControls();
+    // The "称重" page, its filling from the shop row and its saving.
+    QWidget *buildScalePage();
+    void fillScale(const Dataset *dw, bool hasRow);
+    // False (and says why, on the page) when the scale settings cannot be saved.
+    bool scaleSettingsSound();
+    void saveScale(Dataset *dw);
+    void updateScaleTest();
     QString m_driverPrinter; // danwei.dyj
 };

@@ -77,6 +77,7 @@ void TestScaleCode::refusedSettings_data()
     QTest::addColumn<QString>("refusal");
 
     QTest::newRow("none at all") << "" << "" << "";
+    QTest::newRow("a layout without flags is no scale code") << "" << k13 << "";
     QTest::newRow("each preset") << "21-29" << k13 << "";
     QTest::newRow("18 digits may use 20") << "20" << k18 << "";
     QTest::newRow("13 digits over the in-store codes")

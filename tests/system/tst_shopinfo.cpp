@@ -69,6 +69,7 @@ private slots:
     void radioRoundTrip();
     void saveWritesTheRow();
     void receiptPrinterTestAndSave();
+    void scaleSettingsTestAndSave();
     void keys();
 };
 
@@ -101,11 +102,12 @@ void TestShopInfo::layout()
     QVERIFY(d.RB3->isChecked()); // before anything is read
     QCOMPARE(d.findChild<QPushButton *>("BitBtn1")->text(), QStringLiteral("保存"));
     QCOMPARE(d.findChild<QPushButton *>("BitBtn2")->text(), QStringLiteral("关闭"));
-    // Three pages keep the dialog low: the shop, printing, the till; the buttons under them.
+    // Pages keep the dialog low: the shop, printing, the till, the scales; the buttons under them.
     QTabWidget *tabs = d.TabControl1;
-    QCOMPARE(tabs->count(), 3);
-    const QStringList pages = {"店铺信息", "打印", "收银"};
-    const QList<QList<QWidget *>> on = {{d.Edit1, d.Edit12}, {d.GroupBox1, d.GroupBox2, d.BitBtn5}, {d.GroupBox3}};
+    QCOMPARE(tabs->count(), 4);
+    const QStringList pages = {"店铺信息", "打印", "收银", "称重"};
+    const QList<QList<QWidget *>> on = {
+        {d.Edit1, d.Edit12}, {d.GroupBox1, d.GroupBox2, d.BitBtn5}, {d.GroupBox3}, {d.GroupBox4, d.GroupBox5}};
     for (int i = 0; i < pages.size(); ++i) {
         QCOMPARE(tabs->tabText(i), pages[i]);
         for (QWidget *w : on[i])
@@ -291,6 +293,51 @@ void TestShopInfo::receiptPrinterTestAndSave()
     QCOMPARE(q.value(0, 2).toInt(), 0);
     QCOMPARE(q.value(0, 3).toString(), QStringLiteral("否"));
     QCOMPARE(q.value(0, 4).toString(), QStringLiteral("不开钱箱"));
+}
+
+void TestShopInfo::scaleSettingsTestAndSave()
+{
+    Fixture f;
+    TFdanwei1 d;
+    d.show();
+    // A new shop reads no scale codes; the usual 13-digit layout is offered.
+    QCOMPARE(d.Edit14->text(), QString());
+    QCOMPARE(d.ComboBox4->currentIndex(), 0);
+    QCOMPARE(d.Edit13->text(), QStringLiteral("FFIIIIIPPPPPC"));
+    // The test field decodes as the settings stand.
+    d.Edit14->setText("21-29");
+    d.Edit15->setText("2100012012508");
+    QCOMPARE(d.Label15->text(), QStringLiteral("商品编号 00012，金额 12.50 元"));
+    d.ComboBox5->setCurrentIndex(1); // 角
+    QCOMPARE(d.Label15->text(), QStringLiteral("商品编号 00012，金额 125.00 元"));
+    d.ComboBox4->setCurrentIndex(1);
+    emit d.ComboBox4->activated(1);
+    QCOMPARE(d.Edit13->text(), QStringLiteral("FFIIIIIPPPPPWWWWWC"));
+    d.Edit13->setText("FFIIIIIWWWWWC");
+    QCOMPARE(d.ComboBox4->currentIndex(), 2);
+    d.Edit13->setText("FFIIIIIIPPPPC");
+    QCOMPARE(d.ComboBox4->currentText(), QStringLiteral("自定义"));
+    // Flags over the in-store codes are refused on saving, on the page that holds them.
+    d.Edit13->setText("FFIIIIIPPPPPC");
+    d.Edit14->setText("20-29");
+    QCOMPARE(d.Label15->text(), QStringLiteral("条码标志位“20”与店内码（20开头）重叠，请改用21～29！"));
+    d.TabControl1->setCurrentIndex(0);
+    d.BitBtn1->click();
+    QVERIFY(d.isVisible());
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("条码标志位“20”与店内码（20开头）重叠，请改用21～29！"));
+    QCOMPARE(d.TabControl1->currentWidget(), d.GroupBox4->parentWidget());
+    d.Edit14->setText("21,22");
+    d.ComboBox6->setEditText("/dev/ttyUSB1");
+    d.ComboBox7->setCurrentIndex(d.ComboBox7->findData(4800));
+    d.BitBtn1->click();
+    QVERIFY(!d.isVisible());
+    QCOMPARE(f.joined("SELECT cmqz, cmgs, cmdw, cmdk, cmbtl FROM danwei"),
+             QStringLiteral("21,22,FFIIIIIPPPPPC,角,/dev/ttyUSB1,4800"));
+    TFdanwei1 again;
+    again.show();
+    QCOMPARE(again.Edit14->text(), QStringLiteral("21,22"));
+    QCOMPARE(again.ComboBox6->currentText(), QStringLiteral("/dev/ttyUSB1"));
+    QCOMPARE(again.ComboBox7->currentData().toInt(), 4800);
 }
 
 void TestShopInfo::keys()
