@@ -33,7 +33,7 @@ const TableDef kTables[] = {
     {"cklx", "lx"},
     {"szxm", "lb xm"},
     {"danwei",
-     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n"},
+     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n zdbf bfjg:n bfml2 bfbl bfcg bfsb"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
@@ -68,7 +68,8 @@ const AddedColumn kAdded[] = {
     {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"}, {6, "xsglc", "skj:n"},  {7, "danwei", "hbsp"},
     {8, "sp", "czbj"},       {8, "sp", "cmdm"},       {8, "sp", "pym"},         {8, "kh", "pym"},
     {8, "zp", "pym"},        {8, "danwei", "cmqz"},   {8, "danwei", "cmgs"},    {8, "danwei", "cmdw"},
-    {8, "danwei", "cmdk"},   {8, "danwei", "cmbtl:n"},
+    {8, "danwei", "cmdk"},   {8, "danwei", "cmbtl:n"}, {9, "danwei", "zdbf"},    {9, "danwei", "bfjg:n"},
+    {9, "danwei", "bfml2"},  {9, "danwei", "bfbl"},     {9, "danwei", "bfcg"},    {9, "danwei", "bfsb"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -297,6 +298,15 @@ void upgrade(Connection &c)
                        {{QStringLiteral("pym"), Pinyin::initials(r.at(1).toString())}, {QStringLiteral("id"), r.at(0)}});
         }
         c.setLayoutVersion(8);
+        t.commit();
+    }
+    if (version < 9) {
+        // Automatic backups: on or off (empty is on), every how many hours while open (0:
+        // only at the first start of a day and at quit), a second folder, how many daily,
+        // weekly and monthly copies to keep, and the last success and failure.
+        Transaction t(c);
+        addColumns(c, 9);
+        c.setLayoutVersion(9);
         t.commit();
     }
 }

@@ -18,7 +18,7 @@ namespace Schema {
 //    "其他", or "组合支付") and what each method took.
 // 5: the shop row holds the low-stock threshold.
 // 6: an unsaved slip line names the till that rang it up (several tills on one server).
-constexpr int Version = 8;
+constexpr int Version = 9;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");

@@ -286,7 +286,7 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs pym"},
         {"danwei",
-         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz hbsp cmqz cmgs cmdw cmdk cmbtl"},
+         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz hbsp cmqz cmgs cmdw cmdk cmbtl zdbf bfjg bfml2 bfbl bfcg bfsb"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
@@ -500,8 +500,8 @@ void TestStore::upgradeFromVersion5NamesTheTill()
 
 void TestStore::upgradeFromVersion6KeepsRowsAndAddsSettings()
 {
-    // On the file and on a server alike: through layout 7 (merging scans) and 8 (weighed
-    // goods, scale codes, pinyin initials).
+    // On the file and on a server alike: through layout 7 (merging scans), 8 (weighed goods,
+    // scale codes, pinyin initials) and 9 (automatic backups).
     Fixture f;
     Connection &c = f.db();
     dropToLayout(c, 6);
@@ -518,7 +518,8 @@ void TestStore::upgradeFromVersion6KeepsRowsAndAddsSettings()
     const QHash<QString, int> after = rowCounts(c);
     for (const QString &t : Schema::tableNames())
         QCOMPARE(after.value(t), before.value(t));
-    QCOMPARE(f.joined("SELECT mczc, kcyz, hbsp, cmqz, cmbtl FROM danwei"), QStringLiteral("星河便利,3,,,0"));
+    QCOMPARE(f.joined("SELECT mczc, kcyz, hbsp, cmqz, cmbtl, zdbf, bfjg FROM danwei"),
+             QStringLiteral("星河便利,3,,,0,,0"));
     QCOMPARE(f.joined("SELECT skj FROM xsglc"), QStringLiteral("2"));
     QCOMPARE(f.joined("SELECT ppgg, xj, czbj, cmdm FROM sp"), QStringLiteral("苹果,12.5,,"));
     QCOMPARE(c.tableColumns("kh").last(), QStringLiteral("pym"));
