@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+#include <string_view>
 
 namespace {
 
@@ -21,27 +22,28 @@ struct TableDef
 
 // Master data and settings first, then documents, ledgers and statistics results.
 const TableDef kTables[] = {
-    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj czbj cmdm pym"},
+    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj czbj cmdm pym hyj:n pfj:n"},
     {"lb", "lb"},
     {"dw", "dw"},
     {"ghs", "mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
     {"kh", "bm mc xb dj zk:n zjf:n zxf:n zj yb csrq lxdh lxdz bz kkrq ztbj pym"},
-    {"dj", "dj zk:n"},
+    {"dj", "dj zk:n jgfs"},
     {"yg", "xm xb zw bm dh dz jbgz:n sfz bz"},
     {"zp", "txm ppgg dw sl:n jg:n je:n jfjs:n pym"},
     {"rklx", "lx"},
     {"cklx", "lx"},
     {"szxm", "lb xm"},
-    {"danwei",
-     "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n zdbf bfjg:n bfml2 bfbl bfcg bfsb"},
+    {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj "
+               "kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n zdbf bfjg:n bfml2 bfbl bfcg bfsb"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
     {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
     {"rkfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
     {"ckfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
     {"xsglz", "shbj dh rq hybm hymc hjsl:n hjje:n bcjf:n jsr zhidan kdrq bz zffs zfxj:n zfwx:n zfzfb:n zfyhk:n zfqt:n"},
-    {"xsglc", "dh bj txm ppgg dw zkbj sl:n yjg:n zk:n jg:n je:n jfjs:n bcjf:n cbjg:n cbje:n maoli:n skj:n"},
-    {"xsfx", "dh rq txm ppgg dw sl:n jg:n je:n cbjg:n cbje:n maoli:n hybm hymc jsr bz"},
+    {"xsglc",
+     "dh bj txm ppgg dw zkbj sl:n yjg:n zk:n jg:n je:n jfjs:n bcjf:n cbjg:n cbje:n maoli:n skj:n cxid:n cxmc sgj"},
+    {"xsfx", "dh rq txm ppgg dw sl:n jg:n je:n cbjg:n cbje:n maoli:n hybm hymc jsr bz cxid:n cxmc"},
     {"duihuan", "shbj rq txm ppgg dw sl:n jfjs:n bcjf:n hybm hymc jsr bz"},
     {"yffx", "dh kdrq rq ghs qk:n jsr bz"},
     {"ysfx", "dh kdrq rq hybm hymc qk:n jsr bz"},
@@ -51,7 +53,19 @@ const TableDef kTables[] = {
     {"cgtj1", "fenzu txm ppgg dw zsl:n zje:n"},
     {"xstj1", "fenzu txm ppgg dw zsl:n zje:n zcb:n zmaoli:n"},
     {"xstj2", "yuangong sltc:n jetc:n ztc:n"},
+    // Promotions: the header (name, period, weekdays "1"–"7", hours, member levels, state,
+    // kind and its figures) and its rows (goods or a category it covers, or a quantity tier).
+    {"cx", "mc qsrq jzrq xq kssj jssj djfw ztbj lx fs sz1:n sz2:n bz"},
+    {"cxmx", "cxid:n mxlx txm ppgg lb sl:n jg:n"},
 };
+
+// Tables a later layout added, with that layout: an older file lacks them until upgraded.
+struct AddedTable
+{
+    int version;
+    const char *name;
+};
+const AddedTable kAddedTables[] = {{10, "cx"}, {10, "cxmx"}};
 
 // Columns a later layout added to a table, with the layout that added them; an older file
 // lacks them until it is upgraded.
@@ -62,14 +76,16 @@ struct AddedColumn
     const char *column;
 };
 const AddedColumn kAdded[] = {
-    {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"},   {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
-    {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},   {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
-    {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},  {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
-    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"}, {6, "xsglc", "skj:n"},  {7, "danwei", "hbsp"},
-    {8, "sp", "czbj"},       {8, "sp", "cmdm"},       {8, "sp", "pym"},         {8, "kh", "pym"},
-    {8, "zp", "pym"},        {8, "danwei", "cmqz"},   {8, "danwei", "cmgs"},    {8, "danwei", "cmdw"},
+    {3, "danwei", "xpdk"},   {3, "danwei", "xpdl"},    {3, "danwei", "xpbtl:n"}, {3, "danwei", "xpkd:n"},
+    {3, "danwei", "escpos"}, {3, "danwei", "qxbj"},    {3, "danwei", "dyj"},     {4, "xsglz", "zffs"},
+    {4, "xsglz", "zfxj:n"},  {4, "xsglz", "zfwx:n"},   {4, "xsglz", "zfzfb:n"},  {4, "xsglz", "zfyhk:n"},
+    {4, "xsglz", "zfqt:n"},  {5, "danwei", "kcyz:n"},  {6, "xsglc", "skj:n"},    {7, "danwei", "hbsp"},
+    {8, "sp", "czbj"},       {8, "sp", "cmdm"},        {8, "sp", "pym"},         {8, "kh", "pym"},
+    {8, "zp", "pym"},        {8, "danwei", "cmqz"},    {8, "danwei", "cmgs"},    {8, "danwei", "cmdw"},
     {8, "danwei", "cmdk"},   {8, "danwei", "cmbtl:n"}, {9, "danwei", "zdbf"},    {9, "danwei", "bfjg:n"},
-    {9, "danwei", "bfml2"},  {9, "danwei", "bfbl"},     {9, "danwei", "bfcg"},    {9, "danwei", "bfsb"},
+    {9, "danwei", "bfml2"},  {9, "danwei", "bfbl"},    {9, "danwei", "bfcg"},    {9, "danwei", "bfsb"},
+    {10, "sp", "hyj:n"},     {10, "sp", "pfj:n"},      {10, "dj", "jgfs"},       {10, "xsglc", "cxid:n"},
+    {10, "xsglc", "cxmc"},   {10, "xsglc", "sgj"},     {10, "xsfx", "cxid:n"},   {10, "xsfx", "cxmc"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
@@ -86,7 +102,7 @@ const char *const kIndexes[][2] = {
     {"yffx", "kdrq"},      {"yffx", "rq"},        {"ysfx", "dh"},        {"ysfx", "kdrq"},  {"ysfx", "rq"},
     {"fkfx", "rq"},        {"fkfx", "dh"},        {"skfx", "rq"},        {"skfx", "dh"},    {"szfx", "rq"},
     {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},     {"sp", "cmdm"},    {"sp", "pym"},
-    {"kh", "pym"},         {"zp", "pym"},
+    {"kh", "pym"},         {"zp", "pym"},         {"cx", "jzrq"},        {"cxmx", "cxid"},  {"xsfx", "cxid"},
 };
 
 // Numbers are doubles in the file and exact decimals on a server; text compares without
@@ -108,6 +124,36 @@ void addColumns(Connection &c, int version)
             c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
                        .arg(QLatin1String(a.table), columnDdl(c, QLatin1String(a.column))));
     }
+}
+
+void createTable(Connection &c, const TableDef &td)
+{
+    const bool server = c.engine() == Engine::PostgreSQL;
+    QStringList cols{server ? QStringLiteral("id bigserial PRIMARY KEY")
+                            : QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
+    for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' ')))
+        cols << columnDdl(c, col);
+    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(td.name), cols.join(QStringLiteral(", "))));
+}
+
+// Asked of the catalogue: the connection's layout cache would keep a missing table's answer.
+bool tableExists(Connection &c, const QString &table)
+{
+    return !c.execute(c.engine() == Engine::PostgreSQL
+                          ? QStringLiteral("SELECT 1 FROM information_schema.tables WHERE "
+                                           "table_schema=current_schema() AND table_name=:t")
+                          : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=:t"),
+                      {{QStringLiteral("t"), table}})
+                .isEmpty();
+}
+
+int addedIn(const QString &table)
+{
+    for (const AddedTable &a : kAddedTables) {
+        if (table == QLatin1String(a.name))
+            return a.version;
+    }
+    return 0;
 }
 
 void createIndex(Connection &c, const char *table, const char *columns)
@@ -137,8 +183,20 @@ QStringList tableNames()
     return out;
 }
 
+QStringList tableNames(int version)
+{
+    QStringList out;
+    for (const TableDef &t : kTables) {
+        if (addedIn(QString::fromLatin1(t.name)) <= version)
+            out << QString::fromLatin1(t.name);
+    }
+    return out;
+}
+
 QStringList columnNames(const QString &table, int version)
 {
+    if (addedIn(table) > version)
+        return {};
     QStringList out = columnNames(table);
     for (const AddedColumn &a : kAdded) {
         if (a.version > version && table == QLatin1String(a.table)) {
@@ -168,13 +226,8 @@ void create(Connection &c)
     const bool server = c.engine() == Engine::PostgreSQL;
     if (server)
         c.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
-    for (const TableDef &td : kTables) {
-        QStringList cols{server ? QStringLiteral("id bigserial PRIMARY KEY")
-                                : QStringLiteral("id INTEGER PRIMARY KEY AUTOINCREMENT")};
-        for (const QString &col : QString::fromLatin1(td.columns).split(QLatin1Char(' ')))
-            cols << columnDdl(c, col);
-        c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(td.name), cols.join(QStringLiteral(", "))));
-    }
+    for (const TableDef &td : kTables)
+        createTable(c, td);
     for (const auto &ix : kIndexes)
         createIndex(c, ix[0], ix[1]);
     ensureBuiltInRows(c);
@@ -292,10 +345,12 @@ void upgrade(Connection &c)
         createIndex(c, "sp", "cmdm");
         // Rows from before get the initials of their names, as an editor would make them.
         for (const auto &[table, name] : {std::pair{"sp", "ppgg"}, {"kh", "mc"}, {"zp", "ppgg"}}) {
-            const RowSet rows = c.execute(QStringLiteral("SELECT id,%1 FROM %2").arg(QLatin1String(name), QLatin1String(table)));
+            const RowSet rows =
+                c.execute(QStringLiteral("SELECT id,%1 FROM %2").arg(QLatin1String(name), QLatin1String(table)));
             for (const auto &r : rows.rows)
-                c.exec(QStringLiteral("UPDATE %1 SET pym=:pym WHERE id=:id").arg(QLatin1String(table)),
-                       {{QStringLiteral("pym"), Pinyin::initials(r.at(1).toString())}, {QStringLiteral("id"), r.at(0)}});
+                c.exec(
+                    QStringLiteral("UPDATE %1 SET pym=:pym WHERE id=:id").arg(QLatin1String(table)),
+                    {{QStringLiteral("pym"), Pinyin::initials(r.at(1).toString())}, {QStringLiteral("id"), r.at(0)}});
         }
         c.setLayoutVersion(8);
         t.commit();
@@ -307,6 +362,22 @@ void upgrade(Connection &c)
         Transaction t(c);
         addColumns(c, 9);
         c.setLayoutVersion(9);
+        t.commit();
+    }
+    if (version < 10) {
+        // Promotions, the goods' member and wholesale prices, the price a member level sells
+        // at, and on slip lines and sales details the promotion that priced them (none on
+        // anything sold before). A table a copy already holds is kept as it is.
+        Transaction t(c);
+        for (const TableDef &td : kTables) {
+            if (addedIn(QString::fromLatin1(td.name)) != 10 || tableExists(c, QString::fromLatin1(td.name)))
+                continue;
+            createTable(c, td);
+            createIndex(c, td.name, td.name == std::string_view("cx") ? "jzrq" : "cxid");
+        }
+        addColumns(c, 10);
+        createIndex(c, "xsfx", "cxid");
+        c.setLayoutVersion(10);
         t.commit();
     }
 }

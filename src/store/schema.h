@@ -18,7 +18,9 @@ namespace Schema {
 //    "其他", or "组合支付") and what each method took.
 // 5: the shop row holds the low-stock threshold.
 // 6: an unsaved slip line names the till that rang it up (several tills on one server).
-constexpr int Version = 9;
+// 10: promotions (cx, cxmx); goods carry a member and a wholesale price, a member level the
+//     price it sells at; slip lines and sales details name the promotion that priced them.
+constexpr int Version = 10;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");
@@ -30,6 +32,8 @@ QStringList permissionNames();
 
 // Every table code, master tables first.
 QStringList tableNames();
+// The tables a file at layout `version` has.
+QStringList tableNames(int version);
 // Column codes of a table, in table order (id first).
 QStringList columnNames(const QString &table);
 // The columns a file at an older layout `version` has (before its upgrade).

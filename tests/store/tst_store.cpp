@@ -44,6 +44,7 @@ private slots:
     void upgradeFromVersion4AddsStockThreshold();
     void upgradeFromVersion5NamesTheTill();
     void upgradeFromVersion6KeepsRowsAndAddsSettings();
+    void upgradeFromVersion9AddsPromotions();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -275,21 +276,24 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
     const QStringList expected = {"sp",   "lb",    "dw",    "ghs",    "kh",      "dj",       "yg",   "zp",
                                   "rklx", "cklx",  "szxm",  "danwei", "yhsz",    "quanxian", "cgfx", "rkfx",
                                   "ckfx", "xsglz", "xsglc", "xsfx",   "duihuan", "yffx",     "ysfx", "fkfx",
-                                  "skfx", "szfx",  "cgtj1", "xstj1",  "xstj2"};
-    QCOMPARE(expected.size(), 29);
+                                  "skfx", "szfx",  "cgtj1", "xstj1",  "xstj2",   "cx",       "cxmx"};
+    QCOMPARE(expected.size(), 31);
     QCOMPARE(Schema::tableNames(), expected);
     // Columns as the tables list them, spot-checked against the layout of every table.
     const QHash<QString, QString> cols = {
-        {"sp", "id lb txm ppgg dw jj xj kcsl kcjg kcje slt jet jfjs ms bz ztbj czbj cmdm pym"},
+        {"sp", "id lb txm ppgg dw jj xj kcsl kcjg kcje slt jet jfjs ms bz ztbj czbj cmdm pym hyj pfj"},
+        {"dj", "id dj zk jgfs"},
+        {"cx", "id mc qsrq jzrq xq kssj jssj djfw ztbj lx fs sz1 sz2 bz"},
+        {"cxmx", "id cxid mxlx txm ppgg lb sl jg"},
         {"kh", "id bm mc xb dj zk zjf zxf zj yb csrq lxdh lxdz bz kkrq ztbj pym"},
         {"ghs", "id mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs pym"},
-        {"danwei",
-         "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj kcyz hbsp cmqz cmgs cmdw cmdk cmbtl zdbf bfjg bfml2 bfbl bfcg bfsb"},
+        {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj "
+                   "kcyz hbsp cmqz cmgs cmdw cmdk cmbtl zdbf bfjg bfml2 bfbl bfcg bfsb"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
-        {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj"},
-        {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz"},
+        {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj cxid cxmc sgj"},
+        {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz cxid cxmc"},
         {"duihuan", "id shbj rq txm ppgg dw sl jfjs bcjf hybm hymc jsr bz"},
         {"yffx", "id dh kdrq rq ghs qk jsr bz"},
         {"ysfx", "id dh kdrq rq hybm hymc qk jsr bz"},
@@ -491,7 +495,7 @@ void TestStore::upgradeFromVersion5NamesTheTill()
     const QHash<QString, int> after = rowCounts(c);
     for (const QString &t : Schema::tableNames())
         QCOMPARE(after.value(t), before.value(t));
-    QCOMPARE(c.tableColumns("xsglc").last(), QStringLiteral("skj"));
+    QVERIFY(c.tableColumns("xsglc").contains(QStringLiteral("skj")));
     // Lines from before belong to no connected till: the unsaved one goes at start-up.
     QCOMPARE(f.joined("SELECT skj FROM xsglc ORDER BY id"), QStringLiteral("0,0"));
     DM1->recoverUnsavedLines();
@@ -530,6 +534,39 @@ void TestStore::upgradeFromVersion6KeepsRowsAndAddsSettings()
     QCOMPARE(f.joined("SELECT bm, pym FROM kh ORDER BY bm"), QStringLiteral("0,WKGK,K01,ZXF,K02,"));
     // The new lookups are indexed like the old.
     f.exec("DROP INDEX ix_sp_cmdm");
+}
+
+void TestStore::upgradeFromVersion9AddsPromotions()
+{
+    // On the file and on a server alike: a file of layout 9 has no promotion tables.
+    Fixture f;
+    Connection &c = f.db();
+    dropToLayout(c, 9);
+    f.exec("DROP TABLE cxmx");
+    f.exec("DROP TABLE cx");
+    c.setLayoutVersion(9);
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj) VALUES ('饮料','6901','可乐','瓶',3)");
+    f.exec("INSERT INTO xsglc (dh,bj,txm,sl,je) VALUES ('XS202612120001','yz','6901',1,3)");
+    f.exec("INSERT INTO xsfx (dh,rq,txm,sl,je) VALUES ('XS202612110001','2026-12-11','6901',2,6)");
+    QHash<QString, int> before;
+    for (const QString &t : Schema::tableNames(9))
+        before.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+    QVERIFY(!Schema::tableNames(9).contains("cx"));
+    QVERIFY(Schema::columnNames("cx", 9).isEmpty());
+    DM1->start();
+    QCOMPARE(c.layoutVersion(), Schema::Version);
+    const QHash<QString, int> after = rowCounts(c);
+    for (const QString &t : Schema::tableNames())
+        QCOMPARE(after.value(t), before.value(t));
+    // Old sales were priced by no promotion; goods have no member or wholesale price yet.
+    QCOMPARE(f.joined("SELECT cxid, cxmc FROM xsglc"), QStringLiteral("0,"));
+    QCOMPARE(f.joined("SELECT cxid, cxmc FROM xsfx"), QStringLiteral("0,"));
+    QCOMPARE(f.joined("SELECT xj, hyj, pfj FROM sp"), QStringLiteral("3,0,0"));
+    QCOMPARE(f.joined("SELECT jgfs FROM dj"), QString());
+    QCOMPARE(c.tableColumns("cxmx").join(' '), QStringLiteral("id cxid mxlx txm ppgg lb sl jg"));
+    f.exec("INSERT INTO cx (mc,lx,sz1) VALUES ('可乐特价','特价',2.5)");
+    QCOMPARE(f.joined("SELECT mc, sz1 FROM cx"), QStringLiteral("可乐特价,2.5"));
+    f.exec("DROP INDEX ix_cxmx_cxid");
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()
