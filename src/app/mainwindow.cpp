@@ -88,6 +88,9 @@ TFmain1::TFmain1(QWidget *parent) : QMainWindow(parent)
     StatusPanel1->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1);
+    StatusPanel2 = new QLabel(this);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    statusBar()->addWidget(StatusPanel2, 1);
 
     buildMenus();
     buildToolbar();
@@ -428,7 +431,7 @@ void TFmain1::closeEvent(QCloseEvent *e)
     }
     // The backup copies the database file, so the connection is closed before it.
     DM1->ADOC1->disconnect();
-    if (Msg::yesNo(QStringLiteral("提示"), QStringLiteral("退出时需要备份数据吗？"))) {
+    if (Msg::yesNo(QStringLiteral("提示"), QStringLiteral("退出时需要备份数据吗？")) && !backupAtQuit()) {
         TFbeifen1 d(TFbeifen1::AtQuit, this);
         d.exec();
     }

@@ -34,6 +34,7 @@ public:
     QLabel *STkcjg;
     QLabel *StatusPanel0;
     QLabel *StatusPanel1;
+    QLabel *StatusPanel2; // the last automatic backup (red when too old or failed)
 
     // Reads the operator, permissions and session flags, then checks birthdays; runs once,
     // at first showing.
@@ -65,6 +66,15 @@ public:
     // The title names the shop as its row has it now (again after 店铺信息 is saved).
     void showShopName();
 
+    // Automatic backups: one now when today has none yet, then a check every minute for the
+    // next one due (every N hours), put off while a sale or a dialog is open. Started after
+    // the login.
+    void startAutoBackups();
+    // Makes the automatic backup when due (`atStart`: the day's first), never with a dialog.
+    void checkAutoBackup(bool atStart = false);
+    // The status bar's backup panel as the shop row has it now.
+    void showBackupStatus();
+
     // Set by the screen lock when the operator chose to end the program there.
     void endWithoutQuestions();
 
@@ -88,6 +98,8 @@ private:
 
     QMdiArea *m_mdi;
     QTimer *m_clock;
+    QTimer *m_backupTimer = nullptr;
+    bool backupAtQuit();
     QHash<QString, QAction *> m_commands;
     QHash<QString, QString> m_permissionOf; // command name -> permission
     bool m_sessionStarted = false;

@@ -14,10 +14,13 @@
 #include "store/serverconfig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
 #include <QWindow>
+
+#include <cstdio>
 
 namespace Startup {
 
@@ -74,6 +77,8 @@ int run(const QString &folder, const Options &options)
 
     splash->hide();
     delete splash;
+    if (!options.firstStartNote.isEmpty())
+        Msg::info(QStringLiteral("提示"), options.firstStartNote);
 
     bool loggedIn = false;
     {
@@ -90,10 +95,31 @@ int run(const QString &folder, const Options &options)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         Fmain1->setGeometry(screen->availableGeometry());
     Fmain1->showMaximized();
+    Fmain1->startAutoBackups();
     const int rc = QApplication::exec();
     delete Fmain1.data();
     delete DM1.data();
     return rc;
+}
+
+int check(const QString &folder)
+{
+    const ServerConfig::Result where = ServerConfig::load(folder);
+    if (!where.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(where.error));
+        return 1;
+    }
+    TDM1 dm(folder);
+    if (where.server)
+        dm.setServer(where.settings);
+    try {
+        dm.start();
+    } catch (const DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(QDir::toNativeSeparators(folder)));
+    return 0;
 }
 
 } // namespace Startup

@@ -1,6 +1,8 @@
 // Shop dashboard.
 #include "sales/dashboardwindow.h"
 
+#include "store/autobackup.h"
+
 #include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
@@ -156,6 +158,11 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     auto *figures = new QVBoxLayout;
     figures->addWidget(Grid1);
     figures->addWidget(Label1);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setWordWrap(true);
+    Label2->setMaximumWidth(80 + 3 * 90 + 4);
+    figures->addWidget(Label2);
     figures->addStretch();
     auto *top = new QHBoxLayout;
     top->addLayout(figures);
@@ -220,6 +227,9 @@ void TFjyzk1::showFigures()
     // Cost and profit are the administrator's business only.
     Grid1->setRowHidden(5, !o.profitShown);
     Label1->setText(QStringLiteral("今日实收：") + o.today.takings.text());
+    bool stale = false;
+    Label2->setText(AutoBackup::statusText(AutoBackup::read(*DM1), Clock::now(), &stale));
+    Label2->setStyleSheet(stale ? QStringLiteral("color: red") : QString());
 
     Grid2->setRowCount(int(o.top.size()));
     for (int r = 0; r < o.top.size(); ++r) {

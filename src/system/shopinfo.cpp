@@ -78,6 +78,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     TabControl1->addTab(printPage, QStringLiteral("打印"));
     TabControl1->addTab(tillPage, QStringLiteral("收银"));
     TabControl1->addTab(buildScalePage(), QStringLiteral("称重"));
+    TabControl1->addTab(buildBackupPage(), QStringLiteral("备份"));
 
     auto *form = new QGridLayout(shopPage);
     form->setHorizontalSpacing(8);
@@ -292,6 +293,7 @@ void TFdanwei1::fill()
     m_driverPrinter = hasRow ? dw->textAt(0, QStringLiteral("dyj")) : QString();
     CheckBox3->setChecked(hasRow && dw->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"));
     fillScale(dw, hasRow);
+    fillBackup(dw, hasRow);
     updatePrinterControls();
     TabControl1->setCurrentIndex(0);
     Edit1->setFocus();
@@ -299,7 +301,7 @@ void TFdanwei1::fill()
 
 void TFdanwei1::save()
 {
-    if (!scaleSettingsSound())
+    if (!scaleSettingsSound() || !backupSettingsSound())
         return;
     Dataset *dw = DM1->ATdanwei1;
     if (!dw->active())
@@ -327,6 +329,7 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("hbsp"))
         .setAsString(CheckBox3->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
     saveScale(dw);
+    saveBackup(dw);
     dw->post();
     Msg::info(QStringLiteral("提示"), QStringLiteral("保存成功！"));
     accept();

@@ -15,7 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
+class QToolButton;
 
 class TFdanwei1 : public QDialog
 {
@@ -49,6 +51,14 @@ public:
     QGroupBox *GroupBox5; // "收银台电子秤"
     QComboBox *ComboBox6; // serial port (danwei.cmdk), empty for none
     QComboBox *ComboBox7; // baud rate (danwei.cmbtl)
+    // "备份": the automatic backups.
+    QGroupBox *GroupBox6;  // "自动备份"
+    QCheckBox *CheckBox4;  // "自动备份" on/off (danwei.zdbf)
+    QSpinBox *SpinBox1;    // every N hours while open, 0 none (danwei.bfjg)
+    QLineEdit *Edit16;     // the second folder (danwei.bfml2)
+    QToolButton *SpeedButton2; // choose the second folder
+    QSpinBox *SpinBox2, *SpinBox3, *SpinBox4; // copies kept: daily, weekly, monthly (danwei.bfbl)
+    QLabel *Label16;       // the last success and failure
     QPushButton *BitBtn1; // "保存"
     QPushButton *BitBtn2; // "关闭"
     // The receipt printer of "并口小票".
@@ -93,5 +103,10 @@ private:
     bool scaleSettingsSound();
     void saveScale(Dataset *dw);
     void updateScaleTest();
+    // The "备份" page, its filling from the shop row, its check and its saving.
+    QWidget *buildBackupPage();
+    void fillBackup(const Dataset *dw, bool hasRow);
+    bool backupSettingsSound();
+    void saveBackup(Dataset *dw);
     QString m_driverPrinter; // danwei.dyj
 };

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
@@ -81,6 +82,7 @@ private slots:
     void birthdaysWithinFiveDays();
     void windowShowsFiguresAndHidesProfitFromOthers();
     void windowRefreshesAndSavesThreshold();
+    void windowShowsTheLastBackup();
 };
 
 void TestDashboard::dayFiguresBesideYesterdayAndLastWeek()
@@ -263,6 +265,29 @@ void TestDashboard::windowRefreshesAndSavesThreshold()
     QTest::mouseClick(w.BB2, Qt::LeftButton);
     QCOMPARE(Money::fromVariant(f.scalar("SELECT kcyz FROM danwei")), Money(5));
     QCOMPARE(f.msgs.texts(), QStringList{QStringLiteral("库存预警数量不正确，请重新输入！")});
+}
+
+void TestDashboard::windowShowsTheLastBackup()
+{
+    Fixture f;
+    struct Case
+    {
+        const char *success, *failure, *text;
+        bool red;
+    };
+    const Case cases[] = {
+        {"2026-12-12 08:00:00", "", "最近一次成功备份：2026-12-12 08:00", false},
+        {"2026-12-09 08:00:00", "", "最近一次成功备份：2026-12-09 08:00", true},
+        {"2026-12-12 08:00:00", "2026-12-12 09:00:00 找不到第二备份文件夹",
+         "最近一次成功备份：2026-12-12 08:00（上次备份失败：找不到第二备份文件夹）", true},
+    };
+    for (const Case &c : cases) {
+        f.exec("update danwei set bfcg=:s, bfsb=:f", {{"s", QString(c.success)}, {"f", QString(c.failure)}});
+        TFjyzk1 w;
+        w.show();
+        QCOMPARE(w.Label2->text(), QString::fromUtf8(c.text));
+        QCOMPARE(w.Label2->styleSheet().contains("red"), c.red);
+    }
 }
 
 KTEST_REGISTER(TestDashboard)

@@ -313,6 +313,8 @@ void TestMainWindow::acceptedQuitDisconnectsBeforeBackupQuestion()
 void TestMainWindow::backupAtQuitFindsConnectionClosed()
 {
     Fixture f;
+    // With automatic backups off the operator chooses the file in the backup window.
+    f.exec("update danwei set zdbf='否'");
     auto *w = new TFmain1;
     f.msgs.answer(Msg::Answer::Ok);
     f.msgs.answer(Msg::Answer::Yes);
