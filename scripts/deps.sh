@@ -18,6 +18,8 @@ PACKAGES=(
     golang-github-mozillazg-go-pinyin-dev
     # Several tills on one PostgreSQL server: Qt's driver, and the server the tests start.
     libqt6sql6-psql postgresql
+    # The package test: cpack's dependency scan and the desktop entry's check.
+    dpkg-dev desktop-file-utils
 )
 
 missing=()
