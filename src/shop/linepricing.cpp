@@ -88,7 +88,14 @@ void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
 {
     auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
     const LinePrice p = changedLine(jg, sl, je, f("jfjs").asMoney(), f("cbjg").asMoney(), noPoints);
+    const bool typed = jg != f("jg").asMoney();
     lines->edit();
+    // A typed price is the operator's: no promotion prices the line again.
+    if (typed) {
+        f("sgj").setAsString(QStringLiteral("是"));
+        f("cxid").setAsInteger(0);
+        f("cxmc").setAsString(QString());
+    }
     f("sl").setAsMoney(sl);
     f("jg").setAsMoney(p.jg);
     f("je").setAsMoney(p.je);
@@ -198,9 +205,9 @@ bool addToSlip(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
         // Only a line still being rung up, sold (not returned) at exactly this price; a saved
         // line of a recalled slip is left as it was held.
         const Money sl = f("sl").asMoney();
-        if (f("bj").asString() == QStringLiteral("dz") && f("txm").asString() == g.txm &&
-            f("dw").asString() == g.dw && f("zkbj").asString() == g.ztbj && f("yjg").asMoney() == p.yjg &&
-            f("jg").asMoney() == p.jg && sl > Money()) {
+        if (f("bj").asString() == QStringLiteral("dz") && f("txm").asString() == g.txm && f("dw").asString() == g.dw &&
+            f("zkbj").asString() == g.ztbj && f("yjg").asMoney() == p.yjg && f("jg").asMoney() == p.jg &&
+            sl > Money()) {
             const Money more = sl + Money(1);
             const Money je = f("je").asMoney() + p.je;
             const Money cbje = f("cbje").asMoney() + p.cbje;

@@ -9,10 +9,10 @@
 // What the sales slip shows that a new line depends on.
 struct SlipContext
 {
-    QString dh;          // slip number
-    Money zk = Money(1); // the member's discount factor
-    QString memberLevel; // "无卡顾客" earns no points
-    qint64 till = 0;     // the till ringing it up (0 on the file)
+    QString dh;                // slip number
+    Money zk = Money(1);       // the member's discount factor
+    QString memberLevel;       // "无卡顾客" earns no points
+    qint64 till = 0;           // the till ringing it up (0 on the file)
     bool mergeRepeats = false; // "同一商品合并为一行" of the shop information
 };
 
@@ -40,7 +40,8 @@ LinePrice changedLine(Money jg, Money sl, Money je, Money jfjs, Money cbjg, bool
 // Re-prices every row of `lines` (AQxsc1) at the slip's discount, in one transaction; the
 // current row stays current.
 void repriceSlipLines(Dataset *lines, const SlipContext &slip);
-// Writes a changed quantity or price into the current row of `lines` (see changedLine).
+// Writes a changed quantity or price into the current row of `lines` (see changedLine). A
+// changed price marks the line typed (sgj): promotions leave it alone from then on.
 void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints);
 
 // Appends a line of quantity 1 for `goods` to `lines` (AQxsc1) and posts it.
