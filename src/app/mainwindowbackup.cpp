@@ -2,7 +2,6 @@
 // at quit. Nothing here opens a dialog except at quit, where the operator asked for it.
 #include "app/mainwindow.h"
 
-#include "sales/till.h"
 #include "shell/msg.h"
 #include "store/autobackup.h"
 #include "store/clock.h"
@@ -31,18 +30,22 @@ void TFmain1::checkAutoBackup(bool atStart)
 {
     if (!DM1)
         return;
-    // A sale, an open dialog or a command under way is never interrupted: the copy waits for
-    // the next check.
-    if (Ftjxsd1 || QApplication::activeModalWidget() || DM1->ADOC1->transactionDepth() > 0 ||
-        QApplication::activePopupWidget())
-        return;
+    // A dialog or a command under way is never interrupted: the copy waits for the next check.
+    const bool busy =
+        QApplication::activeModalWidget() || QApplication::activePopupWidget() || DM1->ADOC1->transactionDepth() > 0;
     try {
-        const AutoBackup::Settings s = AutoBackup::read(*DM1);
-        const QDateTime now = Clock::now();
-        if (AutoBackup::dueAtStart(s, now) || (!atStart && AutoBackup::dueByInterval(s, now))) {
-            const AutoBackup::Result r = AutoBackup::run(*DM1, now, true);
-            // Shown once, in the status bar; the panel keeps saying it until a backup succeeds.
-            statusBar()->showMessage(r.summary(), 30 * 1000);
+        // Nor a sale being rung up (the till open between sales is no matter).
+        if (!busy && !AutoBackup::saleUnderWay(*DM1)) {
+            const AutoBackup::Settings s = AutoBackup::read(*DM1);
+            const QDateTime now = Clock::now();
+            // The day's backup, also for a program left open past midnight; after a failure
+            // the checks in between wait an hour rather than fail every minute.
+            const bool resting = !atStart && AutoBackup::lastTryFailed(s) && s.lastFailure.secsTo(now) < 3600;
+            if ((AutoBackup::dueAtStart(s, now) && !resting) || (!atStart && AutoBackup::dueByInterval(s, now))) {
+                const AutoBackup::Result r = AutoBackup::run(*DM1, now, true);
+                // Shown once, in the status bar; the panel keeps saying it until a backup succeeds.
+                statusBar()->showMessage(r.summary(), 30 * 1000);
+            }
         }
     } catch (const DbError &e) {
         statusBar()->showMessage(QStringLiteral("自动备份失败：%1").arg(e.message()), 30 * 1000);

@@ -162,6 +162,16 @@ Settings read(TDM1 &dm)
     return s;
 }
 
+bool saleUnderWay(TDM1 &dm)
+{
+    dm.ADOC1->ensureConnected();
+    return dm.ADOC1
+               ->execute(QStringLiteral("select count(*) from xsglc where bj in ('dz','ds') and skj=:t"),
+                         {{QStringLiteral("t"), dm.till()}})
+               .value(0, 0)
+               .toInt() > 0;
+}
+
 bool lastTryFailed(const Settings &s)
 {
     return s.lastFailure.isValid() && (!s.lastSuccess.isValid() || s.lastFailure >= s.lastSuccess);

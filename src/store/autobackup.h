@@ -50,6 +50,9 @@ bool dueAtStart(const Settings &s, const QDateTime &now);
 // failing disk is not tried every minute).
 bool dueByInterval(const Settings &s, const QDateTime &now);
 
+// Whether this till has a sale being rung up: slip lines not yet saved. The copy waits.
+bool saleUnderWay(TDM1 &dm);
+
 // The status line: "最近一次成功备份：yyyy-MM-dd hh:mm" (or "从未备份"), with the last
 // failure's reason when the last try failed. `warn` when the last success is older than two
 // days, there was none, or the last try failed.

@@ -40,6 +40,7 @@ private slots:
     void secondFolderGetsTheCopy();
     void failedBackupIsRecorded();
     void quitMakesTheAutomaticBackup();
+    void mainWindowWaitsForTheSale();
     void settingsPage();
 
     void installedProgramUsesDataFolder();
@@ -348,6 +349,34 @@ void TestAutoBackup::quitMakesTheAutomaticBackup()
     QCOMPARE(backupsIn(Maintenance::backupFolder(*DM1)), QStringList({"自动备份20261212_103000.bak"}));
     QVERIFY2(f.msgs.lastText().startsWith("数据库备份成功！"), qPrintable(f.msgs.lastText()));
     delete w;
+}
+
+void TestAutoBackup::mainWindowWaitsForTheSale()
+{
+    Fixture f;
+    TFmain1 w;
+    const QString folder = Maintenance::backupFolder(*DM1);
+    // A line rung up and not yet saved: the day's first backup waits.
+    f.exec("insert into xsglc (dh,txm,bj,skj) values ('XS202612120001','6901','dz',:t)", {{"t", DM1->till()}});
+    w.checkAutoBackup(true);
+    QVERIFY(backupsIn(folder).isEmpty());
+    QVERIFY(w.StatusPanel2->text().contains("从未备份"));
+    QVERIFY(w.StatusPanel2->styleSheet().contains("red"));
+    // The sale saved (its lines no longer pending), the next check makes it.
+    f.exec("update xsglc set bj='yz'");
+    w.checkAutoBackup(true);
+    QCOMPARE(backupsIn(folder), QStringList({"自动备份20261212_103000.bak"}));
+    QCOMPARE(w.StatusPanel2->text(), QStringLiteral("最近一次成功备份：2026-12-12 10:30"));
+    QVERIFY(!w.StatusPanel2->styleSheet().contains("red"));
+    QVERIFY(DM1->ADOC1->connected());
+    // Done for today; with no interval set nothing more is made.
+    Clock::setFixed(Fixture::fixedNow().addSecs(5 * 3600));
+    w.checkAutoBackup();
+    QCOMPARE(backupsIn(folder).size(), 1);
+    // Every two hours: the next one, which takes the day's place in the rotation.
+    f.exec("update danwei set bfjg=2");
+    w.checkAutoBackup();
+    QCOMPARE(backupsIn(folder), QStringList({"自动备份20261212_153000.bak"}));
 }
 
 void TestAutoBackup::settingsPage()
