@@ -116,13 +116,15 @@ void TFdanwei1::fillBackup(const Dataset *dw, bool hasRow)
     SpinBox3->setValue(k.weekly);
     SpinBox4->setValue(k.monthly);
     QString status;
+    bool warn = false;
     if (DM1) {
         try {
-            status = AutoBackup::statusText(AutoBackup::read(*DM1), Clock::now());
+            status = AutoBackup::statusText(AutoBackup::read(*DM1), Clock::now(), &warn);
         } catch (const DbError &) {
         }
     }
     Label16->setText(status);
+    Label16->setStyleSheet(warn ? QStringLiteral("color: red") : QString());
     emit CheckBox4->toggled(CheckBox4->isChecked());
 }
 
