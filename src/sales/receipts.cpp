@@ -1,6 +1,8 @@
 // Sales receipts: choice of form, the text receipt, printing and preview.
 #include "sales/receipts.h"
 
+#include "shop/promotions.h"
+
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -69,6 +71,22 @@ Form formFor(const QString &dy)
     return Form::None;
 }
 
+Money promotionSaving(const ReceiptData &sale)
+{
+    Money saved;
+    Dataset *ds = sale.lines;
+    if (!ds || !ds->active() || !ds->hasField(QStringLiteral("cxid")))
+        return saved;
+    auto money = [ds](int row, const char *c) {
+        return Money::fromVariant(ds->valueAt(row, ds->fieldIndex(QLatin1String(c))));
+    };
+    for (int row = 0; row < ds->recordCount(); ++row)
+        saved += Promotions::lineSaving(money(row, "yjg"), ds->textAt(row, QStringLiteral("zkbj")), money(row, "zk"),
+                                        money(row, "sl"), money(row, "je"),
+                                        ds->valueAt(row, ds->fieldIndex(QStringLiteral("cxid"))).toLongLong());
+    return saved;
+}
+
 QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDateTime &now, const TextLayout &layout)
 {
     const int width = layout.columns;
@@ -105,9 +123,13 @@ QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDa
             line(ds->textAt(row, QStringLiteral("ppgg")));
             line(spaces(indent) + ds->textAt(row, QStringLiteral("sl")) + QLatin1Char('x') +
                  ds->textAt(row, QStringLiteral("jg")) + QLatin1Char('=') + ds->textAt(row, QStringLiteral("je")));
+            if (ds->hasField(QStringLiteral("cxmc")) && !ds->textAt(row, QStringLiteral("cxmc")).isEmpty())
+                line(QStringLiteral("  促销：") + ds->textAt(row, QStringLiteral("cxmc")));
         }
     }
     line(rule);
+    if (const Money saved = promotionSaving(sale); saved > Money())
+        line(QStringLiteral("本单共优惠") + saved.toFixed2() + QStringLiteral("元"));
     if (sale.isReturn())
         line(QStringLiteral("退货"));
     if (!sale.roundingText().isEmpty())

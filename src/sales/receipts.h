@@ -2,9 +2,9 @@
 // Sales receipts: the form the shop chose in its print mode, printed at checkout; the text
 // receipt for the receipt printer; the cash drawer; the 241 mm slip in preview.
 
+#include "devices/receiptprinter.h"
 #include "sales/receiptdata.h"
 #include "sales/receiptforms.h"
-#include "devices/receiptprinter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -43,6 +43,8 @@ QByteArray textReceipt(const ReceiptData &sale, const ShopPrint &shop, const QDa
                        const TextLayout &layout = {});
 // The same with the shop's own information and receipt printer (ATdanwei1).
 QByteArray textReceipt(const ReceiptData &sale, const QDateTime &now);
+// What the sale's promotions took off the member's prices ("本单共优惠…元" on the receipt).
+Money promotionSaving(const ReceiptData &sale);
 // The layout the shop's receipt printer takes for this sale: its width, ESC/POS, and the
 // drawer when the shop chose it and cash changed hands.
 TextLayout layoutFor(const ReceiptPrinter::Settings &printer, const ReceiptData &sale);

@@ -158,7 +158,8 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
                                 {"dw", "单位", 50},
                                 {"sl", "数量", 70, true, Qt::AlignRight | Qt::AlignVCenter},
                                 {"jg", "单价", 80, true, Qt::AlignRight | Qt::AlignVCenter},
-                                {"je", "金额", 90, true, Qt::AlignRight | Qt::AlignVCenter}},
+                                {"je", "金额", 90, true, Qt::AlignRight | Qt::AlignVCenter},
+                                {"cxmc", "促销", 120}},
                                this);
     m_model->setRowRule([](Dataset &ds, int row) {
         RowColours c;
@@ -191,7 +192,13 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     LastSale->setStyleSheet(QStringLiteral("color: #0645ad"));
     LastSale->hide();
 
+    Saved = new QLabel(this);
+    Saved->setObjectName(QStringLiteral("Saved"));
+    Saved->setAccessibleName(QStringLiteral("本单优惠"));
+    Saved->setStyleSheet(QStringLiteral("color: #c00000"));
+
     auto *foot = new QHBoxLayout;
+    foot->addWidget(Saved);
     foot->addWidget(new QLabel(QStringLiteral("总数量:"), this));
     foot->addWidget(E1);
     foot->addWidget(new QLabel(QStringLiteral("总金额:"), this));

@@ -34,8 +34,9 @@ public:
     // Hidden fields the goods lookup fills.
     QLineEdit *dw, *zkbj, *yjg, *cbjg, *jfjs;
     QDateEdit *DateTimePicker1;
-    QLabel *STbj; // mode marker "新增" / "修改"
+    QLabel *STbj;     // mode marker "新增" / "修改"
     QLabel *LastSale; // the last sale's amounts, until the next scan
+    QLabel *Saved;    // what the slip's promotions take off ("本单共优惠…元"), empty when nothing
     QTableView *DBGrid1;
     QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4, *SBF2;
     // The counter scale's weight, or why there is none; hidden when the shop has no scale.
@@ -124,6 +125,7 @@ private:
     // them back.
     std::optional<SalesSlip::HeldLines> m_heldLines;
     void leaveHeld();
+    Money m_saved; // what the promotions took off the slip as last priced
     bool m_closing = false;
     bool m_cleaned = false;
     bool m_checkingMember = false;

@@ -2,15 +2,16 @@
 #include "sales/till.h"
 
 #include "masterdata/employees.h"
-#include "sales/linechange.h"
-#include "sales/heldslips.h"
 #include "sales/checkout.h"
+#include "sales/heldslips.h"
+#include "sales/linechange.h"
 #include "sales/memberpick.h"
 #include "sales/receipts.h"
 #include "shell/datasetmodel.h"
 #include "shell/frame.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/promotions.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -28,8 +29,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -57,7 +58,7 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
         return;
     addToSlip(lines, goods, slipContext());
     showLastSale(QString());
-    showTotals(slipTotals(lines));
+    recomputeTotals();
 }
 
 void TFtjxsd1::showTotals(const SlipTotals &t)
@@ -65,11 +66,18 @@ void TFtjxsd1::showTotals(const SlipTotals &t)
     put(E1, t.sl.toPlain());
     put(E2, t.je.toPlain());
     put(bcjf, t.bcjf.toPlain());
+    const QString saved = m_saved > Money() ? QStringLiteral("本单共优惠%1元").arg(m_saved.toFixed2()) : QString();
+    if (Saved->text() != saved)
+        Saved->setText(saved);
 }
 
 void TFtjxsd1::recomputeTotals()
 {
-    showTotals(slipTotals(DM1->AQxsc1));
+    // Every change of the lines or the member prices the slip by the promotions again.
+    Dataset *lines = DM1->AQxsc1;
+    m_saved =
+        lines->active() ? Promotions::applyToSlip(*DM1->ADOC1, lines, slipContext(), Clock::now()).saved : Money();
+    showTotals(slipTotals(lines));
 }
 
 void TFtjxsd1::showLines(const QString &condition)
@@ -194,8 +202,7 @@ void TFtjxsd1::addLine()
         return;
     }
     if (m_scale && !m_goods) {
-        Msg::info(QStringLiteral("提示"),
-                  QStringLiteral("没有条码秤编号为%1的称重商品！").arg(m_scale->reading.item));
+        Msg::info(QStringLiteral("提示"), QStringLiteral("没有条码秤编号为%1的称重商品！").arg(m_scale->reading.item));
         txm->setFocus();
         txm->selectAll();
         return;
@@ -245,8 +252,7 @@ void TFtjxsd1::deleteLine()
         return;
     // A saved line of a reopened slip is only marked, so leaving the slip brings it back; a
     // line rung up on this visit simply goes.
-    if (mode() == SlipMode::Reopened &&
-        lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
+    if (mode() == SlipMode::Reopened && lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
         lines->edit();
         lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
         lines->fieldByName(QStringLiteral("skj")).setAsInteger(DM1->till());

@@ -64,6 +64,9 @@ void repriceSlipLines(Dataset *lines, const SlipContext &slip)
     try {
         for (lines->first(); !lines->eof(); lines->next()) {
             auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+            // A held line a promotion priced keeps the price it was held at.
+            if (f("bj").asString() != QStringLiteral("dz") && f("cxid").asInteger() != 0)
+                continue;
             const LinePrice p = repriceLine(f("yjg").asMoney(), f("zkbj").asString(), f("sl").asMoney(),
                                             f("jfjs").asMoney(), f("cbjg").asMoney(), f("cbje").asMoney(), slip);
             lines->edit();

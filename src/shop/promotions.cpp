@@ -288,13 +288,25 @@ Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString 
         Money base;
         for (int i : offLines)
             base += r.lines.at(i).je;
+        // Rounded shares; what rounding leaves goes to the largest line, never below nothing.
+        int largest = offLines.first();
+        for (int i : offLines) {
+            if (r.lines.at(i).je > r.lines.at(largest).je)
+                largest = i;
+        }
         Money left = r.off;
-        for (int k = 0; k < offLines.size(); ++k) {
-            Priced &out = r.lines[offLines.at(k)];
-            const Money share = k + 1 == offLines.size() ? left : cents(r.off * out.je / base);
-            left -= share;
-            out.je -= share;
-            out.jg = cents(out.je / lines.at(offLines.at(k)).sl);
+        QHash<int, Money> share;
+        for (int i : offLines) {
+            if (i == largest)
+                continue;
+            share[i] = cents(r.off * r.lines.at(i).je / base);
+            left -= share[i];
+        }
+        share[largest] = left;
+        for (int i : offLines) {
+            Priced &out = r.lines[i];
+            out.je -= share.value(i);
+            out.jg = cents(out.je / lines.at(i).sl);
             if (out.cxid == 0) {
                 out.cxid = bestOff->id;
                 out.cxmc = bestOff->name;

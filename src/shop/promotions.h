@@ -116,7 +116,7 @@ struct Result
 // (the lower wins, an equal one of lower id). 买N送M and 第N件X折 count the pieces of all the
 // lines they cover and give the cheapest pieces free (or at the rate). 数量阶梯 counts the
 // pieces of each goods. Then 满减: on the amount of the lines it covers, the one taking most
-// off, shared over those lines in proportion to their amounts (the last takes what rounding
+// off, shared over those lines in proportion to their amounts (the largest takes what rounding
 // leaves), so every line's amount stays what is paid for it and the slip sums to what is due;
 // a line no promotion priced names the 满减.
 Result bestPrices(const QList<Line> &lines, const Catalogue &promotions, const QString &level, const QDateTime &at);

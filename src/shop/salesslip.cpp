@@ -227,29 +227,33 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
     }
     c.exec(QStringLiteral("update xsglz set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=:id"), pay);
     const QString rq = dayText(slip.rq);
-    const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli from xsglc "
+    const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,cxid,cxmc from xsglc "
                                                   "where dh=:dh and bj<>'ds' "
                                                   "and id in (select value from json_each(:ids)) order by id"),
                                    {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
     refuseUnlessShown(lines, 3, 5, slip);
     for (const auto &l : lines.rows) {
-        c.exec(QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz) "
-                              "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz)"),
-               {{QStringLiteral("txm"), l.at(0)},
-                {QStringLiteral("ppgg"), l.at(1)},
-                {QStringLiteral("dw"), l.at(2)},
-                {QStringLiteral("sl"), l.at(3)},
-                {QStringLiteral("jg"), l.at(4)},
-                {QStringLiteral("je"), l.at(5)},
-                {QStringLiteral("cbjg"), l.at(6)},
-                {QStringLiteral("cbje"), l.at(7)},
-                {QStringLiteral("maoli"), l.at(8)},
-                {QStringLiteral("dh"), slip.dh},
-                {QStringLiteral("rq"), rq},
-                {QStringLiteral("hybm"), slip.hybm},
-                {QStringLiteral("hymc"), slip.hymc},
-                {QStringLiteral("jsr"), slip.jsr},
-                {QStringLiteral("bz"), slip.bz}});
+        c.exec(
+            QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz,cxid,cxmc) "
+                           "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz,"
+                           ":cxid,:cxmc)"),
+            {{QStringLiteral("txm"), l.at(0)},
+             {QStringLiteral("ppgg"), l.at(1)},
+             {QStringLiteral("dw"), l.at(2)},
+             {QStringLiteral("sl"), l.at(3)},
+             {QStringLiteral("jg"), l.at(4)},
+             {QStringLiteral("je"), l.at(5)},
+             {QStringLiteral("cbjg"), l.at(6)},
+             {QStringLiteral("cbje"), l.at(7)},
+             {QStringLiteral("maoli"), l.at(8)},
+             {QStringLiteral("dh"), slip.dh},
+             {QStringLiteral("rq"), rq},
+             {QStringLiteral("hybm"), slip.hybm},
+             {QStringLiteral("hymc"), slip.hymc},
+             {QStringLiteral("jsr"), slip.jsr},
+             {QStringLiteral("bz"), slip.bz},
+             {QStringLiteral("cxid"), l.at(9)},
+             {QStringLiteral("cxmc"), l.at(10)}});
         // Out of stock at the goods' own unit cost (a return comes back in); a goods row that
         // is gone is made again in "未知".
         StockValuation::Movement out;

@@ -1,0 +1,139 @@
+// Promotions at the till: a basket rung up under 特价, 买二送一 and 满减 for members, each line
+// naming its promotion and the slip its saving; the posted details keep the promotion; the
+// receipt prints why; a held slip keeps the prices it was held at; a typed price stays.
+#include "sales/checkout.h"
+#include "sales/receipts.h"
+#include "shell/numberedit.h"
+#include "shop/promotions.h"
+#include "slipshop.h"
+#include "store/datamodule.h"
+#include "testmain.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStringDecoder>
+
+using namespace Promotions;
+
+namespace {
+
+void promotions(Connection &c)
+{
+    Promotion cola;
+    cola.name = QStringLiteral("可乐特价");
+    cola.kind = Special;
+    cola.mode = QStringLiteral("价格");
+    cola.a = Money(10);
+    cola.goods = {QStringLiteral("6901")};
+    cola.from = QDate(2026, 12, 7);
+    cola.to = QDate(2026, 12, 13);
+    save(c, cola);
+    Promotion chips;
+    chips.name = QStringLiteral("薯片买二送一");
+    chips.kind = BuyGet;
+    chips.a = Money(2);
+    chips.b = Money(1);
+    chips.goods = {QStringLiteral("6903")};
+    save(c, chips);
+    Promotion off;
+    off.name = QStringLiteral("会员满15减5");
+    off.kind = SpendSave;
+    off.mode = QStringLiteral("满");
+    off.a = Money(15);
+    off.b = Money(5);
+    off.levels = Members;
+    save(c, off);
+}
+
+QString lines(Fixture &f, const QString &where = QStringLiteral("1=1"))
+{
+    return f.joined(QStringLiteral("SELECT txm, jg, je, cxmc FROM xsglc WHERE %1 ORDER BY id").arg(where), ",", "\n");
+}
+
+} // namespace
+
+class TestTillPromotions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void basketAtTheTill();
+    void heldSlipKeepsItsPrices();
+};
+
+void TestTillPromotions::basketAtTheTill()
+{
+    Fixture f;
+    shop(f);
+    promotions(f.db());
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6901");
+    for (int i = 0; i < 3; ++i)
+        scan(w, "6903");
+    // The walk-in customer: the cola at its special price, the cheapest of three chips free.
+    QCOMPARE(lines(f), QStringLiteral("6901,10,10,可乐特价\n"
+                                      "6903,5.5,5.5,\n"
+                                      "6903,5.5,5.5,\n"
+                                      "6903,0,0,薯片买二送一"));
+    QCOMPARE(w.E2->text(), QStringLiteral("21"));
+    QCOMPARE(w.Saved->text(), QStringLiteral("本单共优惠8.00元"));
+
+    // A member: his discount first, then the promotions; 满15减5 shared over the lines.
+    w.hybm->setText("8001");
+    QCOMPARE(lines(f), QStringLiteral("6901,7.42,7.42,可乐特价\n"
+                                      "6903,3.47,3.47,会员满15减5\n"
+                                      "6903,3.47,3.47,会员满15减5\n"
+                                      "6903,0,0,薯片买二送一"));
+    // 10 + 4.68 + 4.68 (the member's 4.675) = 19.36, less 5 in proportion: 2.58, 1.21, 1.21.
+    QCOMPARE(w.E2->text(), QStringLiteral("14.36"));
+    QCOMPARE(w.bcjf->text(), QStringLiteral("0.74")); // points follow what is paid
+
+    // A typed price is the operator's and leaves the promotions.
+    DM1->AQxsc1->first();
+    changeSlipLine(DM1->AQxsc1, Money(9), Money(1), Money(9), false);
+    w.recomputeTotals();
+    QCOMPARE(f.joined("SELECT jg, cxmc, sgj FROM xsglc WHERE txm='6901'"), QStringLiteral("9,,是"));
+
+    // The receipt says why, and the posted details keep the promotion.
+    ReceiptData sale;
+    sale.dh = w.dh->text();
+    sale.lines = DM1->AQxsc1;
+    sale.dj = QStringLiteral("金卡");
+    const QString text = QStringDecoder("GB18030").decode(Receipts::textReceipt(sale, Fixture::fixedNow()));
+    QVERIFY2(text.contains(QStringLiteral("  促销：薯片买二送一")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("本单共优惠")), qPrintable(text));
+    TFzhaoling1 d(&w);
+    d.CheckBox1->setChecked(false);
+    d.zhifu->setText("100");
+    QVERIFY(d.confirm());
+    QCOMPARE(f.joined("SELECT txm, je, cxmc FROM xsfx ORDER BY id", ",", "\n"),
+             f.joined("SELECT txm, je, cxmc FROM xsglc WHERE bj='yz' ORDER BY id", ",", "\n"));
+    QCOMPARE(f.count("xsfx", "cxid=(SELECT id FROM cx WHERE mc='薯片买二送一')"), 1);
+}
+
+void TestTillPromotions::heldSlipKeepsItsPrices()
+{
+    Fixture f;
+    shop(f);
+    promotions(f.db());
+    TFtjxsd1 w;
+    w.show();
+    w.jsr->setText("小王");
+    scan(w, "6901");
+    const QString number = w.dh->text();
+    w.hold();
+    QCOMPARE(lines(f), QStringLiteral("6901,10,10,可乐特价"));
+    // The special ends; the slip reopened keeps the price it was held at, a new scan does not
+    // get it.
+    f.exec("UPDATE cx SET ztbj='停用' WHERE mc='可乐特价'");
+    invalidate();
+    reopenHeld(w, number);
+    scan(w, "6901");
+    QCOMPARE(lines(f), QStringLiteral("6901,10,10,可乐特价\n6901,12.5,12.5,"));
+    w.hybm->setText("8001");
+    QCOMPARE(lines(f, "bj='yz'"), QStringLiteral("6901,10,10,可乐特价"));
+}
+
+KTEST_REGISTER(TestTillPromotions)
+#include "tst_tillpromotions.moc"
