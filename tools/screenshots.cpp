@@ -8,6 +8,7 @@
 #include "masterdata/goods.h"
 #include "masterdata/goodseditor.h"
 #include "masterdata/labeldialog.h"
+#include "masterdata/scaleexportdialog.h"
 #include "masterdata/spreadsheetimport.h"
 #include "reports/listreport.h"
 #include "sales/checkout.h"
@@ -309,6 +310,20 @@ int main(int argc, char **argv)
         save(&d, QStringLiteral("店铺信息-打印"));
         d.close();
     }
+    {
+        // Its page of scale labels and the till's scale, a label decoded in the test field.
+        TFdanwei1 d(main);
+        d.show();
+        d.TabControl1->setCurrentIndex(3);
+        d.Edit14->setText(QStringLiteral("21-29"));
+        d.Edit15->setText(QStringLiteral("2100012012508"));
+        save(&d, QStringLiteral("店铺信息-称重"));
+        d.close();
+    }
+    // Three goods sold by weight for the scales.
+    DM1->ADOC1->exec(QStringLiteral("UPDATE sp SET czbj='是', cmdm=printf('%05d', id) WHERE id<=3"));
+    dialogShot(new TFcmdc1(main), QStringLiteral("导出到条码秤"));
+    DM1->ADOC1->exec(QStringLiteral("UPDATE sp SET czbj=NULL, cmdm=NULL"));
     dialogShot(new TFyhsz1(main), QStringLiteral("操作员与权限"));
     dialogShot(new TFbeifen1(TFbeifen1::FromMenu, main), QStringLiteral("备份数据库"));
     dialogShot(new TFtjsp1(EntryMode::Add, main), QStringLiteral("新增商品"));
