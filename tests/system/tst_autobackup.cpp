@@ -3,13 +3,16 @@
 // and the "备份" page; the shop's folder an installed program keeps in the user's data folder.
 #include "app/mainwindow.h"
 #include "app/shopfolder.h"
+#include "app/startup.h"
 #include "fixture.h"
 #include "store/autobackup.h"
 #include "store/clock.h"
 #include "store/maintenance.h"
+#include "system/login.h"
 #include "system/shopinfo.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -445,6 +449,28 @@ void TestAutoBackup::installedProgramUsesDataFolder()
     QVERIFY(ShopFolder::firstStartText(first).contains(QDir::toNativeSeparators(first.folder)));
     // Nothing is in the program's folder.
     QVERIFY(!QFileInfo::exists(QDir(program.path()).filePath("XKRData1.mdb")));
+
+    // The start-up says where the new shop's folder is, before the login.
+    {
+        Msg::Recorder rec;
+        QTimer endLogin;
+        connect(&endLogin, &QTimer::timeout, &endLogin, [&endLogin] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *d = qobject_cast<TFdl1 *>(w); d && d->isVisible()) {
+                    d->reject();
+                    endLogin.stop();
+                }
+            }
+        });
+        endLogin.start(10);
+        Startup::Options o;
+        o.splashMs = 0;
+        o.firstStartNote = ShopFolder::firstStartText(first);
+        QCOMPARE(Startup::run(first.folder, o), 0);
+        QCOMPARE(rec.shown().size(), 1);
+        QVERIFY(rec.last().text.startsWith(QStringLiteral("已建立新的数据库。")));
+        QVERIFY(rec.last().text.contains(first.folder));
+    }
 
     // The second start finds the shop's data and makes nothing new.
     const QByteArray db = [&] {
