@@ -51,6 +51,8 @@ folder="$(run --check 2>/dev/null)" || fail "start-up check"
 [ -f "$folder/XKRData1.mdb" ] || fail "no database in $folder"
 [ -d "$folder/数据备份库" ] || fail "no backup folder"
 [ -f "$folder/数据导入模版/商品资料.xls" ] || fail "no templates"
+[ -f "$folder/Kestrelo操作说明书.html" ] || fail "no manual"
+[ ! -e "$folder/kestrelo" ] && [ ! -e "$folder/kestrelo-installed" ] || fail "programs copied into $folder"
 # The second start finds the same shop.
 before="$(sha256sum "$folder/XKRData1.mdb")"
 [ "$(run --check 2>/dev/null)" = "$folder" ] || fail "second start"

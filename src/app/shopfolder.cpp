@@ -20,7 +20,8 @@ void copyMissing(const QString &from, const QString &to, const QString &pattern)
     if (!src.exists())
         return;
     QDir().mkpath(to);
-    for (const QString &n : src.entryList({pattern}, QDir::Files)) {
+    // Case matters: "Kestrelo…" are the help documents, "kestrelo…" the programs.
+    for (const QString &n : src.entryList({pattern}, QDir::Files | QDir::CaseSensitive)) {
         const QString target = QDir(to).filePath(n);
         if (!QFileInfo::exists(target))
             QFile::copy(src.filePath(n), target);

@@ -424,6 +424,9 @@ void TestAutoBackup::installedProgramUsesDataFolder()
     QFile manual(QDir(program.path()).filePath("Kestrelo操作说明书.html"));
     QVERIFY(manual.open(QIODevice::WriteOnly));
     manual.close();
+    QFile binary(QDir(program.path()).filePath("kestrelo"));
+    QVERIFY(binary.open(QIODevice::WriteOnly));
+    binary.close();
     const QByteArray before = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
@@ -445,6 +448,8 @@ void TestAutoBackup::installedProgramUsesDataFolder()
     QVERIFY(Maintenance::isKestreloDatabase(QDir(first.folder).filePath("XKRData1.mdb")));
     QVERIFY(QFileInfo::exists(QDir(first.folder).filePath("数据导入模版/商品资料.xls")));
     QVERIFY(QFileInfo::exists(QDir(first.folder).filePath("Kestrelo操作说明书.html")));
+    // The help documents, not the programs.
+    QVERIFY(!QFileInfo::exists(QDir(first.folder).filePath("kestrelo")));
     QVERIFY(QFileInfo(QDir(first.folder).filePath("数据备份库")).isDir());
     QVERIFY(ShopFolder::firstStartText(first).contains(QDir::toNativeSeparators(first.folder)));
     // Nothing is in the program's folder.
