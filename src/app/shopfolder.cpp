@@ -52,6 +52,9 @@ Prepared prepare(const QString &folder, const QString &programFolder)
 {
     Prepared p;
     p.folder = folder;
+    // A new database only in a new folder: a shop's folder that lost its database says so at
+    // start-up (and is restored from a backup) rather than starting again empty.
+    const bool fresh = !QFileInfo::exists(folder) || QDir(folder).isEmpty();
     if (!QDir().mkpath(folder)) {
         p.error = QStringLiteral("不能建立数据文件夹：%1").arg(QDir::toNativeSeparators(folder));
         return p;
@@ -64,8 +67,7 @@ Prepared prepare(const QString &folder, const QString &programFolder)
     copyMissing(QDir(programFolder).filePath(QStringLiteral("操作说明书图片")),
                 dir.filePath(QStringLiteral("操作说明书图片")), QStringLiteral("*.png"));
     const QString db = dir.filePath(TDM1::databaseFileName());
-    // A folder that names a server (kestrelo.ini) needs no file; start-up reports the server.
-    if (!QFileInfo::exists(db) && !QFileInfo::exists(dir.filePath(QStringLiteral("kestrelo.ini")))) {
+    if (fresh && !QFileInfo::exists(db)) {
         QString why;
         if (!Schema::createDatabase(db, &why))
             p.error = QStringLiteral("不能建立数据库文件：%1\n%2").arg(QDir::toNativeSeparators(db), why);

@@ -22,9 +22,10 @@ struct Prepared
     bool created = false; // a new database was made there now
     QString error;        // the folder or its database could not be made
 };
-// Makes `folder` a shop's folder when it is not one yet: the folders for backups and
-// templates, the templates and help documents copied from the program's folder, and a new
-// database. What is already there is kept.
+// Makes `folder` a shop's folder: the folders for backups and templates, the templates and
+// help documents copied from the program's folder where missing, and a new database when the
+// folder is new (or empty). What is already there is kept; a database missing from a folder
+// in use is left for the start-up to report.
 Prepared prepare(const QString &folder, const QString &programFolder);
 
 // Where this program keeps the shop's data: the program's own folder, or (installed) the

@@ -488,6 +488,12 @@ void TestAutoBackup::installedProgramUsesDataFolder()
     QFile again(QDir(first.folder).filePath("XKRData1.mdb"));
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), db);
+    again.close();
+    // A shop's folder that lost its database does not quietly start again empty.
+    QVERIFY(QFile::remove(again.fileName()));
+    const ShopFolder::Prepared lost = ShopFolder::choose(program.path());
+    QVERIFY(!lost.created);
+    QVERIFY(!QFileInfo::exists(again.fileName()));
 
     QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (before.isNull())
