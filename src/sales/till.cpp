@@ -1,6 +1,8 @@
 // Sales slip.
 #include "sales/till.h"
 
+#include "shop/promotions.h"
+
 #include "masterdata/employees.h"
 #include "sales/checkout.h"
 #include "sales/heldslips.h"
@@ -50,6 +52,9 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Ftjxsd1"));
     setWindowTitle(QStringLiteral("新增销售出库单"));
+    // The promotions are read afresh for a till just opened (another window or till may have
+    // changed them), then kept while it scans.
+    Promotions::invalidate();
 
     jsr = makeField(this, "jsr", QStringLiteral("销售员"), true);
     hybm = makeField(this, "hybm", QStringLiteral("会员卡"), false);
@@ -430,7 +435,7 @@ void TFtjxsd1::hold()
 {
     if (!datasetsOpen() || !validate())
         return;
-    recomputeTotals();
+    priceForSaving();
     SlipHeader h = header();
     try {
         SalesSlip::hold(DM1, h, Session::STyhm, Clock::today());
@@ -451,7 +456,7 @@ void TFtjxsd1::checkout()
 {
     if (!datasetsOpen() || !validate())
         return;
-    recomputeTotals(); // the checkout charges what the lines add up to
+    priceForSaving(); // the checkout charges what the lines add up to
     TFzhaoling1 d(this);
     d.exec();
 }

@@ -78,8 +78,11 @@ public:
     void showLastSale(const QString &text);
     // Slip checks before hold and checkout; false (message shown) stops.
     bool validate();
-    // Recomputes the totals from the shown lines.
+    // Prices the shown lines by the promotions and recomputes the totals; a 满减 is taken off
+    // the total only.
     void recomputeTotals();
+    // The same with the 满减 shared into the lines, as they are saved (hold, checkout).
+    void priceForSaving();
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -125,7 +128,9 @@ private:
     // them back.
     std::optional<SalesSlip::HeldLines> m_heldLines;
     void leaveHeld();
+    void priceByPromotions(bool shareOff);
     Money m_saved; // what the promotions took off the slip as last priced
+    Money m_off;   // the 满减 the total shows and the lines do not yet
     bool m_closing = false;
     bool m_cleaned = false;
     bool m_checkingMember = false;

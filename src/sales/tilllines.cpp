@@ -64,7 +64,7 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
 void TFtjxsd1::showTotals(const SlipTotals &t)
 {
     put(E1, t.sl.toPlain());
-    put(E2, t.je.toPlain());
+    put(E2, (t.je - m_off).toPlain()); // a 满减 not yet shared into the lines
     put(bcjf, t.bcjf.toPlain());
     const QString saved = m_saved > Money() ? QStringLiteral("本单共优惠%1元").arg(m_saved.toFixed2()) : QString();
     if (Saved->text() != saved)
@@ -73,10 +73,26 @@ void TFtjxsd1::showTotals(const SlipTotals &t)
 
 void TFtjxsd1::recomputeTotals()
 {
+    priceByPromotions(false);
+}
+
+void TFtjxsd1::priceForSaving()
+{
+    priceByPromotions(true);
+}
+
+void TFtjxsd1::priceByPromotions(bool shareOff)
+{
     // Every change of the lines or the member prices the slip by the promotions again.
     Dataset *lines = DM1->AQxsc1;
-    m_saved =
-        lines->active() ? Promotions::applyToSlip(*DM1->ADOC1, lines, slipContext(), Clock::now()).saved : Money();
+    m_saved = Money();
+    m_off = Money();
+    if (lines->active()) {
+        const Promotions::Result r = Promotions::applyToSlip(*DM1->ADOC1, lines, slipContext(), Clock::now(), shareOff);
+        m_saved = r.saved;
+        if (!shareOff)
+            m_off = r.off;
+    }
     showTotals(slipTotals(lines));
 }
 
@@ -217,13 +233,23 @@ void TFtjxsd1::addLine()
     if (m_scale) {
         if (!addScaleLine())
             return;
+        recomputeTotals();
     } else {
-        addToSlip(DM1->AQxsc1, *m_goods, slipContext());
+        // The line and the promotions' prices it brings are one commit: a scan writes once.
+        Transaction t(*DM1->ADOC1);
+        try {
+            addToSlip(DM1->AQxsc1, *m_goods, slipContext());
+            recomputeTotals();
+            t.commit();
+        } catch (...) {
+            // What the rolled-back write left on screen is read again.
+            showLines(mode() == SlipMode::Reopened ? QStringLiteral("and bj<>'ds'") : QStringLiteral("and bj='dz'"));
+            throw;
+        }
     }
     showLastSale(QString());
     clearGoodsFields();
     txm->setFocus();
-    recomputeTotals();
 }
 
 bool TFtjxsd1::addScaleLine()

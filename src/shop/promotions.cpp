@@ -214,7 +214,8 @@ QList<Candidate> priceUnder(const Promotion &p, const QList<Line> &lines, const 
 
 } // namespace
 
-Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString &level, const QDateTime &at)
+Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString &level, const QDateTime &at,
+                  bool shareOff)
 {
     Result r;
     r.lines.resize(lines.size());
@@ -285,6 +286,8 @@ Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString 
     if (bestOff) {
         r.offId = bestOff->id;
         r.offName = bestOff->name;
+    }
+    if (bestOff && shareOff) {
         Money base;
         for (int i : offLines)
             base += r.lines.at(i).je;
@@ -318,6 +321,8 @@ Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString 
         out.saved = lines.at(i).amount - out.je;
         r.saved += out.saved;
     }
+    if (!shareOff)
+        r.saved += r.off;
     return r;
 }
 
@@ -376,6 +381,7 @@ struct Cache
     QDateTime loaded;
     bool valid = false;
     Catalogue catalogue;
+    QHash<QString, QString> categories; // goods code → category, as read for a slip
 };
 
 Cache &cache()
@@ -473,6 +479,7 @@ const Catalogue &active(Connection &c, const QDate &day)
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (!k.valid || k.day != day || k.connection != &c || k.loaded.secsTo(now) > 60 || k.loaded > now) {
         k.catalogue = Catalogue(load(c, day));
+        k.categories.clear();
         k.connection = &c;
         k.day = day;
         k.loaded = now;
@@ -484,16 +491,24 @@ const Catalogue &active(Connection &c, const QDate &day)
 void invalidate()
 {
     cache().valid = false;
+    cache().categories.clear();
 }
 
 // ---- the slip -----------------------------------------------------------------------------
 
-Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QDateTime &at)
+Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QDateTime &at, bool shareOff)
+{
+    if (!ds->active() || ds->recordCount() == 0)
+        return Result();
+    return applyToSlip(c, ds, slip, at, shareOff, active(c, at.date()));
+}
+
+Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QDateTime &at, bool shareOff,
+                   const Catalogue &cat)
 {
     Result none;
     if (!ds->active() || ds->recordCount() == 0)
         return none;
-    const Catalogue &cat = active(c, at.date());
     const int n = ds->recordCount();
     const int cxidCol = ds->fieldIndex(QStringLiteral("cxid"));
     auto text = [ds](int row, const char *col) { return ds->textAt(row, QLatin1String(col)); };
@@ -537,7 +552,7 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
         l.fixed = text(i, "bj") != QStringLiteral("dz") || text(i, "sgj") == QStringLiteral("是");
         lines << l;
     }
-    const Result r = bestPrices(lines, cat, slip.memberLevel, at);
+    const Result r = bestPrices(lines, cat, slip.memberLevel, at, shareOff);
     const int keep = ds->recNo();
     Transaction t(c);
     ds->disableControls();

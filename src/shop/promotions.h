@@ -118,12 +118,14 @@ struct Result
 // pieces of each goods. Then 满减: on the amount of the lines it covers, the one taking most
 // off, shared over those lines in proportion to their amounts (the largest takes what rounding
 // leaves), so every line's amount stays what is paid for it and the slip sums to what is due;
-// a line no promotion priced names the 满减.
-Result bestPrices(const QList<Line> &lines, const Catalogue &promotions, const QString &level, const QDateTime &at);
+// a line no promotion priced names the 满减. Without `shareOff` the 满减 is found but left out
+// of the lines (the slip being rung up shows it as its own amount until it is saved).
+Result bestPrices(const QList<Line> &lines, const Catalogue &promotions, const QString &level, const QDateTime &at,
+                  bool shareOff = true);
 inline Result bestPrices(const QList<Line> &lines, const QList<Promotion> &promotions, const QString &level,
-                         const QDateTime &at)
+                         const QDateTime &at, bool shareOff = true)
 {
-    return bestPrices(lines, Catalogue(promotions), level, at);
+    return bestPrices(lines, Catalogue(promotions), level, at, shareOff);
 }
 
 // Reads the enabled promotions whose period includes `day`, with their rows.
@@ -142,8 +144,13 @@ void invalidate();
 
 // Prices the lines of a slip being rung up (AQxsc1) by bestPrices and writes the rows whose
 // price changes: the promotion's name and id, price, amount, points and margin. Lines priced
-// by none are left as they are. The current row stays current. The 满减 amount that applied.
-Result applyToSlip(Connection &c, Dataset *lines, const SlipContext &slip, const QDateTime &at);
+// by none are left as they are. The current row stays current. While scanning (`shareOff`
+// false) the 满减 is only reported, so a scan rewrites no more than the lines whose own price
+// moves; holding and checkout share it into the lines (what is saved sums to what is due).
+Result applyToSlip(Connection &c, Dataset *lines, const SlipContext &slip, const QDateTime &at, bool shareOff);
+// The same with a set of promotions of one's own (the basket simulator, the benchmark).
+Result applyToSlip(Connection &c, Dataset *lines, const SlipContext &slip, const QDateTime &at, bool shareOff,
+                   const Catalogue &promotions);
 
 // What a line of the slip saved by its promotion: its amount at the member's price less what
 // it is sold for (zero for a line no promotion priced).

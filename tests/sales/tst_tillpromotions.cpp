@@ -79,13 +79,21 @@ void TestTillPromotions::basketAtTheTill()
     QCOMPARE(w.E2->text(), QStringLiteral("21"));
     QCOMPARE(w.Saved->text(), QStringLiteral("本单共优惠8.00元"));
 
-    // A member: his discount first, then the promotions; 满15减5 shared over the lines.
+    // A member: his discount first, then the promotions; 满15减5 off the total while scanning,
+    // shared over the lines in proportion when the slip is held or paid.
     w.hybm->setText("8001");
+    QCOMPARE(lines(f), QStringLiteral("6901,10,10,可乐特价\n"
+                                      "6903,4.68,4.68,\n"
+                                      "6903,4.68,4.68,\n"
+                                      "6903,0,0,薯片买二送一"));
+    QCOMPARE(w.E2->text(), QStringLiteral("14.36"));
+    QCOMPARE(w.Saved->text(), QStringLiteral("本单共优惠10.30元"));
+    w.priceForSaving();
+    // 10 + 4.68 + 4.68 (the member's 4.675) = 19.36, less 5 in proportion: 2.58, 1.21, 1.21.
     QCOMPARE(lines(f), QStringLiteral("6901,7.42,7.42,可乐特价\n"
                                       "6903,3.47,3.47,会员满15减5\n"
                                       "6903,3.47,3.47,会员满15减5\n"
                                       "6903,0,0,薯片买二送一"));
-    // 10 + 4.68 + 4.68 (the member's 4.675) = 19.36, less 5 in proportion: 2.58, 1.21, 1.21.
     QCOMPARE(w.E2->text(), QStringLiteral("14.36"));
     QCOMPARE(w.bcjf->text(), QStringLiteral("0.74")); // points follow what is paid
 

@@ -313,7 +313,7 @@ void TestPromotions::slipLinesArePricedAndPosted()
     // A price typed on the second cola stays as typed.
     appendSlipLine(lines, *lookUpGoods(c, "6901"), slip);
     changeSlipLine(lines, m("2"), Money(1), m("2"), false);
-    const Result r = applyToSlip(c, lines, slip, kAt);
+    const Result r = applyToSlip(c, lines, slip, kAt, true);
     QCOMPARE(f.joined("SELECT txm, jg, je, cxmc, bcjf, maoli, sgj FROM xsglc ORDER BY id", ",", "\n"),
              QStringLiteral("C1,5.4,5.4,,0.54,2.4,\n"
                             "C2,0,0,薯片买二送一,0,-2,\n"
