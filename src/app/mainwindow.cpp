@@ -10,6 +10,7 @@
 #include "masterdata/employees.h"
 #include "masterdata/goods.h"
 #include "masterdata/members.h"
+#include "masterdata/promotions.h"
 #include "masterdata/suppliers.h"
 #include "points/gifts.h"
 #include "points/redemptions.h"
@@ -180,6 +181,7 @@ void TFmain1::buildMenus()
     addCommand(n2, QStringLiteral("N204"), QStringLiteral("员工资料"), [this] { openChild(Fyg1); }, basic);
     separator(n2, "N205");
     addCommand(n2, QStringLiteral("N206"), QStringLiteral("赠品资料"), [this] { openChild(Fzp1); }, member);
+    addCommand(n2, QStringLiteral("N207"), QStringLiteral("促销活动"), [this] { openChild(Fcuxiao1); }, basic);
 
     QMenu *n3 = menu("N3", QStringLiteral("业务"));
     addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), [this] { openChild(Fcgfx1); }, purchase);

@@ -597,3 +597,60 @@ Money lineSaving(Money yjg, const QString &zkbj, Money zk, Money sl, Money je, q
 }
 
 } // namespace Promotions
+
+namespace Promotions {
+
+Basket simulate(Connection &c, const QList<QPair<QString, Money>> &items, const QString &level, const QDateTime &at)
+{
+    Basket b;
+    const RowSet lv = c.execute(QStringLiteral("SELECT zk FROM dj WHERE dj=:dj"), {{QStringLiteral("dj"), level}});
+    SlipContext slip;
+    slip.zk = lv.isEmpty() ? Money(1) : Money::fromVariant(lv.value(0, 0));
+    slip.memberLevel = level;
+    QList<Line> lines;
+    QList<int> at_;
+    for (const auto &[code, sl] : items) {
+        BasketRow row;
+        row.txm = code;
+        row.sl = sl;
+        const std::optional<GoodsRow> g = lookUpGoods(c, code);
+        if (!g) {
+            row.why = QStringLiteral("没有此商品");
+            b.rows << row;
+            continue;
+        }
+        row.found = true;
+        row.ppgg = g->ppgg;
+        row.retail = g->xj;
+        const LinePrice p = repriceLine(g->xj, g->ztbj, sl, g->jfjs, g->kcjg, g->kcjg, slip);
+        row.price = p.jg;
+        Line l;
+        l.txm = code;
+        l.lb = c.execute(QStringLiteral("SELECT lb FROM sp WHERE txm=:t"), {{QStringLiteral("t"), code}})
+                   .value(0, 0)
+                   .toString();
+        l.sl = sl;
+        l.retail = g->xj;
+        l.price = p.jg;
+        l.amount = p.je;
+        at_ << b.rows.size();
+        lines << l;
+        b.rows << row;
+    }
+    const Result r = bestPrices(lines, Catalogue(load(c, at.date())), level, at);
+    for (int i = 0; i < lines.size(); ++i) {
+        BasketRow &row = b.rows[at_.at(i)];
+        const Priced &p = r.lines.at(i);
+        row.jg = p.jg;
+        row.je = p.je;
+        row.saved = p.saved;
+        row.why = p.cxid ? p.cxmc : QStringLiteral("无促销");
+        b.total += p.je;
+    }
+    b.saved = r.saved;
+    b.off = r.off;
+    b.offName = r.offName;
+    return b;
+}
+
+} // namespace Promotions

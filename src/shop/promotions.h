@@ -157,3 +157,25 @@ Result applyToSlip(Connection &c, Dataset *lines, const SlipContext &slip, const
 Money lineSaving(Money yjg, const QString &zkbj, Money zk, Money sl, Money je, qint64 cxid);
 
 } // namespace Promotions
+
+namespace Promotions {
+
+// One goods of a basket tried out before the shop opens, priced as the till would.
+struct BasketRow
+{
+    QString txm, ppgg;
+    Money sl, retail, price, jg, je, saved;
+    QString why; // the promotion that priced it, or why it has none
+    bool found = false;
+};
+struct Basket
+{
+    QList<BasketRow> rows;
+    Money total, saved, off;
+    QString offName;
+};
+// Prices `items` (goods code and quantity) for a customer of member level `level` at `at`, by
+// the enabled promotions as they stand in the database, the 满减 shared as when paid.
+Basket simulate(Connection &c, const QList<QPair<QString, Money>> &items, const QString &level, const QDateTime &at);
+
+} // namespace Promotions

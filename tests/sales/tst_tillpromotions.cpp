@@ -1,6 +1,7 @@
 // Promotions at the till: a basket rung up under 特价, 买二送一 and 满减 for members, each line
 // naming its promotion and the slip its saving; the posted details keep the promotion; the
 // receipt prints why; a held slip keeps the prices it was held at; a typed price stays.
+#include "masterdata/promotions.h"
 #include "sales/checkout.h"
 #include "sales/receipts.h"
 #include "shell/numberedit.h"
@@ -10,8 +11,12 @@
 #include "testmain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStringDecoder>
+#include <QTableWidget>
 
 using namespace Promotions;
 
@@ -58,6 +63,7 @@ class TestTillPromotions : public QObject
 private slots:
     void basketAtTheTill();
     void heldSlipKeepsItsPrices();
+    void promotionWindowAndSimulator();
 };
 
 void TestTillPromotions::basketAtTheTill()
@@ -141,6 +147,52 @@ void TestTillPromotions::heldSlipKeepsItsPrices()
     QCOMPARE(lines(f), QStringLiteral("6901,10,10,可乐特价\n6901,12.5,12.5,"));
     w.hybm->setText("8001");
     QCOMPARE(lines(f, "bj='yz'"), QStringLiteral("6901,10,10,可乐特价"));
+}
+
+void TestTillPromotions::promotionWindowAndSimulator()
+{
+    Fixture f;
+    shop(f);
+    promotions(f.db());
+    TFcuxiao1 list;
+    list.show();
+    QCOMPARE(list.dataset()->recordCount(), 3);
+    {
+        // A new one: 数量阶梯 on the water, refused until its tiers read.
+        TFtjcuxiao1 d(list.dataset(), EntryMode::Add, &list);
+        auto line = [&d](const char *name) { return d.findChild<QLineEdit *>(QLatin1String(name)); };
+        line("Edit1")->setText("矿泉水阶梯");
+        d.findChild<QComboBox *>("ComboBox1")->setCurrentText(Tiered);
+        line("Edit8")->setText("6902");
+        line("Edit10")->setText("1:2, 三:1.5");
+        QVERIFY(!d.save());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("数量阶梯应写作“1:3.00, 3:2.50”！"));
+        line("Edit10")->setText("1:2，3:1.5");
+        line("Edit3")->setText("25:00");
+        QVERIFY(!d.save());
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("时间应写作 时:分，如 08:00！"));
+        line("Edit3")->clear();
+        QVERIFY(d.save());
+    }
+    QCOMPARE(f.joined("SELECT mc, lx, qsrq, jzrq, ztbj FROM cx WHERE mc='矿泉水阶梯'"),
+             QStringLiteral("矿泉水阶梯,数量阶梯,2026-12-12,2026-12-18,启用"));
+    QCOMPARE(f.joined("SELECT mxlx, txm, sl, jg FROM cxmx WHERE cxid=(SELECT id FROM cx WHERE mc='矿泉水阶梯') "
+                      "ORDER BY id",
+                      ",", ";"),
+             QStringLiteral("商品,6902,0,0;阶梯,,1,2;阶梯,,3,1.5"));
+    list.defaultQuery();
+    QCOMPARE(list.dataset()->fieldByName("mc").asString(), QStringLiteral("矿泉水阶梯")); // newest first
+
+    // The basket as a walk-in customer would pay it, each line with its reason.
+    TFcuxiao2 sim(&list);
+    sim.Memo1->setPlainText("6901 1\n6902 3\n6903 3\nnosuch 1");
+    sim.ComboBox1->setCurrentText("无卡顾客");
+    sim.calculate();
+    QStringList rows;
+    for (int r = 0; r < sim.Grid1->rowCount(); ++r)
+        rows << sim.Grid1->item(r, 6)->text() + "/" + sim.Grid1->item(r, 8)->text();
+    QCOMPARE(rows, QStringList({"10.00/可乐特价", "4.50/矿泉水阶梯", "11.00/薯片买二送一", "/没有此商品"}));
+    QCOMPARE(sim.Label1->text(), QStringLiteral("合计金额：25.50　本单共优惠9.50元"));
 }
 
 KTEST_REGISTER(TestTillPromotions)
