@@ -312,6 +312,13 @@ QString Result::summary() const
     return s;
 }
 
+void recordSuccess(TDM1 &dm, const QDateTime &now)
+{
+    Result r;
+    r.done = true;
+    record(dm, r, now);
+}
+
 Result run(TDM1 &dm, const QDateTime &now, bool reconnect)
 {
     Result r;

@@ -99,6 +99,10 @@ struct Result
 // Maintenance::backup: false at quit.
 Result run(TDM1 &dm, const QDateTime &now, bool reconnect = true);
 
+// A backup made from the backup window (the same checked copy) is a success too: the shop's
+// row records it as the last one.
+void recordSuccess(TDM1 &dm, const QDateTime &now);
+
 // Tests stand a probe in for the free space of a folder (bytes; -1: unknown).
 void setSpaceProbe(std::function<qint64(const QString &)> probe);
 

@@ -2,6 +2,7 @@
 #include "system/backup.h"
 
 #include "shell/msg.h"
+#include "store/autobackup.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -63,7 +64,11 @@ void TFbeifen1::backup()
     case Maintenance::Target::Free:
         break;
     }
-    perform([&] { return Maintenance::backup(*DM1, target, m_when == FromMenu, replaceAgreed); },
-            QStringLiteral("数据库备份成功！"), QStringLiteral("数据库备份失败！"), m_when == FromMenu);
+    const Maintenance::Outcome o =
+        perform([&] { return Maintenance::backup(*DM1, target, m_when == FromMenu, replaceAgreed); },
+                QStringLiteral("数据库备份成功！"), QStringLiteral("数据库备份失败！"), m_when == FromMenu);
+    // The status bar and the dashboard count it as the last backup.
+    if (o.done)
+        AutoBackup::recordSuccess(*DM1, Clock::now());
     accept();
 }

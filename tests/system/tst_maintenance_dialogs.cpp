@@ -227,6 +227,8 @@ void TestMaintenanceDialogs::backupProposesAndBrowses()
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QVERIFY(DM1->ADOC1->connected());
     QVERIFY(DM1->ATdanwei1->active());
+    // The status bar and the dashboard count it as the last successful backup.
+    QCOMPARE(DM1->ATdanwei1->textAt(0, "bfcg"), QStringLiteral("2026-12-12 10:30:00"));
 }
 
 void TestMaintenanceDialogs::backupBlankNameAsksForOne()
