@@ -83,7 +83,7 @@ Money promotionSaving(const ReceiptData &sale)
     for (int row = 0; row < ds->recordCount(); ++row)
         saved += Promotions::lineSaving(money(row, "yjg"), ds->textAt(row, QStringLiteral("zkbj")), money(row, "zk"),
                                         money(row, "sl"), money(row, "je"),
-                                        ds->valueAt(row, ds->fieldIndex(QStringLiteral("cxid"))).toLongLong());
+                                        Promotions::idOf(ds->valueAt(row, ds->fieldIndex(QStringLiteral("cxid")))));
     return saved;
 }
 

@@ -27,6 +27,14 @@ const QString kTime = QStringLiteral("HH:mm");
 
 } // namespace
 
+qint64 idOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    // A number column: a double in the file, an exact decimal on a server.
+    return Money::fromVariant(v).roundedHalfEven(0).raw() / Money::Scale;
+}
+
 QStringList kinds()
 {
     return {Special, BuyGet, NthAtRate, Tiered, SpendSave};
@@ -361,7 +369,7 @@ void addRows(Connection &c, QList<Promotion> &list, const QString &where, const 
                                       where + QStringLiteral(" ORDER BY cxmx.id"),
                                   params);
     for (const auto &r : rows.rows) {
-        auto it = at.constFind(r.at(0).toLongLong());
+        auto it = at.constFind(idOf(r.at(0)));
         if (it == at.constEnd())
             continue;
         Promotion &p = list[it.value()];
@@ -518,7 +526,7 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
     // Nothing to do when no promotion runs and no line carries one.
     bool carried = false;
     for (int i = 0; i < n && !carried; ++i)
-        carried = ds->valueAt(i, cxidCol).toLongLong() != 0;
+        carried = idOf(ds->valueAt(i, cxidCol)) != 0;
     if (cat.isEmpty() && !carried)
         return none;
 
@@ -543,7 +551,7 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
         l.lb = category.value(l.txm);
         l.sl = money(i, "sl");
         l.retail = money(i, "yjg");
-        const bool promoted = ds->valueAt(i, cxidCol).toLongLong() != 0;
+        const bool promoted = idOf(ds->valueAt(i, cxidCol)) != 0;
         // A line without a promotion stands at its own price (a scale label's amount); one
         // that had a promotion goes back to the member's price first.
         l.price = promoted ? repriceLine(l.retail, text(i, "zkbj"), l.sl, Money(), Money(), Money(), slip).jg
@@ -559,7 +567,7 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
     try {
         for (int i = 0; i < n; ++i) {
             const Priced &p = r.lines.at(i);
-            const qint64 had = ds->valueAt(i, cxidCol).toLongLong();
+            const qint64 had = idOf(ds->valueAt(i, cxidCol));
             if (lines.at(i).fixed || (p.cxid == 0 && had == 0))
                 continue;
             if (p.cxid == had && p.je == money(i, "je") && p.jg == money(i, "jg"))

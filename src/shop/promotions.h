@@ -25,6 +25,8 @@ inline const QString NthAtRate = QStringLiteral("第N件X折");
 inline const QString Tiered = QStringLiteral("数量阶梯");
 inline const QString SpendSave = QStringLiteral("满减");
 QStringList kinds();
+// A promotion id as a number column holds it (cxid).
+qint64 idOf(const QVariant &v);
 
 // The level scope "会员": every member level but the walk-in customer.
 inline const QString Members = QStringLiteral("会员");

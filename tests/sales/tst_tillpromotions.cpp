@@ -6,6 +6,7 @@
 #include "sales/receipts.h"
 #include "shell/numberedit.h"
 #include "shop/promotions.h"
+#include "shop/slipaudit.h"
 #include "slipshop.h"
 #include "store/datamodule.h"
 #include "testmain.h"
@@ -124,6 +125,11 @@ void TestTillPromotions::basketAtTheTill()
     QCOMPARE(f.joined("SELECT txm, je, cxmc FROM xsfx ORDER BY id", ",", "\n"),
              f.joined("SELECT txm, je, cxmc FROM xsglc WHERE bj='yz' ORDER BY id", ",", "\n"));
     QCOMPARE(f.count("xsfx", "cxid=(SELECT id FROM cx WHERE mc='薯片买二送一')"), 1);
+    // 反审: the slip is held again with the prices and promotions it was paid at.
+    const QString paid = lines(f);
+    QCOMPARE(SlipAudit::cancelAudit(DM1, f.scalar("SELECT id FROM xsglz").toLongLong()), SlipAudit::CancelResult::Done);
+    QCOMPARE(f.count("xsfx"), 0);
+    QCOMPARE(lines(f), paid);
 }
 
 void TestTillPromotions::heldSlipKeepsItsPrices()
