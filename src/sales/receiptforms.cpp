@@ -1,6 +1,7 @@
 // Sales report forms: the 241 mm slip and the 57 mm receipts.
 #include "sales/receiptforms.h"
 
+#include "sales/receipts.h"
 #include "shop/capitals.h"
 #include "store/datamodule.h"
 
@@ -124,7 +125,8 @@ TFdyxsd1::TFdyxsd1(QObject *parent) : QObject(parent), QuickRep1(new Report(this
     summary->addLabel(QString(), QRectF(124.4, kSlipRowH, 10, kSlipRowH), QStringLiteral("制单:"));
     QRLzd = summary->addLabel(QStringLiteral("QRLzd"), QRectF(134.4, kSlipRowH, 25.6, kSlipRowH), QString());
     // How it was paid, when not wholly in cash.
-    QRLzfbt = summary->addLabel(QStringLiteral("QRLzfbt"), QRectF(2.6, kSlipRowH, 10, kSlipRowH), QStringLiteral("付款:"));
+    QRLzfbt =
+        summary->addLabel(QStringLiteral("QRLzfbt"), QRectF(2.6, kSlipRowH, 10, kSlipRowH), QStringLiteral("付款:"));
     QRLzf = summary->addLabel(QStringLiteral("QRLzf"), QRectF(12.7, kSlipRowH, 79, kSlipRowH), QString());
     QRLbz1 = summary->addLabel(QStringLiteral("QRLbz1"), QRectF(0.5, 13.2, 200, 4.5), QString(), Qt::AlignLeft,
                                reportFont(9));
@@ -250,6 +252,8 @@ void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QD
         notes << QStringLiteral("退货");
     if (!sale.roundingText().isEmpty())
         notes << sale.roundingText();
+    if (const Money saved = Receipts::promotionSaving(sale); saved > Money())
+        notes << QStringLiteral("本单共优惠") + saved.toFixed2() + QStringLiteral("元");
     QRLsm->text = notes.join(QStringLiteral("　"));
     QRLsm->visible = !notes.isEmpty();
     QRLsm->rect.moveTop(QRLzf->rect.top() + (split ? kZfRow : 0));

@@ -118,6 +118,9 @@ void TestTillPromotions::basketAtTheTill()
     const QString text = QStringDecoder("GB18030").decode(Receipts::textReceipt(sale, Fixture::fixedNow()));
     QVERIFY2(text.contains(QStringLiteral("  促销：薯片买二送一")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("本单共优惠")), qPrintable(text));
+    TFdyReceipt *form = ReceiptForms::receipt1();
+    form->apply(sale, ShopPrint{}, Fixture::fixedNow());
+    QVERIFY2(form->QRLsm->text.contains(QStringLiteral("本单共优惠")), qPrintable(form->QRLsm->text));
     TFzhaoling1 d(&w);
     d.CheckBox1->setChecked(false);
     d.zhifu->setText("100");
