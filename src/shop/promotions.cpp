@@ -561,17 +561,25 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
         lines << l;
     }
     const Result r = bestPrices(lines, cat, slip.memberLevel, at, shareOff);
+    // Only the lines whose price moves are written; most scans move none or one.
+    QList<int> changed;
+    for (int i = 0; i < n; ++i) {
+        const Priced &p = r.lines.at(i);
+        const qint64 had = idOf(ds->valueAt(i, cxidCol));
+        if (lines.at(i).fixed || (p.cxid == 0 && had == 0))
+            continue;
+        if (p.cxid == had && p.je == money(i, "je") && p.jg == money(i, "jg"))
+            continue;
+        changed << i;
+    }
+    if (changed.isEmpty())
+        return r;
     const int keep = ds->recNo();
     Transaction t(c);
     ds->disableControls();
     try {
-        for (int i = 0; i < n; ++i) {
+        for (int i : changed) {
             const Priced &p = r.lines.at(i);
-            const qint64 had = idOf(ds->valueAt(i, cxidCol));
-            if (lines.at(i).fixed || (p.cxid == 0 && had == 0))
-                continue;
-            if (p.cxid == had && p.je == money(i, "je") && p.jg == money(i, "jg"))
-                continue;
             ds->setRecNo(i);
             auto f = [ds](const char *col) { return ds->fieldByName(QLatin1String(col)); };
             const Money jfjs = f("jfjs").asMoney();
