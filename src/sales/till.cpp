@@ -325,7 +325,9 @@ SlipContext TFtjxsd1::slipContext() const
             .zk = Money::parse(zk->text()),
             .memberLevel = dj->text(),
             .till = DM1->till(),
-            .mergeRepeats = DM1->ATdanwei1->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是")};
+            .mergeRepeats = DM1->ATdanwei1->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"),
+            .priceKind = m_priceKind,
+            .relevel = m_relevel};
 }
 
 bool TFtjxsd1::datasetsOpen()

@@ -129,8 +129,10 @@ private:
     std::optional<SalesSlip::HeldLines> m_heldLines;
     void leaveHeld();
     void priceByPromotions(bool shareOff);
-    Money m_saved; // what the promotions took off the slip as last priced
-    Money m_off;   // the 满减 the total shows and the lines do not yet
+    Money m_saved;          // what the promotions took off the slip as last priced
+    Money m_off;            // the 满减 the total shows and the lines do not yet
+    QString m_priceKind;    // the member level's price (dj.jgfs): retail, 会员价 or 批发价
+    bool m_relevel = false; // while re-pricing after the level's price kind changed
     bool m_closing = false;
     bool m_cleaned = false;
     bool m_checkingMember = false;

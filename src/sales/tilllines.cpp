@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -115,6 +116,7 @@ void TFtjxsd1::showLines(const QString &condition)
 
 void TFtjxsd1::memberLookup()
 {
+    QString kind;
     // A private lookup: an open member list keeps its rows.
     const RowSet rs =
         DM1->ADOC1->execute(QStringLiteral("SELECT mc,ztbj,dj,zk,lxdz,lxdh,zjf FROM kh WHERE bm=:bm LIMIT 2"),
@@ -127,12 +129,20 @@ void TFtjxsd1::memberLookup()
         zk->setText(f(3));
         dhdz->setText(f(4) + f(5));
         zjf->setText(f(6));
+        const RowSet level = DM1->ADOC1->execute(QStringLiteral("SELECT jgfs FROM dj WHERE dj=:dj LIMIT 1"),
+                                                 {{QStringLiteral("dj"), dj->text()}});
+        kind = level.isEmpty() ? QString() : level.value(0, 0).toString();
     } else {
         for (QLineEdit *e : {hymc, ztbj, dj, dhdz})
             e->clear();
         zk->setText(QStringLiteral("1"));
         zjf->setText(QStringLiteral("0"));
     }
+    // Lines rung up at one level's price go to the new level's (or back to retail).
+    auto levelPrice = [](const QString &k) { return k == QStringLiteral("会员价") || k == QStringLiteral("批发价"); };
+    m_relevel = levelPrice(kind) || levelPrice(m_priceKind);
+    m_priceKind = kind;
+    const auto done = qScopeGuard([this] { m_relevel = false; });
     repriceLines();
 }
 

@@ -13,7 +13,26 @@ Money cents(Money m)
     return m.roundedHalfEven(2);
 }
 
+bool levelPrices(const QString &kind)
+{
+    return kind == QStringLiteral("会员价") || kind == QStringLiteral("批发价");
+}
+
 } // namespace
+
+GoodsRow atLevelPrice(Connection &c, GoodsRow g, const QString &priceKind)
+{
+    if (!levelPrices(priceKind))
+        return g;
+    const RowSet rs =
+        c.execute(priceKind == QStringLiteral("会员价") ? QStringLiteral("SELECT hyj FROM sp WHERE txm=:t LIMIT 1")
+                                                        : QStringLiteral("SELECT pfj FROM sp WHERE txm=:t LIMIT 1"),
+                  {{QStringLiteral("t"), g.txm}});
+    const Money price = rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0, 0));
+    if (price > Money())
+        g.xj = price;
+    return g;
+}
 
 LinePrice priceLine(Money xj, const QString &ztbj, Money jfjs, Money kcjg, const SlipContext &slip)
 {
@@ -59,6 +78,23 @@ void repriceSlipLines(Dataset *lines, const SlipContext &slip)
     if (!lines->active() || lines->recordCount() == 0)
         return;
     const int keep = lines->recNo();
+    // The goods' member and wholesale prices, read only in a shop that has any.
+    struct Prices
+    {
+        Money xj, hyj, pfj;
+    };
+    QHash<QString, Prices> levels;
+    Connection &c = lines->connection();
+    if (slip.relevel) {
+        for (int i = 0; i < lines->recordCount(); ++i) {
+            const QString txm = lines->textAt(i, QStringLiteral("txm"));
+            const RowSet rs = c.execute(QStringLiteral("SELECT xj,hyj,pfj FROM sp WHERE txm=:t LIMIT 1"),
+                                        {{QStringLiteral("t"), txm}});
+            if (!rs.isEmpty())
+                levels.insert(txm, {Money::fromVariant(rs.value(0, 0)), Money::fromVariant(rs.value(0, 1)),
+                                    Money::fromVariant(rs.value(0, 2))});
+        }
+    }
     Transaction t(lines->connection());
     lines->disableControls();
     try {
@@ -67,9 +103,21 @@ void repriceSlipLines(Dataset *lines, const SlipContext &slip)
             // A held line a promotion priced keeps the price it was held at.
             if (f("bj").asString() != QStringLiteral("dz") && f("cxid").asInteger() != 0)
                 continue;
-            const LinePrice p = repriceLine(f("yjg").asMoney(), f("zkbj").asString(), f("sl").asMoney(),
-                                            f("jfjs").asMoney(), f("cbjg").asMoney(), f("cbje").asMoney(), slip);
+            Money yjg = f("yjg").asMoney();
+            if (const auto it = levels.constFind(f("txm").asString()); it != levels.constEnd()) {
+                // A line sold at a level price goes back to retail, or to the new level's.
+                const bool fromLevel = yjg == it->hyj || yjg == it->pfj;
+                if (levelPrices(slip.priceKind) || fromLevel) {
+                    const Money own = slip.priceKind == QStringLiteral("会员价")   ? it->hyj
+                                      : slip.priceKind == QStringLiteral("批发价") ? it->pfj
+                                                                                   : Money();
+                    yjg = own > Money() ? own : (fromLevel ? it->xj : yjg);
+                }
+            }
+            const LinePrice p = repriceLine(yjg, f("zkbj").asString(), f("sl").asMoney(), f("jfjs").asMoney(),
+                                            f("cbjg").asMoney(), f("cbje").asMoney(), slip);
             lines->edit();
+            f("yjg").setAsMoney(yjg);
             f("zk").setAsMoney(p.zk);
             f("jg").setAsMoney(p.jg);
             f("je").setAsMoney(p.je);
@@ -137,8 +185,9 @@ void writeLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip, Money
 
 } // namespace
 
-void appendSlipLine(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
+void appendSlipLine(Dataset *lines, const GoodsRow &goods, const SlipContext &slip)
 {
+    const GoodsRow g = atLevelPrice(lines->connection(), goods, slip.priceKind);
     writeLine(lines, g, slip, Money(1), priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip));
 }
 
@@ -199,8 +248,9 @@ QList<qint64> slipLineIds(Dataset *lines)
     return ids;
 }
 
-bool addToSlip(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
+bool addToSlip(Dataset *lines, const GoodsRow &goods, const SlipContext &slip)
 {
+    const GoodsRow g = atLevelPrice(lines->connection(), goods, slip.priceKind);
     const LinePrice p = priceLine(g.xj, g.ztbj, g.jfjs, g.kcjg, slip);
     if (slip.mergeRepeats && lines->recordCount() > 0) {
         lines->last();
@@ -224,6 +274,6 @@ bool addToSlip(Dataset *lines, const GoodsRow &g, const SlipContext &slip)
             return true;
         }
     }
-    appendSlipLine(lines, g, slip);
+    writeLine(lines, g, slip, Money(1), p);
     return false;
 }

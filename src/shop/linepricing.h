@@ -14,7 +14,17 @@ struct SlipContext
     QString memberLevel;       // "无卡顾客" earns no points
     qint64 till = 0;           // the till ringing it up (0 on the file)
     bool mergeRepeats = false; // "同一商品合并为一行" of the shop information
+    // The price the member's level sells at before its discount (dj.jgfs): "会员价" or
+    // "批发价" take the goods' own such price where it has one; empty is the retail price.
+    QString priceKind;
+    // The level's price kind changed from or to a member or wholesale price: re-pricing
+    // reads the goods' prices again (only then, so a member change costs no lookups).
+    bool relevel = false;
 };
+
+// The goods as the slip's level sells them: their retail price replaced by their member or
+// wholesale price when the level uses one and the goods have it (above zero).
+GoodsRow atLevelPrice(Connection &c, GoodsRow goods, const QString &priceKind);
 
 struct SlipTotals
 {
@@ -38,7 +48,8 @@ LinePrice repriceLine(Money yjg, const QString &zkbj, Money sl, Money jfjs, Mone
 LinePrice changedLine(Money jg, Money sl, Money je, Money jfjs, Money cbjg, bool noPoints);
 
 // Re-prices every row of `lines` (AQxsc1) at the slip's discount, in one transaction; the
-// current row stays current.
+// current row stays current. A line's original price follows the level's price kind: the
+// member or wholesale price when the level uses one, back to the retail price when not.
 void repriceSlipLines(Dataset *lines, const SlipContext &slip);
 // Writes a changed quantity or price into the current row of `lines` (see changedLine). A
 // changed price marks the line typed (sgj): promotions leave it alone from then on.

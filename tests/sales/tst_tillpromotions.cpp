@@ -65,6 +65,7 @@ private slots:
     void basketAtTheTill();
     void heldSlipKeepsItsPrices();
     void promotionWindowAndSimulator();
+    void levelSellsAtItsPrice();
 };
 
 void TestTillPromotions::basketAtTheTill()
@@ -202,6 +203,29 @@ void TestTillPromotions::promotionWindowAndSimulator()
         rows << sim.Grid1->item(r, 6)->text() + "/" + sim.Grid1->item(r, 8)->text();
     QCOMPARE(rows, QStringList({"10.00/可乐特价", "4.50/矿泉水阶梯", "11.00/薯片买二送一", "/没有此商品"}));
     QCOMPARE(sim.Label1->text(), QStringLiteral("合计金额：25.50　本单共优惠9.50元"));
+}
+
+void TestTillPromotions::levelSellsAtItsPrice()
+{
+    Fixture f;
+    shop(f);
+    f.exec("INSERT INTO dj (dj,zk,jgfs) VALUES ('金卡',0.85,'会员价'),('批发',1,'批发价')");
+    f.exec("INSERT INTO kh (bm,mc,dj,zk,zjf,zxf,ztbj) VALUES ('8003','王五','批发',1,0,0,'可用')");
+    f.exec("UPDATE sp SET hyj=11, pfj=9 WHERE txm='6901'");
+    TFtjxsd1 w;
+    w.show();
+    scan(w, "6901");
+    scan(w, "6902"); // no member or wholesale price: retail at every level
+    auto prices = [&f] { return f.joined("SELECT yjg, jg FROM xsglc ORDER BY id", ",", ";"); };
+    QCOMPARE(prices(), QStringLiteral("12.5,12.5;2,2"));
+    w.hybm->setText("8001"); // the member price, then the level's discount
+    QCOMPARE(prices(), QStringLiteral("11,9.35;2,2"));
+    w.hybm->setText("8003");
+    QCOMPARE(prices(), QStringLiteral("9,9;2,2"));
+    scan(w, "6901");
+    QCOMPARE(prices(), QStringLiteral("9,9;2,2;9,9"));
+    w.hybm->setText("0");
+    QCOMPARE(prices(), QStringLiteral("12.5,12.5;2,2;12.5,12.5"));
 }
 
 KTEST_REGISTER(TestTillPromotions)
