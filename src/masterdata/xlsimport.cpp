@@ -3,6 +3,7 @@
 
 #include "devices/xlsxreader.h"
 #include "store/datamodule.h"
+#include "store/pinyin.h"
 
 #include <QDate>
 #include <QDir>
@@ -478,6 +479,15 @@ Result importSheet(const QString &mode, const QString &sourcePath, const Progres
             cols << headings.at(i).column;
             marks << QStringLiteral(":v%1").arg(i);
         }
+        // Goods, members and gifts get the pinyin code of their names, as their editors make it.
+        const int nameIndex = mode == QLatin1String("kh") ? int(cols.indexOf(QStringLiteral("mc")))
+                              : mode == QLatin1String("sp") || mode == QLatin1String("zp")
+                                  ? int(cols.indexOf(QStringLiteral("ppgg")))
+                                  : -1;
+        if (nameIndex >= 0) {
+            cols << QStringLiteral("pym");
+            marks << QStringLiteral(":pym");
+        }
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         const QString key = keyColumn(mode);
@@ -502,6 +512,8 @@ Result importSheet(const QString &mode, const QString &sourcePath, const Progres
             Params p;
             for (int i = 0; i < values.size(); ++i)
                 p.insert(QStringLiteral("v%1").arg(i), values.at(i));
+            if (nameIndex >= 0)
+                p.insert(QStringLiteral("pym"), Pinyin::initials(values.at(nameIndex).toString()));
             db.exec(insert, p);
             ++r.inserted;
             if (categoryIndex >= 0) {

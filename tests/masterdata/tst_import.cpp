@@ -209,6 +209,8 @@ void TestImport::goodsAsTheyStandAndTwiceDoubles()
     QVERIFY(cell(f, "sp", "txm='001'", "kcje").isNull());
     QCOMPARE(cell(f, "sp", "txm='001'", "bz").toString(), QStringLiteral("/pics/a.jpg"));
     QCOMPARE(cell(f, "sp", "txm='001'", "ztbj").toString(), QStringLiteral("不打折"));
+    // Each goods gets the pinyin code of its name.
+    QCOMPARE(f.joined("SELECT pym FROM sp ORDER BY id"), QStringLiteral("KL500ML,MJ"));
 
     QVERIFY(DM1->AQsp1->active());
     QCOMPARE(DM1->AQsp1->sqlText(), QStringLiteral("select * from sp"));
@@ -259,6 +261,7 @@ void TestImport::membersSkipCardsAndKeepEmptyFlag()
     QCOMPARE(cell(f, "kh", "bm='1001'", "csrq").toString(), QStringLiteral("19810205"));
     QCOMPARE(cell(f, "kh", "bm='1001'", "kkrq").toString(), QStringLiteral("2026-01-02")); // a date cell
     QCOMPARE(cell(f, "kh", "bm='1001'", "ztbj").toString(), QStringLiteral("可用"));
+    QCOMPARE(cell(f, "kh", "bm='1001'", "pym").toString(), QStringLiteral("ZS"));
     // A card typed as a number; an empty usable flag stays empty, stored as every blank is.
     QCOMPARE(cell(f, "kh", "bm='1002'", "kkrq").toString(), QStringLiteral("2026-02-03"));
     const QVariant flag = cell(f, "kh", "bm='1002'", "ztbj");
@@ -280,6 +283,7 @@ void TestImport::giftsAreSummed()
     QVERIFY(!DM1->AQzp1->controlsDisabled());
     QCOMPARE(cell(f, "zp", "ppgg='雨伞'", "txm").toString(), QStringLiteral("无"));
     QCOMPARE(cell(f, "zp", "ppgg='雨伞'", "jfjs").toDouble(), 300.0);
+    QCOMPARE(cell(f, "zp", "ppgg='雨伞'", "pym").toString(), QStringLiteral("YS"));
 }
 
 void TestImport::failuresAddNothing_data()
