@@ -341,13 +341,14 @@ bool isKestreloDatabase(const QString &path, QString *why)
     QSet<QString> tables;
     while (q.next())
         tables.insert(q.value(0).toString().toLower());
-    for (const QString &t : Schema::tableNames()) {
+    // The tables its own layout had; an older backup gets the later ones when it is upgraded.
+    for (const QString &t : Schema::tableNames(version)) {
         if (!tables.contains(t.toLower()))
             return refuse(QStringLiteral("数据库文件缺少数据表：%1").arg(t));
     }
     // Every column its own version had; a restore upgrades its copy and checks it again at
     // this version.
-    for (const QString &t : Schema::tableNames()) {
+    for (const QString &t : Schema::tableNames(version)) {
         if (!q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t)))
             return refuse(q.lastError().text());
         QSet<QString> columns;

@@ -169,9 +169,11 @@ int Fixture::count(const QString &table, const QString &where, const Params &p)
 void dropToLayout(Connection &c, int version)
 {
     for (const QString &t : Schema::tableNames()) {
-        // A table added later stays: the upgrade keeps one a copy already holds.
-        if (!Schema::tableNames(version).contains(t))
+        // A file of that layout has no table added later.
+        if (!Schema::tableNames(version).contains(t)) {
+            c.exec(QStringLiteral("DROP TABLE %1").arg(t));
             continue;
+        }
         for (const QString &col : Schema::columnNames(t)) {
             if (!Schema::columnNames(t, version).contains(col)) {
                 // The file refuses to drop an indexed column.
