@@ -25,7 +25,7 @@
 
 namespace {
 
-const QStringList kGated = {"N101", "N102", "N104", "N201", "N202", "N204", "N203", "N206", "N306", "N301", "N406",
+const QStringList kGated = {"N101", "N102", "N104", "N201", "N202", "N204", "N207", "N203", "N206", "N306", "N301", "N406",
                             "N302", "N401", "N402", "N403", "N404", "N409", "N303", "N304", "N701", "N702", "N704", "N705",
                             "N707"};
 const QStringList kAlways = {"N105", "N106", "N107", "N109", "N110", "N111", "N407", "N801",
@@ -97,7 +97,7 @@ void TestMainWindow::eachPermissionEnablesItsGroup_data()
     QTest::addColumn<QString>("permission");
     QTest::addColumn<QStringList>("group");
     QTest::newRow("系统设置") << "系统设置" << QStringList{"N101", "N102", "N104"};
-    QTest::newRow("基本资料") << "基本资料" << QStringList{"N201", "N202", "N204"};
+    QTest::newRow("基本资料") << "基本资料" << QStringList{"N201", "N202", "N204", "N207"};
     QTest::newRow("会员管理") << "会员管理" << QStringList{"N203", "N206", "N306"};
     QTest::newRow("采购管理") << "采购管理" << QStringList{"N301", "N406"};
     QTest::newRow("销售管理") << "销售管理" << QStringList{"N302", "N401", "N402", "N403", "N404", "N409"};
