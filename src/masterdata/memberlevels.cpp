@@ -17,16 +17,22 @@ TFdj1::TFdj1(Chooser chooser, QWidget *parent) : ListWindow(parent), m_chooser(s
     setObjectName(QStringLiteral("Fdj1"));
     setWindowTitle(QStringLiteral("会员等级设置"));
     setDataset(DM1->AQdj1, QStringLiteral("dj"));
-    setColumns({{"dj", "等级", 180}, {"zk", "折扣", 90, true, Qt::AlignRight | Qt::AlignVCenter}});
+    setColumns({{"dj", "等级", 180},
+                {"zk", "折扣", 90, true, Qt::AlignRight | Qt::AlignVCenter},
+                {"jgfs", "售价", 70}});
     addButton(QStringLiteral("SB33"), QStringLiteral("选择"), [this] { choose(); });
     addButton(QStringLiteral("SB44"), QStringLiteral("新增"), [this] { addLevel(); });
     addButton(QStringLiteral("SB66"), QStringLiteral("删除"), [this] { deleteLevel(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });
     addPopup(
         QStringLiteral("删除"), [this] { deleteLevel(); }, QStringLiteral("N1"));
+    for (int i = 0; i < priceKinds().size(); ++i) {
+        const QString kind = priceKinds().at(i);
+        addPopup(QStringLiteral("售价：") + kind, [this, kind] { setPriceKind(kind); }, QStringLiteral("N%1").arg(i + 2));
+    }
     setDoubleClick([this] { choose(); });
     setEnterRunsDoubleClick(true);
-    setWindowSize(380, 420);
+    setWindowSize(450, 420);
 }
 
 void TFdj1::choose()
@@ -45,6 +51,21 @@ void TFdj1::addLevel()
     TFtjdj1 e(this);
     e.exec();
     refreshStatus();
+}
+
+QStringList TFdj1::priceKinds()
+{
+    return {QStringLiteral("零售价"), QStringLiteral("会员价"), QStringLiteral("批发价")};
+}
+
+void TFdj1::setPriceKind(const QString &kind)
+{
+    if (!guardRows(QStringLiteral("没有等级可修改！")))
+        return;
+    Dataset *q = dataset();
+    q->edit();
+    q->fieldByName(QStringLiteral("jgfs")).setAsString(kind);
+    q->post();
 }
 
 void TFdj1::deleteLevel()

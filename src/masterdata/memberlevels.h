@@ -1,5 +1,6 @@
 // Fdj1, Ftjdj1
-// Member levels: the levels window (maintenance and chooser at once) and the level dialog.
+// Member levels: the levels window (maintenance and chooser at once, and the price each level
+// sells at) and the level dialog.
 #pragma once
 
 #include "shell/editdialog.h"
@@ -17,6 +18,11 @@ public:
     void choose();
     void addLevel();
     void deleteLevel();
+    // "售价：…": the price the current level sells at before its discount — the retail price,
+    // or the goods' member or wholesale price where they have one ("零售价", "会员价",
+    // "批发价"; dj.jgfs).
+    void setPriceKind(const QString &kind);
+    static QStringList priceKinds();
 
 private:
     Chooser m_chooser;

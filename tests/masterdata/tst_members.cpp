@@ -650,6 +650,12 @@ void TestMembers::levelsAddDeleteAndProtection()
     QCOMPARE(f.scalar("SELECT zk FROM dj WHERE dj='钻石卡'").toDouble(), 0.86);
     QCOMPARE(DM1->AQdj1->recordCount(), 4);
 
+    // Each level sells at the retail price unless it is set to the member or wholesale price.
+    DM1->AQdj1->last();
+    w.findChild<QAction *>("N3")->trigger();
+    QCOMPARE(w.findChild<QAction *>("N3")->text(), QStringLiteral("售价：会员价"));
+    QCOMPARE(f.joined("SELECT dj, jgfs FROM dj ORDER BY id", ":", " "), QStringLiteral("无卡顾客: 金卡: 银卡: 钻石卡:会员价"));
+
     // Any other level may go after the confirmation.
     DM1->AQdj1->setRecNo(1);
     w.findChild<QAction *>("N1")->trigger();
