@@ -7,6 +7,7 @@
 #include "masterdata/pinyinfield.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
+#include "shop/scalecode.h"
 #include "store/datamodule.h"
 
 #include <QCheckBox>
@@ -153,11 +154,16 @@ bool TFtjsp1::check()
             refuse(QStringLiteral("Edit15"), QStringLiteral("提示"), QStringLiteral("条码秤编号不可为空！"), false);
             return false;
         }
-        // A scale code finds one goods: no other goods may carry it.
-        const RowSet same =
-            DM1->ADOC1->execute(QStringLiteral("select id from sp where cmdm=:c"), {{QStringLiteral("c"), scaleCode}});
+        // A scale code is a number: kept without its leading zeros, it finds the goods whether
+        // a label prints it padded or not, and one goods at most carries it.
+        const QString key = ScaleCode::itemKey(scaleCode);
+        setText(QStringLiteral("Edit15"), key);
+        const RowSet same = DM1->ADOC1->execute(
+            QStringLiteral("select id,cmdm from sp where cmdm is not null and cmdm<>''"));
         const QVariant self = adding() ? QVariant() : m_ds->fieldByName(QStringLiteral("id")).value();
         for (const auto &r : same.rows) {
+            if (ScaleCode::itemKey(r.at(1).toString()) != key)
+                continue;
             if (self.isNull() || r.at(0).toLongLong() != self.toLongLong()) {
                 refuse(QStringLiteral("Edit15"), QStringLiteral("警告"), QStringLiteral("条码秤编号已存在！"), true);
                 return false;

@@ -1,16 +1,17 @@
 // Goods lookup by code.
 #include "shop/goodslookup.h"
 
+#include "shop/scalecode.h"
+
 #include "store/dataset.h"
 
 namespace {
 
-// The one goods row `condition` selects by :v; nothing when none or several.
-std::optional<GoodsRow> oneGoods(Connection &c, const QString &condition, const QString &value)
+// The one goods row `condition` selects by `params`; nothing when none or several.
+std::optional<GoodsRow> oneGoods(Connection &c, const QString &condition, const Params &params)
 {
     const RowSet rs = c.execute(
-        QStringLiteral("SELECT txm,ppgg,dw,ztbj,jj,xj,kcjg,jfjs FROM sp WHERE %1 LIMIT 2").arg(condition),
-        {{QStringLiteral("v"), value}});
+        QStringLiteral("SELECT txm,ppgg,dw,ztbj,jj,xj,kcjg,jfjs FROM sp WHERE %1 LIMIT 2").arg(condition), params);
     if (rs.size() != 1)
         return std::nullopt;
     const auto &r = rs.rows.at(0);
@@ -23,12 +24,14 @@ std::optional<GoodsRow> oneGoods(Connection &c, const QString &condition, const 
 
 std::optional<GoodsRow> lookUpGoods(Connection &c, const QString &code)
 {
-    return oneGoods(c, QStringLiteral("txm=:v"), code);
+    return oneGoods(c, QStringLiteral("txm=:v"), {{QStringLiteral("v"), code}});
 }
 
 std::optional<GoodsRow> lookUpWeighedGoods(Connection &c, const QString &item)
 {
-    return oneGoods(c, QStringLiteral("cmdm=:v AND czbj='是'"), item);
+    // The label prints the code padded ("00012"); goods keep it as typed or as its number.
+    return oneGoods(c, QStringLiteral("cmdm IN (:v, :k) AND czbj='是'"),
+                    {{QStringLiteral("v"), item}, {QStringLiteral("k"), ScaleCode::itemKey(item)}});
 }
 
 bool soldByWeight(Connection &c, const QString &code)
@@ -40,7 +43,7 @@ bool soldByWeight(Connection &c, const QString &code)
 
 std::optional<GoodsRow> lookUpGoodsByPinyin(Connection &c, const QString &initials)
 {
-    return oneGoods(c, QStringLiteral("pym=:v"), initials.trimmed().toUpper());
+    return oneGoods(c, QStringLiteral("pym=:v"), {{QStringLiteral("v"), initials.trimmed().toUpper()}});
 }
 
 GoodsRow goodsRowOf(Dataset *goods)

@@ -198,6 +198,15 @@ std::optional<Money> quantity(const Reading &r, Money unitPrice, const QString &
     return (*r.amount / unitPrice).roundedHalfAway(3);
 }
 
+QString itemKey(const QString &digits)
+{
+    const QString t = digits.trimmed();
+    qsizetype i = 0;
+    while (i + 1 < t.size() && t.at(i) == QLatin1Char('0'))
+        ++i;
+    return t.mid(i);
+}
+
 QString describe(const QString &code, const Rules &rules)
 {
     if (!rules.isSet())

@@ -85,6 +85,10 @@ QString encode(const Rules &rules, const QString &flag, const QString &item, Mon
 // (no weight and no price).
 std::optional<Money> quantity(const Reading &r, Money unitPrice, const QString &goodsUnit);
 
+// A scale item code as goods keep it: the number without its leading zeros ("00012" → "12",
+// "000" → "0"), so a label's digits and a code typed either way name the same goods.
+QString itemKey(const QString &digits);
+
 // What the settings' "测试" field shows for a typed code.
 QString describe(const QString &code, const Rules &rules);
 

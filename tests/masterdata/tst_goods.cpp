@@ -290,10 +290,13 @@ void TestGoods::editorWeighedGoods_data()
     QTest::addColumn<QString>("typed");   // keys typed into 条码秤编号 (while it takes them)
     QTest::addColumn<QString>("message"); // empty: saved
     QTest::addColumn<QString>("stored");  // czbj,cmdm of the saved goods
-    QTest::newRow("weighed") << true << "00012" << "" << "是,00012";
-    QTest::newRow("digits only") << true << "0a0-01 3" << "" << "是,00013";
+    // The code is a number: kept without leading zeros, so a label's "00012" and a typed "12"
+    // name the same goods.
+    QTest::newRow("weighed") << true << "00012" << "" << "是,12";
+    QTest::newRow("digits only") << true << "0a0-01 3" << "" << "是,13";
     QTest::newRow("weighed without a code") << true << "" << "条码秤编号不可为空！" << "";
     QTest::newRow("code of other goods") << true << "00007" << "条码秤编号已存在！" << "";
+    QTest::newRow("the same number written shorter") << true << "7" << "条码秤编号已存在！" << "";
     QTest::newRow("not weighed: the field is off") << false << "00012" << "" << "否,";
     QTest::newRow("not weighed: a code of others is no matter") << false << "00007" << "" << "否,";
 }
@@ -343,8 +346,9 @@ void TestGoods::editorChangesWeighedGoods()
         QVERIFY(e.CheckBox1->isChecked());
         QVERIFY(e.field("Edit15")->isEnabled());
         QCOMPARE(e.text("Edit15"), QStringLiteral("00012"));
-        // Its own code is no clash; the banana's is.
+        // Its own code is no clash (kept from now on as its number); the banana's is.
         QVERIFY(e.save());
+        QCOMPARE(f.joined("SELECT cmdm FROM sp WHERE ppgg='苹果'"), QStringLiteral("12"));
     }
     DM1->AQsp1->setRecNo(1);
     {

@@ -144,7 +144,7 @@ void TestTillCashier::scaleLabelsAndPinyinFindGoods()
     Fixture f;
     shop(f);
     f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj,kcsl,kcjg,jfjs,ztbj,czbj,cmdm,pym) VALUES "
-           "('水果','P00012','苹果','千克',10,50,6,0,'不打折','是','00012','PG'),"
+           "('水果','P00012','苹果','千克',10,50,6,0,'不打折','是','12','PG'),"
            "('水果','P00013','香蕉','千克',4,50,2,0,'不打折','否','00013','XJ')");
     f.exec("UPDATE danwei SET cmqz='21-29', cmgs='FFIIIIIPPPPPC', cmdw='分'");
     DM1->ATdanwei1->close();

@@ -121,6 +121,10 @@ void TestScaleCode::encodeReadsBack()
         if (l.pattern.contains('W'))
             QCOMPARE(opt(d.reading.weightKg), QStringLiteral("2.5"));
     }
+    // Goods keep the item code as its number.
+    QCOMPARE(ScaleCode::itemKey("00012"), QStringLiteral("12"));
+    QCOMPARE(ScaleCode::itemKey("000"), QStringLiteral("0"));
+    QCOMPARE(ScaleCode::itemKey("120"), QStringLiteral("120"));
     const ScaleCode::Rules r = ScaleCode::rulesOf("21", k13, "分");
     QCOMPARE(ScaleCode::describe("2100012012508", r), QStringLiteral("商品编号 00012，金额 12.50 元"));
     QCOMPARE(ScaleCode::describe("2100012012509", r), QStringLiteral("条码校验错误！"));
