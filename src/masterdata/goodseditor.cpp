@@ -62,6 +62,20 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
          .picker = picture,
          .pickerHint = "选择对应图片",
          .pickerOnEnter = false},
+        // The prices a member level may sell at instead of the retail price (0: none, the
+        // retail price stands).
+        {.name = "Edit16",
+         .caption = "　会员价",
+         .column = "hyj",
+         .kind = EditField::Number,
+         .proposed = "0",
+         .hint = "会员等级选“会员价”时按此价销售，0为按销售单价"},
+        {.name = "Edit17",
+         .caption = "　批发价",
+         .column = "pfj",
+         .kind = EditField::Number,
+         .proposed = "0",
+         .hint = "会员等级选“批发价”时按此价销售，0为按销售单价"},
         // The item code the shop's label scales print in their barcodes; the 称重商品 box
         // above it turns it on.
         {.name = "Edit15", .caption = "条码秤编号", .column = "cmdm", .kind = EditField::Digits},
@@ -206,6 +220,8 @@ void TFtjsp1::write(Dataset *ds)
     set("jfjs", "Edit11");
     set("ms", "Edit12");
     set("bz", "Edit13");
+    set("hyj", "Edit16");
+    set("pfj", "Edit17");
     ds->fieldByName(QStringLiteral("pym"))
         .setAsString(PinyinField::toSave(text(QStringLiteral("Edit2")), text(QStringLiteral("Edit14"))));
     const bool weighed = CheckBox1->isChecked();

@@ -106,8 +106,11 @@ void TestGoods::editorAddComputesValueAndRounds()
     e.setText("Edit7", "12.3");
     e.setText("Edit9", "3");
     e.setText("Edit10", "2.5");
+    QCOMPARE(e.text("Edit16"), QStringLiteral("0")); // no member price: the retail price stands
+    e.setText("Edit16", "11.5");
     e.saveButton()->click();
     QVERIFY(f.msgs.shown().isEmpty());
+    QCOMPARE(f.joined("SELECT hyj, pfj FROM sp WHERE ppgg='橙汁'"), QStringLiteral("11.5,0"));
     const RowSet rs = f.db().execute("SELECT jj,xj,slt,kcje,ztbj,txm FROM sp WHERE ppgg='橙汁'");
     QCOMPARE(rs.size(), 1);
     QCOMPARE(Money::fromVariant(rs.value(0, 0)).toFixed2(), QStringLiteral("12.34"));
