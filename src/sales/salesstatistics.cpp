@@ -24,7 +24,10 @@ TFxstj1::TFxstj1(QWidget *parent) : StatsWindow(parent)
         QStringLiteral("txm,ppgg,dw"), QStringLiteral("txm"),
         {{QStringLiteral("分组"), {}},
          {QStringLiteral("会员卡号"), QStringLiteral("hybm")},
-         {QStringLiteral("经办人"), QStringLiteral("jsr")}},
+         {QStringLiteral("经办人"), QStringLiteral("jsr")},
+         // By the name the line was posted with; a line no promotion priced (and every line
+         // from before the promotions, whose id is empty) counts under 无促销.
+         {QStringLiteral("促销活动"), QStringLiteral("case when cxid>0 then cxmc else '无促销' end")}},
         GroupColumn);
     // Cost and profit are the administrator's business only: for anyone else the grid has
     // no such columns at all.
@@ -94,7 +97,8 @@ TFcxxstj1::TFcxxstj1(TFxstj1 *list)
            {"ComboBox1", "类　型", "sl", QueryField::Choice, {"销货", "退货"}},
            {"Edit4", "会　员", "hybm"},
            {"Edit3", "员　　工", "jsr"}},
-          {{QStringLiteral("不分组统计"), QStringLiteral("会员分组统计"), QStringLiteral("员工分组统计")},
+          {{QStringLiteral("不分组统计"), QStringLiteral("会员分组统计"), QStringLiteral("员工分组统计"),
+            QStringLiteral("促销分组统计")},
            {{FMember, QStringLiteral("where hybm like :q0")},
             {FCode, QStringLiteral("and txm like :q1")},
             {FName, QStringLiteral("and ppgg like :q2")},

@@ -1,6 +1,6 @@
 // Fxstj1, Fcxxstj1
 // Sales statistics "销售统计表": the posted sales lines summed per goods, optionally split by
-// member or salesperson, with a drill-down to the sales details behind a row. Cost and gross
+// member, salesperson or promotion, with a drill-down to the sales details behind a row. Cost and gross
 // profit are the administrator's business only.
 #pragma once
 
@@ -14,7 +14,7 @@ class TFxstj1 : public StatsWindow
 {
     Q_OBJECT
 public:
-    enum class Grouping { None, Member, Salesperson };
+    enum class Grouping { None, Member, Salesperson, Promotion };
 
     explicit TFxstj1(QWidget *parent = nullptr);
 

@@ -20,8 +20,8 @@ StatsQueryDialog::StatsQueryDialog(ListWindow *list, const QVector<QueryField> &
     queryButton()->setText(QStringLiteral("统计"));
     queryButton()->setAccessibleName(QStringLiteral("统计"));
     auto *row = new QHBoxLayout;
-    for (int i = 0; i < 3; ++i) {
-        m_groups[i] = new QRadioButton(spec.groupCaptions.value(i), this);
+    for (int i = 0; i < spec.groupCaptions.size(); ++i) {
+        m_groups << new QRadioButton(spec.groupCaptions.at(i), this);
         m_groups[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         m_groups[i]->installEventFilter(this);
         row->addWidget(m_groups[i]);

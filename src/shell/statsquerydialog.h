@@ -10,7 +10,7 @@ class QRadioButton;
 
 struct StatsQuerySpec
 {
-    QStringList groupCaptions;              // the three grouping radio buttons
+    QStringList groupCaptions;              // the grouping radio buttons, one each
     QVector<QPair<int, QString>> patterns;  // field position and its "like" line, in order
     int typeField = 0;                      // the drop-down of the movement type
     QString forwardWord;                    // the type that means quantity > 0 ("销货", "进货")
@@ -25,7 +25,7 @@ public:
                      std::function<void(int)> setGrouping, std::function<void(const QString &, const QString &)> setDates,
                      std::function<void(const QStringList &, const Params &)> run);
 
-    QRadioButton *groupButtonAt(int i) const { return m_groups[i]; }
+    QRadioButton *groupButtonAt(int i) const { return m_groups.value(i); }
     QStringList conditions(Params *params) const override;
     void query() override;
 
@@ -40,5 +40,5 @@ private:
     std::function<void(int)> m_setGrouping;
     std::function<void(const QString &, const QString &)> m_setDates;
     std::function<void(const QStringList &, const Params &)> m_run;
-    QRadioButton *m_groups[3];
+    QVector<QRadioButton *> m_groups;
 };

@@ -82,6 +82,7 @@ private slots:
     void ungroupedSumsPerGoods();
     void groupedByMemberAndDrillDown();
     void bySalespersonWithoutDatesDrillsAllDates();
+    void byPromotionWithUnpromotedTogether();
     void othersSeeNoCostOrProfit();
     void guardsAskForStatistics_data();
     void guardsAskForStatistics();
@@ -188,6 +189,54 @@ void TestStatistics::bySalespersonWithoutDatesDrillsAllDates()
     run(w, TFxstj1::Grouping::None);
     QCOMPARE(w.dataset()->recordCount(), 2);
     QCOMPARE(w.dataset()->sort(), QString());
+}
+
+void TestStatistics::byPromotionWithUnpromotedTogether()
+{
+    Fixture f;
+    sales(f); // lines from before the promotions: no id, no name
+    // 特价可乐 on two 可乐 lines and a return of one; 买二送一 on 薯片; a typed price leaves
+    // id 0 and an empty name; a renamed promotion keeps the name its lines were posted with.
+    f.exec("INSERT INTO xsfx (rq,txm,ppgg,dw,sl,je,cbje,maoli,hybm,jsr,cxid,cxmc) VALUES "
+           "('2026-12-06','6901','可乐','瓶',4,10,12,-2,'8001','小王',1,'特价可乐'),"
+           "('2026-12-07','6901','可乐','瓶',2,5,6,-1,'8002','小李',1,'特价可乐'),"
+           "('2026-12-08','6901','可乐','瓶',-1,-2.5,-3,0.5,'8002','小李',1,'特价可乐'),"
+           "('2026-12-06','6903','薯片','袋',3,11,6.4,4.6,'8001','小王',2,'买二送一'),"
+           "('2026-12-06','6903','薯片','袋',1,6,3.2,2.8,'8001','小王',0,''),"
+           "('2026-12-09','6903','薯片','袋',3,11,6.4,4.6,'8002','小李',2,'薯片买二送一')");
+    TFxstj1 w;
+    w.show();
+    run(w, TFxstj1::Grouping::Promotion);
+    QStringList got = rows(w.dataset());
+    got.sort();
+    QCOMPARE(got, (QStringList{"买二送一/6903:3:11:6.4:4.6", "无促销/6901:6:30:18:12", "无促销/6903:0:0.5:0:0.5",
+                               "特价可乐/6901:5:12.5:15:-2.5", "薯片买二送一/6903:3:11:6.4:4.6"}));
+    QCOMPARE(w.model()->headerData(TFxstj1::GroupColumn, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("促销活动"));
+    QCOMPARE(w.panelText(TFxstj1::AmountPanel), QStringLiteral("65"));
+    QCOMPARE(w.panelText(TFxstj1::ProfitPanel), QStringLiteral("19.2"));
+    // Sales only: the promotion's return stays out.
+    run(w, TFxstj1::Grouping::Promotion, {}, {}, "销货");
+    got = rows(w.dataset());
+    QVERIFY(got.contains("特价可乐/6901:6:15:18:-3"));
+
+    // The 无促销 row of 薯片 drills down to the typed-price line and the old return together.
+    run(w, TFxstj1::Grouping::Promotion);
+    int row = -1;
+    for (int r = 0; r < w.dataset()->recordCount(); ++r)
+        if (w.dataset()->textAt(r, "fenzu") == "无促销" && w.dataset()->textAt(r, "txm") == "6903")
+            row = r;
+    QVERIFY(row >= 0);
+    w.dataset()->setRecNo(row);
+    w.drillDown();
+    QVERIFY(Fxsfx1);
+    QCOMPARE(Fxsfx1->dataset()->recordCount(), 2);
+    QCOMPARE(Fxsfx1->panelText(4), QStringLiteral("0.5"));
+    closeDetails();
+    // The print names the grouping.
+    const ListReportSpec &spec = ListReports::salesStatistics();
+    TFdyList *form = ListReports::prepare(spec, w.dataset(), w.panelTexts(), w.printGrouping());
+    QCOMPARE(form->titles.at(spec.groupingColumn)->text, QStringLiteral("促销活动"));
 }
 
 void TestStatistics::othersSeeNoCostOrProfit()
