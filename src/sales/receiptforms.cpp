@@ -196,6 +196,14 @@ TFdyReceipt::TFdyReceipt(const QString &name, const QMarginsF &margins, double s
                                QStringLiteral("jg"), Qt::AlignRight, f9)
            << detail->addField(QStringLiteral("je"), QRectF(34.4, kRcptTextH, 13.2, kRcptTextH), nullptr,
                                QStringLiteral("je"), Qt::AlignRight, f9);
+    // The promotion under the figures, as the text receipt prints it. A band has one height
+    // for all its rows, so the third row is there only when some line of the sale needs it.
+    cxmc = detail->addField(QStringLiteral("cxmc"), QRectF(0, 2 * kRcptTextH, kRcptWidth, kRcptTextH), nullptr,
+                            QStringLiteral("cxmc"), Qt::AlignLeft, f9);
+    cxmc->compute = [](Dataset *ds, int row) {
+        const QString name = ds->textAt(row, QStringLiteral("cxmc"));
+        return name.isEmpty() ? QString() : QStringLiteral("  促销：") + name;
+    };
 
     ReportBand *summary = QuickRep1->band(BandKind::Summary, summaryHeight);
     summary->addLabel(QStringLiteral("QRLine2"), QRectF(0, 0, kRcptWidth, 3.2), kHyphens, Qt::AlignLeft, monoFont(11));
@@ -263,11 +271,20 @@ void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QD
     for (ReportItem *f : fields)
         f->dataset = sale.lines;
 
-    // One receipt is one piece of the roll: the paper is as long as its lines need.
     const int rows = sale.lines && sale.lines->active() ? sale.lines->recordCount() : 0;
+    bool promoted = false;
+    if (rows > 0 && sale.lines->hasField(QStringLiteral("cxmc")))
+        for (int row = 0; row < rows && !promoted; ++row)
+            promoted = !sale.lines->textAt(row, QStringLiteral("cxmc")).isEmpty();
+    cxmc->dataset = sale.lines;
+    cxmc->visible = promoted;
+    const double rowHeight = promoted ? kRcptRowH + kRcptTextH : kRcptRowH;
+    QuickRep1->findBand(BandKind::Detail)->setHeight(rowHeight);
+
+    // One receipt is one piece of the roll: the paper is as long as its lines need.
     const QMarginsF m = QuickRep1->margins();
     const double summary = QuickRep1->findBand(BandKind::Summary)->height();
-    const double length = std::max(kDesignLengthMm, m.top() + kRcptTitleH + rows * kRcptRowH + summary + m.bottom());
+    const double length = std::max(kDesignLengthMm, m.top() + kRcptTitleH + rows * rowHeight + summary + m.bottom());
     QuickRep1->setPageSize(QPageSize(QSizeF(57, length), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
 }
 

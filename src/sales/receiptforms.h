@@ -54,7 +54,8 @@ public:
     QList<ReportItem *> fields; // ppgg, dw, sl, jg, je
 };
 
-// Receipt on 57 mm paper: heading, number and date, the lines on two rows each, the three
+// Receipt on 57 mm paper: heading, number and date, the lines on two rows each (three, with
+// "促销：…" on the third, when a promotion priced any line of the sale), the three
 // amounts of the checkout, member and points, and the two receipt footnotes. The two forms
 // share the layout and differ in margins and summary height.
 class TFdyReceipt : public QObject
@@ -83,6 +84,7 @@ public:
     ReportItem *QRLzfbt; // "支付：" and the payment methods, when not wholly in cash
     ReportItem *QRLzf;
     QList<ReportItem *> fields; // ppgg, sl, jg, je
+    ReportItem *cxmc; // "促销：" + the promotion that priced the line, on the third row
 
 protected:
     TFdyReceipt(const QString &name, const QMarginsF &margins, double summaryHeight, QObject *parent);

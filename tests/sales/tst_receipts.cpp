@@ -783,6 +783,28 @@ void TestReceipts::receiptForms()
     r = Receipts::fill(kind, memberSale(slipLines(f, {})), shop, Fixture::fixedNow());
     QCOMPARE(r->paperSizeMm().height(), 70.0);
     QVERIFY(texts(r->pages().at(0), "QRLsm").isEmpty());
+    // No line promoted: no third row (the three lines above drew no 促销).
+    QCOMPARE(r->findBand(BandKind::Detail)->height(), 7.4);
+
+    // A promoted line says which promotion priced it on a third row under its figures, and
+    // every line of such a receipt takes three rows; the next receipt without one is back to two.
+    slipLines(f, kThreeLines);
+    f.exec("UPDATE xsglc SET cxid=3, cxmc='特价可乐' WHERE id=(SELECT min(id) FROM xsglc)");
+    lines->close();
+    lines->open();
+    r = Receipts::fill(kind, memberSale(lines), shop, Fixture::fixedNow());
+    r->prepare();
+    {
+        const ReportPage &pp = r->pages().at(0);
+        QCOMPARE(texts(pp, "cxmc"), QStringList({"  促销：特价可乐", "", ""}));
+        QCOMPARE(pp.find("cxmc")->rect.top() - pp.find("ppgg")->rect.top(), 7.4);
+        QCOMPARE(pp.findAll("ppgg").at(1)->rect.top() - pp.find("ppgg")->rect.top(), 11.1);
+        QCOMPARE(r->paperSizeMm().height(), std::max(70.0, 23.5 + 3 * 11.1 + summary));
+    }
+    r = Receipts::fill(kind, memberSale(slipLines(f, kThreeLines)), shop, Fixture::fixedNow());
+    r->prepare();
+    QVERIFY(texts(r->pages().at(0), "cxmc").isEmpty());
+    QCOMPARE(r->pages().at(0).findAll("ppgg").at(1)->rect.top() - r->pages().at(0).find("ppgg")->rect.top(), 7.4);
 
     // The amount rows read as the sale went: a return in positive figures with "退货" and the
     // rounding on a row of their own, a sale paid short with what is owed.
