@@ -1,6 +1,7 @@
 // Clearing groups of the shop's data.
 #include "shop/clearing.h"
 
+#include "shop/promotions.h"
 #include "shop/stockvaluation.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
@@ -35,7 +36,10 @@ QList<Statement> statements(Group g)
                  {{QStringLiteral("yhmc"), Schema::Admin}}},
                 {QStringLiteral("AQquanxian1"),
                  {QStringLiteral("delete from quanxian"), QStringLiteral("where yh<>:yh")},
-                 {{QStringLiteral("yh"), Schema::Admin}}}};
+                 {{QStringLiteral("yh"), Schema::Admin}}},
+                // Promotions go with the goods they price; no shared dataset shows them.
+                {QString(), {QStringLiteral("delete from cxmx")}, {}},
+                {QString(), {QStringLiteral("delete from cx")}, {}}};
     case Group::Members:
         return {{QStringLiteral("AQkh1"),
                  {QStringLiteral("delete from kh"), QStringLiteral("where bm<>:bm")},
@@ -74,6 +78,10 @@ void clear(TDM1 &dm, const QList<Group> &groups)
             if (!groups.contains(g))
                 continue;
             for (const Statement &s : statements(g)) {
+                if (s.dataset.isEmpty()) {
+                    dm.ADOC1->exec(s.lines.join(QLatin1Char(' ')), s.params);
+                    continue;
+                }
                 Dataset *ds = dm.dataset(s.dataset);
                 if (!ds)
                     throw DbError(QStringLiteral("找不到数据集：%1").arg(s.dataset));
@@ -85,6 +93,9 @@ void clear(TDM1 &dm, const QList<Group> &groups)
         }
         t.commit();
     }
+    // A till prices by what is left.
+    if (groups.contains(Group::Basic))
+        Promotions::invalidate();
     for (Dataset *ds : std::as_const(touched)) {
         ds->sqlClear();
         // Each dataset is open again on its whole table.

@@ -19,7 +19,7 @@ QList<Group> order();
 // One statement of a group, run through the shared dataset that stands for its table.
 struct Statement
 {
-    QString dataset;   // "AQghs1"
+    QString dataset;   // "AQghs1"; empty: a table no shared dataset shows, written directly
     QStringList lines; // {"delete from kh", "where bm<>:bm"}
     QVariantMap params;
 };

@@ -90,6 +90,8 @@ void seedEveryTable(Fixture &f)
         "INSERT INTO skfx (dh) VALUES ('YS202612120001')",
         "INSERT INTO szxm (lb,xm) VALUES ('支出','房租')",
         "INSERT INTO szfx (xm) VALUES ('房租')",
+        "INSERT INTO cx (mc,lx) VALUES ('可乐特价','特价')",
+        "INSERT INTO cxmx (cxid,txm) VALUES (1,'690001')",
     };
     for (const QString &s : inserts)
         f.exec(s);
@@ -111,7 +113,7 @@ void TestMaintenance::clearGroup_data()
     QTest::addColumn<QStringList>("emptied");
     // "table|condition": only the rows meeting the condition survive.
     QTest::addColumn<QStringList>("survivors");
-    QTest::newRow("basic") << Group::Basic << QStringList{"ghs", "yg", "sp", "lb", "dw"}
+    QTest::newRow("basic") << Group::Basic << QStringList{"ghs", "yg", "sp", "lb", "dw", "cx", "cxmx"}
                            << QStringList{"yhsz|yhmc='系统管理员'", "quanxian|yh='系统管理员'"};
     QTest::newRow("members") << Group::Members << QStringList{"zp", "duihuan"}
                              << QStringList{"kh|bm='0'", "dj|dj='无卡顾客'"};
@@ -148,6 +150,8 @@ void TestMaintenance::clearGroup()
         QCOMPARE(f.count(s.section('|', 0, 0), s.section('|', 1)), expected[s.section('|', 0, 0)]);
     // The datasets it went through are open again on their whole tables.
     for (const Clearing::Statement &s : Clearing::statements(group)) {
+        if (s.dataset.isEmpty())
+            continue;
         Dataset *ds = DM1->dataset(s.dataset);
         QVERIFY2(ds->active(), qPrintable(s.dataset));
         QCOMPARE(ds->recordCount(), expected[ds->tableName()]);
