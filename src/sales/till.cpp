@@ -230,6 +230,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         {&SBF12, "SBF12", "F12 改价格", "改价格", Qt::Key_F12, &TFtjxsd1::changePrice},
         {&SBF4, "SBF4", "开钱箱-F4", "不收款打开钱箱", Qt::Key_F4, &TFtjxsd1::openDrawer},
         {&SBF2, "SBF2", "称重-F2", "取电子秤的稳定重量作为称重商品的数量", Qt::Key_F2, &TFtjxsd1::takeWeight},
+        {&SBF3, "SBF3", "批发-F3", "本单按批发价销售（系统管理员），再按一次恢复", Qt::Key_F3, &TFtjxsd1::toggleWholesale},
     };
     auto *buttons = new QHBoxLayout;
     for (const Key &k : keys) {
@@ -326,7 +327,7 @@ SlipContext TFtjxsd1::slipContext() const
             .memberLevel = dj->text(),
             .till = DM1->till(),
             .mergeRepeats = DM1->ATdanwei1->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"),
-            .priceKind = m_priceKind,
+            .priceKind = m_wholesale ? QStringLiteral("批发价") : m_priceKind,
             .relevel = m_relevel};
 }
 
@@ -381,6 +382,7 @@ void TFtjxsd1::newSlip()
     setMode(SlipMode::New);
     DateTimePicker1->setDate(Clock::today());
     jsr->clear();
+    endWholesale();
     hybm->setText(QStringLiteral("0"));
     memberLookup(); // also when the card already read "0"
     bcjf->setText(QStringLiteral("0"));
@@ -407,6 +409,7 @@ void TFtjxsd1::resetForNext(const QString &savedDh)
     }
     m_headerId = 0;
     showLines(QStringLiteral("and bj='dz'"));
+    endWholesale();
     hybm->setText(QStringLiteral("0"));
     memberLookup();
     bcjf->setText(QStringLiteral("0"));

@@ -38,7 +38,7 @@ public:
     QLabel *LastSale; // the last sale's amounts, until the next scan
     QLabel *Saved;    // what the slip's promotions take off ("本单共优惠…元"), empty when nothing
     QTableView *DBGrid1;
-    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4, *SBF2;
+    QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4, *SBF2, *SBF3;
     // The counter scale's weight, or why there is none; hidden when the shop has no scale.
     QLabel *ScaleLabel;
 
@@ -64,6 +64,10 @@ public:
     void closeSlip();      // 关闭-ESC
     void openDrawer();     // 开钱箱-F4
     void takeWeight();     // 称重-F2: the scale's stable weight as a weighed goods line
+    // 批发-F3: the slip sold at the goods' wholesale prices (the administrator only), or back
+    // at the member level's price; the lines are priced again. A new slip starts without it.
+    void toggleWholesale();
+    bool wholesale() const { return m_wholesale; }
 
     // The counter scale the shop information names (danwei.cmdk), opened when the window
     // first shows; nothing when none is set. Never waits for the scale.
@@ -133,6 +137,8 @@ private:
     Money m_off;            // the 满减 the total shows and the lines do not yet
     QString m_priceKind;    // the member level's price (dj.jgfs): retail, 会员价 or 批发价
     bool m_relevel = false; // while re-pricing after the level's price kind changed
+    bool m_wholesale = false; // 批发-F3: the slip at wholesale prices whatever the level
+    void endWholesale();
     bool m_closing = false;
     bool m_cleaned = false;
     bool m_checkingMember = false;

@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -155,4 +156,26 @@ void TFtjxsd1::closeEvent(QCloseEvent *e)
             Fsp3->close();
     }
     QWidget::closeEvent(e);
+}
+
+void TFtjxsd1::toggleWholesale()
+{
+    if (!datasetsOpen())
+        return;
+    if (!Session::isAdmin()) {
+        Msg::info(QStringLiteral("提示"), QStringLiteral("只有系统管理员可以按批发价销售！"));
+        return;
+    }
+    m_wholesale = !m_wholesale;
+    SBF3->setText(m_wholesale ? QStringLiteral("批发中-F3") : QStringLiteral("批发-F3"));
+    // Every line moves to the wholesale price, or back to the level's.
+    m_relevel = true;
+    const auto done = qScopeGuard([this] { m_relevel = false; });
+    repriceLines();
+}
+
+void TFtjxsd1::endWholesale()
+{
+    m_wholesale = false;
+    SBF3->setText(QStringLiteral("批发-F3"));
 }

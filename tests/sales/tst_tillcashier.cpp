@@ -5,6 +5,7 @@
 // find goods.
 #include "masterdata/employees.h"
 #include "sales/checkout.h"
+#include "shell/session.h"
 #include "slipshop.h"
 #include "testmain.h"
 
@@ -23,6 +24,7 @@ private slots:
     void repeatedScansMergeWhenTheShopAsks_data();
     void repeatedScansMergeWhenTheShopAsks();
     void scaleLabelsAndPinyinFindGoods();
+    void wholesaleKeyForTheAdministrator();
 };
 
 void TestTillCashier::escAsksBeforeDroppingScannedLines()
@@ -164,4 +166,42 @@ void TestTillCashier::scaleLabelsAndPinyinFindGoods()
     scan(w, "xj");
     QCOMPARE(f.joined("SELECT txm, sl FROM xsglc ORDER BY id", " ", ";"), QStringLiteral("P00012 1.25;P00013 1"));
     QCOMPARE(w.E2->text(), QStringLiteral("16.5"));
+}
+
+void TestTillCashier::wholesaleKeyForTheAdministrator()
+{
+    Fixture f;
+    shop(f);
+    f.exec("UPDATE sp SET pfj=10 WHERE txm='6901'");
+    Session::STyhm = QStringLiteral("收银员");
+    {
+        TFtjxsd1 w;
+        w.show();
+        scan(w, "6901");
+        QTest::keyClick(w.txm, Qt::Key_F3);
+        QCOMPARE(f.msgs.lastText(), QStringLiteral("只有系统管理员可以按批发价销售！"));
+        QVERIFY(!w.wholesale());
+        QCOMPARE(f.joined("SELECT jg FROM xsglc"), QStringLiteral("12.5"));
+        QTest::keyClick(w.txm, Qt::Key_Escape);
+    }
+    Session::STyhm = QStringLiteral("系统管理员");
+    TFtjxsd1 w;
+    w.show();
+    scan(w, "6901");
+    scan(w, "6902"); // no wholesale price: the retail price stands
+    QTest::keyClick(w.txm, Qt::Key_F3);
+    QVERIFY(w.wholesale());
+    QCOMPARE(w.SBF3->text(), QStringLiteral("批发中-F3"));
+    QCOMPARE(f.joined("SELECT txm, jg FROM xsglc ORDER BY id", ":", " "), QStringLiteral("6901:10 6902:2"));
+    scan(w, "6901");
+    QCOMPARE(f.joined("SELECT jg FROM xsglc ORDER BY id"), QStringLiteral("10,2,10"));
+    // Back at the member level's price.
+    QTest::keyClick(w.txm, Qt::Key_F3);
+    QCOMPARE(f.joined("SELECT jg FROM xsglc ORDER BY id"), QStringLiteral("12.5,2,12.5"));
+    QTest::keyClick(w.txm, Qt::Key_F3);
+    // A new slip starts at the level's price.
+    f.msgs.answer(Msg::Answer::Ok);
+    QTest::keyClick(w.txm, Qt::Key_F6);
+    QVERIFY(!w.wholesale());
+    QCOMPARE(w.SBF3->text(), QStringLiteral("批发-F3"));
 }
