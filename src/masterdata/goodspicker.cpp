@@ -55,19 +55,12 @@ void GoodsPicker::search()
 {
     // Name and code are found anywhere in the goods' name and code; typed initials find the
     // goods whose pinyin code starts with them, in either field.
-    Params p{{QStringLiteral("n"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
-             {QStringLiteral("c"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}};
-    QString byName = QStringLiteral("where (ppgg like :n");
-    QString byCode = QStringLiteral("and (txm like :c");
-    if (!Edit1->text().trimmed().isEmpty()) {
-        byName += QStringLiteral(" or pym like :pn");
-        p.insert(QStringLiteral("pn"), PinyinField::prefixPattern(Edit1->text()));
-    }
-    if (!Edit2->text().trimmed().isEmpty()) {
-        byCode += QStringLiteral(" or pym like :pc");
-        p.insert(QStringLiteral("pc"), PinyinField::prefixPattern(Edit2->text()));
-    }
-    requery({byName + QLatin1Char(')'), byCode + QLatin1Char(')')}, p);
+    Params p;
+    const QString byName = PinyinField::searchClause(QStringLiteral("where"), QStringLiteral("ppgg"), Edit1->text(),
+                                                     QStringLiteral("n"), p);
+    const QString byCode =
+        PinyinField::searchClause(QStringLiteral("and"), QStringLiteral("txm"), Edit2->text(), QStringLiteral("c"), p);
+    requery({byName, byCode}, p);
 }
 
 void GoodsPicker::showCategory(const QString &category, bool all)

@@ -479,17 +479,10 @@ void TFkh2::search()
 {
     // Card and name are found anywhere in them; typed initials find the members whose pinyin
     // code starts with them, in either field.
-    Params p{{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
-             {QStringLiteral("s2"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}};
-    QString byCard = QStringLiteral("where (bm like :s1");
-    QString byName = QStringLiteral("and (mc like :s2");
-    if (!Edit1->text().trimmed().isEmpty()) {
-        byCard += QStringLiteral(" or pym like :p1");
-        p.insert(QStringLiteral("p1"), PinyinField::prefixPattern(Edit1->text()));
-    }
-    if (!Edit2->text().trimmed().isEmpty()) {
-        byName += QStringLiteral(" or pym like :p2");
-        p.insert(QStringLiteral("p2"), PinyinField::prefixPattern(Edit2->text()));
-    }
-    requery({byCard + QLatin1Char(')'), byName + QLatin1Char(')')}, p);
+    Params p;
+    const QString byCard =
+        PinyinField::searchClause(QStringLiteral("where"), QStringLiteral("bm"), Edit1->text(), QStringLiteral("s1"), p);
+    const QString byName =
+        PinyinField::searchClause(QStringLiteral("and"), QStringLiteral("mc"), Edit2->text(), QStringLiteral("s2"), p);
+    requery({byCard, byName}, p);
 }

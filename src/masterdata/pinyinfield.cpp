@@ -35,4 +35,16 @@ QString prefixPattern(const QString &typed)
     return typed.trimmed().toUpper() + QLatin1Char('%');
 }
 
+QString searchClause(const QString &lead, const QString &column, const QString &typed, const QString &param,
+                     Params &params)
+{
+    params.insert(param, QStringLiteral("%") + typed + QStringLiteral("%"));
+    QString clause = QStringLiteral("%1 (%2 like :%3").arg(lead, column, param);
+    if (!typed.trimmed().isEmpty()) {
+        clause += QStringLiteral(" or pym like :%1p").arg(param);
+        params.insert(param + QLatin1Char('p'), prefixPattern(typed));
+    }
+    return clause + QLatin1Char(')');
+}
+
 } // namespace PinyinField

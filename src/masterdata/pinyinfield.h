@@ -2,6 +2,8 @@
 // Pinyin code field (拼音码) of the goods, member and gift editors, and the search condition
 // the pickers find rows by it with.
 
+#include "store/connection.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -15,5 +17,10 @@ void follow(QLineEdit *name, QLineEdit *code);
 QString toSave(const QString &name, const QString &code);
 // The pattern a picker's search field matches the code with: the typed initials as a prefix.
 QString prefixPattern(const QString &typed);
+// A picker's condition for one search field: "<lead> (<column> like :<param>" with the typed
+// text anywhere in the column, "or pym like :<param>p" (the typed initials as a prefix) when
+// something is typed, and ")"; the values go into `params`.
+QString searchClause(const QString &lead, const QString &column, const QString &typed, const QString &param,
+                     Params &params);
 
 } // namespace PinyinField

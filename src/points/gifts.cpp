@@ -284,17 +284,10 @@ void TFzp2::search()
 {
     // Code and name are found anywhere in them; typed initials find the gifts whose pinyin
     // code starts with them, in either field.
-    Params p{{QStringLiteral("s1"), QStringLiteral("%") + Edit1->text() + QStringLiteral("%")},
-             {QStringLiteral("s2"), QStringLiteral("%") + Edit2->text() + QStringLiteral("%")}};
-    QString byCode = QStringLiteral("where (txm like :s1");
-    QString byName = QStringLiteral("and (ppgg like :s2");
-    if (!Edit1->text().trimmed().isEmpty()) {
-        byCode += QStringLiteral(" or pym like :p1");
-        p.insert(QStringLiteral("p1"), PinyinField::prefixPattern(Edit1->text()));
-    }
-    if (!Edit2->text().trimmed().isEmpty()) {
-        byName += QStringLiteral(" or pym like :p2");
-        p.insert(QStringLiteral("p2"), PinyinField::prefixPattern(Edit2->text()));
-    }
-    requery({byCode + QLatin1Char(')'), byName + QLatin1Char(')')}, p);
+    Params p;
+    const QString byCode =
+        PinyinField::searchClause(QStringLiteral("where"), QStringLiteral("txm"), Edit1->text(), QStringLiteral("s1"), p);
+    const QString byName =
+        PinyinField::searchClause(QStringLiteral("and"), QStringLiteral("ppgg"), Edit2->text(), QStringLiteral("s2"), p);
+    requery({byCode, byName}, p);
 }

@@ -221,25 +221,22 @@ void TFtjxsd1::addLine()
 {
     if (!datasetsOpen())
         return;
-    if (m_scale && !m_scale->error.isEmpty()) {
-        Msg::warn(QStringLiteral("警告"), m_scale->error);
+    // A code refused stays in view, selected: the next scan replaces it.
+    auto refuse = [this](Msg::Icon icon, const QString &why) {
+        if (icon == Msg::Icon::Warning)
+            Msg::warn(QStringLiteral("警告"), why);
+        else
+            Msg::info(QStringLiteral("提示"), why);
         txm->setFocus();
         txm->selectAll();
-        return;
-    }
-    if (m_scale && !m_goods) {
-        Msg::info(QStringLiteral("提示"), QStringLiteral("没有条码秤编号为%1的称重商品！").arg(m_scale->reading.item));
-        txm->setFocus();
-        txm->selectAll();
-        return;
-    }
-    if (ppgg->text().trimmed().isEmpty() || !m_goods) {
-        Msg::info(QStringLiteral("提示"), QStringLiteral("商品不可为空！"));
-        // The mistyped code stays in view, selected: the next scan replaces it.
-        txm->setFocus();
-        txm->selectAll();
-        return;
-    }
+    };
+    if (m_scale && !m_scale->error.isEmpty())
+        return refuse(Msg::Icon::Warning, m_scale->error);
+    if (m_scale && !m_goods)
+        return refuse(Msg::Icon::Information,
+                      QStringLiteral("没有条码秤编号为%1的称重商品！").arg(m_scale->reading.item));
+    if (ppgg->text().trimmed().isEmpty() || !m_goods)
+        return refuse(Msg::Icon::Information, QStringLiteral("商品不可为空！"));
     if (m_scale) {
         if (!addScaleLine())
             return;
