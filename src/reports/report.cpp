@@ -259,7 +259,7 @@ bool Report::layoutStep(int rows)
         if (!detail)
             continue;
         // A line that does not fit goes to the next page, unless the page has no row yet.
-        if (m_column == 0 && m_y + detail->height() > bottom && m_rowsOnPage > 0) {
+        if (m_column == 0 && m_y + heightOf(detail, m_row) > bottom && m_rowsOnPage > 0) {
             finishPage(false);
             startPage();
         }
@@ -386,7 +386,14 @@ void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
         out.append(std::move(pi));
     }
     if (advance)
-        m_y += band->height();
+        m_y += heightOf(band, row);
+}
+
+double Report::heightOf(const ReportBand *band, int row) const
+{
+    if (band->rowHeight && band->kind() == BandKind::Detail && m_dataset && row >= 0)
+        return band->rowHeight(m_dataset.data(), row);
+    return band->height();
 }
 
 // ---- painting and printing ---------------------------------------------------------------

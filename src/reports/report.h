@@ -78,6 +78,9 @@ public:
     BandKind kind() const { return m_kind; }
     double height() const { return m_height; }
     void setHeight(double mm) { m_height = mm; }
+    // A detail band whose rows differ in height (a note under some lines only): the height
+    // of the report's row `row`, in millimetres. Unset, every row is height() tall.
+    std::function<double(Dataset *, int)> rowHeight;
     const std::vector<std::unique_ptr<ReportItem>> &items() const { return m_items; }
 
     ReportItem *add(const ReportItem &item);
@@ -221,6 +224,7 @@ private:
     void startPage();
     void finishPage(bool last);
     void placeBand(const ReportBand *band, int row, double x = 0, bool advance = true);
+    double heightOf(const ReportBand *band, int row) const;
     double detailColumnWidth() const;
     void setProgress(int p);
     double footerTop() const;

@@ -36,6 +36,12 @@ constexpr double kRcptRowH = 7.4;
 constexpr double kRcptTextH = 3.7;
 constexpr double kZfRow = 3.8; // the payment row under the footnotes
 
+// A line a promotion priced (the sales details of before the promotions have no cxmc).
+bool promotedRow(Dataset *ds, int row)
+{
+    return ds && ds->hasField(QStringLiteral("cxmc")) && !ds->textAt(row, QStringLiteral("cxmc")).isEmpty();
+}
+
 } // namespace
 
 ShopPrint ShopPrint::read()
@@ -102,7 +108,16 @@ TFdyxsd1::TFdyxsd1(QObject *parent) : QObject(parent), QuickRep1(new Report(this
     for (double x : kSlipCols)
         detail->addLine(QPointF(x, 0), QPointF(x, kSlipRowH));
     detail->addLine(QPointF(0, kSlipRowH), QPointF(kSlipTable, kSlipRowH));
-    fields << detail->addField(QStringLiteral("ppgg"), QRectF(2.6, 0, 72, kSlipRowH), nullptr, QStringLiteral("ppgg"))
+    ReportItem *name = detail->addField(QStringLiteral("ppgg"), QRectF(2.6, 0, 72, kSlipRowH), nullptr,
+                                        QStringLiteral("ppgg"));
+    // The promotion that priced a line follows its name, as the receipts print it under it.
+    name->compute = [](Dataset *ds, int row) {
+        const QString text = ds->textAt(row, QStringLiteral("ppgg"));
+        return promotedRow(ds, row) ? text + QStringLiteral("（促销：") + ds->textAt(row, QStringLiteral("cxmc")) +
+                                          QStringLiteral("）")
+                                    : text;
+    };
+    fields << name
            << detail->addField(QStringLiteral("dw"), QRectF(75, 0, 15, kSlipRowH), nullptr, QStringLiteral("dw"),
                                Qt::AlignHCenter)
            << detail->addField(QStringLiteral("sl"), QRectF(90.5, 0, 18, kSlipRowH), nullptr, QStringLiteral("sl"),
@@ -132,6 +147,9 @@ TFdyxsd1::TFdyxsd1(QObject *parent) : QObject(parent), QuickRep1(new Report(this
                                reportFont(9));
     QRLbz2 = summary->addLabel(QStringLiteral("QRLbz2"), QRectF(0.5, 17.8, 200, 4.5), QString(), Qt::AlignLeft,
                                reportFont(9));
+    // What the promotions saved, at the table's right under the totals.
+    QRLyh = summary->addLabel(QStringLiteral("QRLyh"), QRectF(100, 13.2, kSlipTable - 100, 4.5), QString(),
+                              Qt::AlignRight, reportFont(9));
 }
 
 void TFdyxsd1::apply(const ReceiptData &sale, const ShopPrint &shop)
@@ -150,6 +168,11 @@ void TFdyxsd1::apply(const ReceiptData &sale, const ShopPrint &shop)
     QRLzfbt->visible = QRLzf->visible = !sale.payments.isEmpty();
     QRLbz1->text = shop.dybz1;
     QRLbz2->text = shop.dybz2;
+    const Money saved = Receipts::promotionSaving(sale);
+    QRLyh->text = saved > Money() ? QStringLiteral("本单共优惠") + saved.toFixed2() + QStringLiteral("元") : QString();
+    QRLyh->visible = saved > Money();
+    // The first footnote gives way to it.
+    QRLbz1->rect.setWidth(QRLyh->visible ? 99.5 : 200);
     QuickRep1->setDataset(sale.lines);
     for (ReportItem *f : fields)
         f->dataset = sale.lines;
@@ -196,8 +219,11 @@ TFdyReceipt::TFdyReceipt(const QString &name, const QMarginsF &margins, double s
                                QStringLiteral("jg"), Qt::AlignRight, f9)
            << detail->addField(QStringLiteral("je"), QRectF(34.4, kRcptTextH, 13.2, kRcptTextH), nullptr,
                                QStringLiteral("je"), Qt::AlignRight, f9);
-    // The promotion under the figures, as the text receipt prints it. A band has one height
-    // for all its rows, so the third row is there only when some line of the sale needs it.
+    // The promotion under the figures, as the text receipt prints it: a third row for the
+    // lines a promotion priced only.
+    detail->rowHeight = [](Dataset *ds, int row) {
+        return promotedRow(ds, row) ? kRcptRowH + kRcptTextH : kRcptRowH;
+    };
     cxmc = detail->addField(QStringLiteral("cxmc"), QRectF(0, 2 * kRcptTextH, kRcptWidth, kRcptTextH), nullptr,
                             QStringLiteral("cxmc"), Qt::AlignLeft, f9);
     cxmc->compute = [](Dataset *ds, int row) {
@@ -272,19 +298,20 @@ void TFdyReceipt::apply(const ReceiptData &sale, const ShopPrint &shop, const QD
         f->dataset = sale.lines;
 
     const int rows = sale.lines && sale.lines->active() ? sale.lines->recordCount() : 0;
-    bool promoted = false;
-    if (rows > 0 && sale.lines->hasField(QStringLiteral("cxmc")))
-        for (int row = 0; row < rows && !promoted; ++row)
-            promoted = !sale.lines->textAt(row, QStringLiteral("cxmc")).isEmpty();
     cxmc->dataset = sale.lines;
+    double lines = 0;
+    bool promoted = false;
+    for (int row = 0; row < rows; ++row) {
+        const bool here = promotedRow(sale.lines, row);
+        promoted = promoted || here;
+        lines += here ? kRcptRowH + kRcptTextH : kRcptRowH;
+    }
     cxmc->visible = promoted;
-    const double rowHeight = promoted ? kRcptRowH + kRcptTextH : kRcptRowH;
-    QuickRep1->findBand(BandKind::Detail)->setHeight(rowHeight);
 
     // One receipt is one piece of the roll: the paper is as long as its lines need.
     const QMarginsF m = QuickRep1->margins();
     const double summary = QuickRep1->findBand(BandKind::Summary)->height();
-    const double length = std::max(kDesignLengthMm, m.top() + kRcptTitleH + rows * rowHeight + summary + m.bottom());
+    const double length = std::max(kDesignLengthMm, m.top() + kRcptTitleH + lines + summary + m.bottom());
     QuickRep1->setPageSize(QPageSize(QSizeF(57, length), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
 }
 

@@ -51,7 +51,8 @@ public:
     ReportItem *QRLzf;
     ReportItem *QRLbz1;  // footnotes
     ReportItem *QRLbz2;
-    QList<ReportItem *> fields; // ppgg, dw, sl, jg, je
+    ReportItem *QRLyh; // "本单共优惠…元", when a promotion priced a line
+    QList<ReportItem *> fields; // ppgg (with "（促销：…）" after a promoted line's name), dw, sl, jg, je
 };
 
 // Receipt on 57 mm paper: heading, number and date, the lines on two rows each (three, with

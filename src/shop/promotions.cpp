@@ -5,6 +5,8 @@
 #include "store/clock.h"
 #include "store/dataset.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace Promotions {
@@ -131,6 +133,8 @@ Catalogue::Catalogue(QList<Promotion> all) : m_all(std::move(all))
             m_byGoods[g] << i;
         for (const QString &c : p.categories)
             m_byCategory[c] << i;
+        if (p.kind == SpendSave)
+            m_spendSave.insert(p.id);
     }
 }
 
@@ -162,6 +166,8 @@ QList<Candidate> priceUnder(const Promotion &p, const QList<Line> &lines, const 
     if (p.kind == Special) {
         for (int k = 0; k < idx.size(); ++k) {
             const Line &l = lines.at(idx.at(k));
+            if (l.held)
+                continue;
             const Money unit = p.mode == QStringLiteral("折扣") ? cents(l.retail * p.a) : p.a;
             out[k] = {cents(unit * l.sl), unit, true};
         }
@@ -172,6 +178,8 @@ QList<Candidate> priceUnder(const Promotion &p, const QList<Line> &lines, const 
             count[lines.at(i).txm] += lines.at(i).sl;
         for (int k = 0; k < idx.size(); ++k) {
             const Line &l = lines.at(idx.at(k));
+            if (l.held)
+                continue;
             const Money n = count.value(l.txm);
             const Tier *best = nullptr;
             for (const Tier &t : p.tiers) {
@@ -190,8 +198,13 @@ QList<Candidate> priceUnder(const Promotion &p, const QList<Line> &lines, const 
             int k;
         };
         QList<Piece> all;
+        qint64 heldPieces = 0;
         for (int k = 0; k < idx.size(); ++k) {
             const Line &l = lines.at(idx.at(k));
+            if (l.held) {
+                heldPieces += pieces(l.sl);
+                continue;
+            }
             for (qint64 n = pieces(l.sl); n > 0; --n)
                 all << Piece{l.price, k};
         }
@@ -200,11 +213,16 @@ QList<Candidate> priceUnder(const Promotion &p, const QList<Line> &lines, const 
         });
         const qint64 total = all.size();
         const qint64 n = pieces(p.a);
-        qint64 cheap = 0;
-        if (p.kind == BuyGet && n + pieces(p.b) > 0)
-            cheap = total / (n + pieces(p.b)) * pieces(p.b);
-        else if (p.kind == NthAtRate && n > 0)
-            cheap = total / n;
+        // How many pieces of `count` go free (or at the rate).
+        auto cheapOf = [&](qint64 count) -> qint64 {
+            if (p.kind == BuyGet && n + pieces(p.b) > 0)
+                return count / (n + pieces(p.b)) * pieces(p.b);
+            if (p.kind == NthAtRate && n > 0)
+                return count / n;
+            return 0;
+        };
+        // The held pieces got theirs when the slip was held; the added ones get the rest.
+        const qint64 cheap = cheapOf(total + heldPieces) - cheapOf(heldPieces);
         QList<Money> off(idx.size());
         const Money rate = p.kind == BuyGet ? Money() : p.b;
         for (qint64 i = 0; i < cheap && i < total; ++i)
@@ -236,7 +254,7 @@ Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString 
     QList<int> order;
     for (int i = 0; i < lines.size(); ++i) {
         const Line &l = lines.at(i);
-        if (l.fixed || l.sl <= Money())
+        if ((l.fixed && !l.held) || l.sl <= Money())
             continue;
         for (int c : cat.candidates(l.txm, l.lb)) {
             auto it = live.find(c);
@@ -263,7 +281,7 @@ Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString 
         const QList<Candidate> cands = priceUnder(p, lines, idx);
         for (int k = 0; k < idx.size(); ++k) {
             Priced &out = r.lines[idx.at(k)];
-            if (cands.at(k).valid && cands.at(k).je < out.je)
+            if (!lines.at(idx.at(k)).held && cands.at(k).valid && cands.at(k).je < out.je)
                 out = {cands.at(k).jg, cands.at(k).je, p.id, p.name, Money()};
         }
     }
@@ -275,16 +293,27 @@ Result bestPrices(const QList<Line> &lines, const Catalogue &cat, const QString 
         const Promotion &p = cat.all().at(c);
         if (p.kind != SpendSave || p.a <= Money())
             continue;
-        const QList<int> &idx = covered.value(c);
-        Money base;
-        for (int i : idx)
-            base += r.lines.at(i).je;
-        if (base < p.a)
+        QList<int> idx;
+        Money base, heldBase;
+        for (int i : covered.value(c)) {
+            if (lines.at(i).held) {
+                heldBase += lines.at(i).heldBase;
+            } else {
+                base += r.lines.at(i).je;
+                idx << i;
+            }
+        }
+        auto offOf = [&p](Money amount) {
+            if (amount < p.a)
+                return Money();
+            const Money off = p.mode == QStringLiteral("满")
+                                  ? p.b
+                                  : p.b * Money::fromRaw((amount / p.a).raw() / Money::Scale * Money::Scale);
+            return std::min(off, amount);
+        };
+        const Money off = std::min(offOf(base + heldBase) - offOf(heldBase), base);
+        if (idx.isEmpty() || off <= Money())
             continue;
-        Money off = p.mode == QStringLiteral("满")
-                        ? p.b
-                        : p.b * Money::fromRaw((base / p.a).raw() / Money::Scale * Money::Scale);
-        off = std::min(off, base);
         if (off > r.off) {
             r.off = off;
             bestOff = &p;
@@ -530,19 +559,27 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
     if (cat.isEmpty() && !carried)
         return none;
 
-    QHash<QString, QString> category;
+    // The goods' categories, kept with the day's promotions: a scan reads only a goods new
+    // to the slip.
+    QHash<QString, QString> &category = cache().categories;
     if (cat.needsCategories()) {
         QStringList codes;
         Params params;
         for (int i = 0; i < n; ++i) {
+            const QString txm = text(i, "txm");
+            if (category.contains(txm))
+                continue;
             const QString key = QStringLiteral("t%1").arg(i);
             codes << QLatin1Char(':') + key;
-            params.insert(key, text(i, "txm"));
+            params.insert(key, txm);
+            category.insert(txm, QString()); // a code no goods has any more
         }
-        const RowSet rs = c.execute(
-            QStringLiteral("SELECT txm,lb FROM sp WHERE txm IN (%1)").arg(codes.join(QLatin1Char(','))), params);
-        for (const auto &r : rs.rows)
-            category.insert(r.at(0).toString(), r.at(1).toString());
+        if (!codes.isEmpty()) {
+            const RowSet rs = c.execute(
+                QStringLiteral("SELECT txm,lb FROM sp WHERE txm IN (%1)").arg(codes.join(QLatin1Char(','))), params);
+            for (const auto &r : rs.rows)
+                category.insert(r.at(0).toString(), r.at(1).toString());
+        }
     }
     QList<Line> lines;
     for (int i = 0; i < n; ++i) {
@@ -551,13 +588,28 @@ Result applyToSlip(Connection &c, Dataset *ds, const SlipContext &slip, const QD
         l.lb = category.value(l.txm);
         l.sl = money(i, "sl");
         l.retail = money(i, "yjg");
-        const bool promoted = idOf(ds->valueAt(i, cxidCol)) != 0;
+        const qint64 cxid = idOf(ds->valueAt(i, cxidCol));
+        const bool typed = text(i, "sgj") == QStringLiteral("是");
+        const QString bj = text(i, "bj");
+        if (bj == QStringLiteral("yz") && !typed) {
+            // A saved line of a recalled held slip: as it was held; its amount before a 满减
+            // it carries is its amount at the member's price.
+            l.price = money(i, "jg");
+            l.amount = money(i, "je");
+            l.fixed = l.held = true;
+            l.heldBase = cat.isSpendSave(cxid)
+                             ? cents(repriceLine(l.retail, text(i, "zkbj"), l.sl, Money(), Money(), Money(), slip).jg *
+                                     l.sl)
+                             : l.amount;
+            lines << l;
+            continue;
+        }
         // A line without a promotion stands at its own price (a scale label's amount); one
         // that had a promotion goes back to the member's price first.
-        l.price = promoted ? repriceLine(l.retail, text(i, "zkbj"), l.sl, Money(), Money(), Money(), slip).jg
-                           : money(i, "jg");
-        l.amount = promoted ? cents(l.price * l.sl) : money(i, "je");
-        l.fixed = text(i, "bj") != QStringLiteral("dz") || text(i, "sgj") == QStringLiteral("是");
+        l.price = cxid != 0 ? repriceLine(l.retail, text(i, "zkbj"), l.sl, Money(), Money(), Money(), slip).jg
+                            : money(i, "jg");
+        l.amount = cxid != 0 ? cents(l.price * l.sl) : money(i, "je");
+        l.fixed = bj != QStringLiteral("dz") || typed;
         lines << l;
     }
     const Result r = bestPrices(lines, cat, slip.memberLevel, at, shareOff);

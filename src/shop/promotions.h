@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,11 +77,13 @@ public:
     bool isEmpty() const { return m_all.isEmpty(); }
     // Indexes into all() of the promotions that may cover the goods, in id order.
     QList<int> candidates(const QString &txm, const QString &lb) const;
+    bool isSpendSave(qint64 id) const { return m_spendSave.contains(id); }
 
 private:
     QList<Promotion> m_all;
     QHash<QString, QList<int>> m_byGoods, m_byCategory;
     QList<int> m_everyGoods;
+    QSet<qint64> m_spendSave;
 };
 
 // One line of the basket to price.
@@ -91,8 +94,13 @@ struct Line
     Money retail; // the goods' retail price (yjg): what a 特价 rate applies to
     Money price;  // the price without a promotion: retail at the member's discount
     Money amount; // the amount without a promotion (price × quantity, or a scale label's own)
-    // Keeps its price and takes no part: a typed price, a held slip's saved line, a return.
+    // Keeps its price and takes no part: a typed price, a return.
     bool fixed = false;
+    // A saved line of a recalled held slip: keeps the price it was held at, but its pieces
+    // count towards the promotions covering it, and `heldBase` (its amount before any 满减
+    // it carries) towards a 满减, so a third 薯片 added to two held ones is the free one.
+    bool held = false;
+    Money heldBase;
 };
 
 struct Priced
@@ -120,7 +128,10 @@ struct Result
 // pieces of each goods. Then 满减: on the amount of the lines it covers, the one taking most
 // off, shared over those lines in proportion to their amounts (the largest takes what rounding
 // leaves), so every line's amount stays what is paid for it and the slip sums to what is due;
-// a line no promotion priced names the 满减. Without `shareOff` the 满减 is found but left out
+// a line no promotion priced names the 满减. Held lines give what they were held at: 买N送M
+// and 第N件 give the added pieces what the whole count earns beyond what the held pieces
+// earned alone, 数量阶梯 prices the added ones by the whole count, and 满减 takes off what the
+// whole amount earns beyond what the held amount earned, over the added lines. Without `shareOff` the 满减 is found but left out
 // of the lines (the slip being rung up shows it as its own amount until it is saved).
 Result bestPrices(const QList<Line> &lines, const Catalogue &promotions, const QString &level, const QDateTime &at,
                   bool shareOff = true);

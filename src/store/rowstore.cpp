@@ -59,6 +59,11 @@ void RowStore::reset(const QStringList &columns)
         m_cols.resize(size_t(columns.size()));
     }
     m_names = columns;
+    // The same query again keeps the positions it had.
+    if (m_indexed != columns) {
+        m_index.clear();
+        m_indexed.clear();
+    }
 }
 
 void RowStore::truncate()
@@ -86,6 +91,8 @@ void RowStore::truncate()
 void RowStore::clear()
 {
     m_names.clear();
+    m_index.clear();
+    m_indexed.clear();
     std::vector<Column>().swap(m_cols);
     m_rows = 0;
 }
@@ -102,6 +109,17 @@ qint64 RowStore::bytes() const
 
 int RowStore::columnIndex(const QString &code) const
 {
+    // The code as the columns spell it is looked up by hash (lines are read column by
+    // column, row after row); any other spelling by comparing.
+    if (m_names.isEmpty())
+        return -1;
+    if (m_indexed.isEmpty()) {
+        for (int i = int(m_names.size()) - 1; i >= 0; --i)
+            m_index.insert(m_names.at(i), i);
+        m_indexed = m_names;
+    }
+    if (const auto it = m_index.constFind(code); it != m_index.constEnd())
+        return it.value();
     for (int i = 0; i < m_names.size(); ++i) {
         if (m_names.at(i).compare(code, Qt::CaseInsensitive) == 0)
             return i;

@@ -4,6 +4,7 @@
 // a few bytes per cell instead of a variant, and gives its memory back when cleared.
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
@@ -83,6 +84,9 @@ private:
     void storeText(Column &c, int row, QStringView s);
 
     QStringList m_names;
+    // Positions of the columns by name, built at the first lookup, for the names m_indexed.
+    mutable QHash<QString, int> m_index;
+    mutable QStringList m_indexed;
     std::vector<Column> m_cols;
     int m_rows = 0;
 };

@@ -698,6 +698,16 @@ void TestReceipts::slipForm()
             QVERIFY(it.rect.bottom() <= 93 - 10 + 1e-6);
     }
     QCOMPARE(rowsPrinted, many->recordCount());
+
+    // A promoted line names its promotion after the goods, and the saving shows under the totals.
+    sale.lines = slipLines(f, kThreeLines);
+    f.exec("UPDATE xsglc SET cxid=3, cxmc='特价可乐', yjg=3.5, zkbj='不打折', je=5, jg=2.5 WHERE id=(SELECT min(id) FROM xsglc)");
+    sale.lines->close();
+    sale.lines->open();
+    Receipts::fill(Receipts::Form::Slip241, sale, shop, Fixture::fixedNow())->prepare();
+    QCOMPARE(texts(r->pages().at(0), "ppgg"),
+             QStringList({"可口可乐500ml（促销：特价可乐）", "康师傅红烧牛肉面", "可口可乐500ml"}));
+    QCOMPARE(texts(r->pages().at(0), "QRLyh"), QStringList{"本单共优惠2.00元"});
 }
 
 void TestReceipts::slipFormRefund()
@@ -786,8 +796,8 @@ void TestReceipts::receiptForms()
     // No line promoted: no third row (the three lines above drew no 促销).
     QCOMPARE(r->findBand(BandKind::Detail)->height(), 7.4);
 
-    // A promoted line says which promotion priced it on a third row under its figures, and
-    // every line of such a receipt takes three rows; the next receipt without one is back to two.
+    // A promoted line says which promotion priced it on a third row under its figures; the
+    // other lines keep two rows, and so does every line of the next receipt without one.
     slipLines(f, kThreeLines);
     f.exec("UPDATE xsglc SET cxid=3, cxmc='特价可乐' WHERE id=(SELECT min(id) FROM xsglc)");
     lines->close();
@@ -798,8 +808,10 @@ void TestReceipts::receiptForms()
         const ReportPage &pp = r->pages().at(0);
         QCOMPARE(texts(pp, "cxmc"), QStringList({"  促销：特价可乐", "", ""}));
         QCOMPARE(pp.find("cxmc")->rect.top() - pp.find("ppgg")->rect.top(), 7.4);
-        QCOMPARE(pp.findAll("ppgg").at(1)->rect.top() - pp.find("ppgg")->rect.top(), 11.1);
-        QCOMPARE(r->paperSizeMm().height(), std::max(70.0, 23.5 + 3 * 11.1 + summary));
+        const auto names = pp.findAll("ppgg");
+        QCOMPARE(names.at(1)->rect.top() - names.at(0)->rect.top(), 11.1);
+        QCOMPARE(names.at(2)->rect.top() - names.at(1)->rect.top(), 7.4);
+        QCOMPARE(r->paperSizeMm().height(), std::max(70.0, 23.5 + 11.1 + 2 * 7.4 + summary));
     }
     r = Receipts::fill(kind, memberSale(slipLines(f, kThreeLines)), shop, Fixture::fixedNow());
     r->prepare();

@@ -202,6 +202,48 @@ void TestPromotions::bestPrice_data()
         << QList<Promotion>{special(1, "2", {"6901"})}
         << QList<Line>{typed, line("6901", "-1", "3"), line("6901", "1", "3")} << ""
         << "2.8/0 -3/0 2/1 | 0";
+
+    // A recalled held slip: the held lines keep what they were held at and count.
+    auto held = [](Line l, const char *je = nullptr, const char *base = nullptr) {
+        l.fixed = l.held = true;
+        if (je)
+            l.amount = m(je);
+        l.heldBase = base ? m(base) : l.amount;
+        return l;
+    };
+    QTest::newRow("held: two held, the added third free")
+        << QList<Promotion>{kindOf(1, BuyGet, "2", "1", chips)}
+        << QList<Line>{held(line("C1", "2", "4")), line("C2", "1", "5")} << ""
+        << "8/0 0/1 | 0";
+    QTest::newRow("held: three held had theirs, one added pays")
+        << QList<Promotion>{kindOf(1, BuyGet, "2", "1", chips)}
+        << QList<Line>{held(line("C1", "3", "4"), "8"), line("C2", "1", "5")} << ""
+        << "8/0 5/0 | 0";
+    QTest::newRow("held: second at half on the added piece")
+        << QList<Promotion>{kindOf(1, NthAtRate, "2", "0.5", chips)}
+        << QList<Line>{held(line("C1", "1", "4")), line("C2", "1", "10")} << ""
+        << "4/0 5/1 | 0";
+    QTest::newRow("held: tiers by the whole count, held price kept")
+        << QList<Promotion>{tiers} << QList<Line>{held(line("6901", "2", "3.5"), "6"), line("6901", "1", "3.5")} << ""
+        << "6/0 2.5/1 | 0";
+    QTest::newRow("held: a special price leaves the held line")
+        << QList<Promotion>{special(1, "2", {"6901"})}
+        << QList<Line>{held(line("6901", "1", "3")), line("6901", "1", "3")} << ""
+        << "3/0 2/1 | 0";
+    QTest::newRow("held: the added amount reaches the spend")
+        << QList<Promotion>{kindOf(1, SpendSave, "50", "5", {}, "满")}
+        << QList<Line>{held(line("6901", "1", "40")), line("6902", "1", "20")} << ""
+        << "40/0 15/1 | 5";
+    QTest::newRow("held: the held amount had its 满减 already")
+        << QList<Promotion>{kindOf(1, SpendSave, "50", "5", {}, "满")}
+        << QList<Line>{held(line("6901", "2", "30"), "55", "60"), line("6902", "1", "20")} << ""
+        << "55/0 20/0 | 0";
+    QTest::newRow("held: every 50, only the step the added amount makes")
+        << QList<Promotion>{kindOf(1, SpendSave, "50", "5", {}, "每满")}
+        << QList<Line>{held(line("6901", "1", "100"), "90", "100"), line("6902", "1", "10"),
+                       line("6902", "1", "40")}
+        << ""
+        << "90/0 9/1 36/1 | 5";
 }
 
 void TestPromotions::bestPrice()
@@ -322,6 +364,18 @@ void TestPromotions::slipLinesArePricedAndPosted()
                             "6901,2,2,,0.2,1,是"));
     // The free piece at the member's 3.60, and the cola's 0.20 under the member's 2.70.
     QCOMPARE(r.saved, m("3.8"));
+
+    // A held slip recalled: its two saved 薯片 count, so the 虾条 added is the free third.
+    openSlipLines(lines, "XS202612120002", 0, QString());
+    const SlipContext held{.dh = "XS202612120002", .zk = m("0.9"), .memberLevel = "金卡"};
+    for (const char *code : {"C1", "C1"})
+        appendSlipLine(lines, *lookUpGoods(c, code), held);
+    f.exec("UPDATE xsglc SET bj='yz' WHERE dh='XS202612120002'");
+    openSlipLines(lines, "XS202612120002", 0, QString());
+    appendSlipLine(lines, *lookUpGoods(c, "C2"), held);
+    applyToSlip(c, lines, held, kAt, true);
+    QCOMPARE(f.joined("SELECT txm, je, cxmc, bj FROM xsglc WHERE dh='XS202612120002' ORDER BY id", ",", "\n"),
+             QStringLiteral("C1,5.4,,yz\nC1,5.4,,yz\nC2,0,薯片买二送一,dz"));
 }
 
 KTEST_REGISTER(TestPromotions)
