@@ -22,7 +22,7 @@ struct TableDef
 
 // Master data and settings first, then documents, ledgers and statistics results.
 const TableDef kTables[] = {
-    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj czbj cmdm pym hyj:n pfj:n"},
+    {"sp", "lb txm ppgg dw jj:n xj:n kcsl:n kcjg:n kcje:n slt:n jet:n jfjs:n ms bz ztbj czbj cmdm pym hyj:n pfj:n bzq:n"},
     {"lb", "lb"},
     {"dw", "dw"},
     {"ghs", "mc lxr lxdh lxcz lxdz yb yhmc yhzh bz"},
@@ -34,11 +34,12 @@ const TableDef kTables[] = {
     {"cklx", "lx"},
     {"szxm", "lb xm"},
     {"danwei", "mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl:n xpkd:n escpos qxbj dyj "
-               "kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n zdbf bfjg:n bfml2 bfbl bfcg bfsb"},
+               "kcyz:n hbsp cmqz cmgs cmdw cmdk cmbtl:n zdbf bfjg:n bfml2 bfbl bfcg bfsb jbyz:n gxlx gxdk gxbtl:n "
+               "gxhy gxpm:n gqts:n gqtx"},
     {"yhsz", "yhmc yhmm"},
     {"quanxian", "yh qx"},
-    {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz"},
-    {"rkfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
+    {"cgfx", "shbj rq txm ppgg dw sl:n jg:n je:n ghs jsr bz scrq bzq:n dqrq"},
+    {"rkfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz scrq bzq:n dqrq"},
     {"ckfx", "shbj rq txm ppgg dw sl:n jg:n je:n lx jsr bz"},
     {"xsglz", "shbj dh rq hybm hymc hjsl:n hjje:n bcjf:n jsr zhidan kdrq bz zffs zfxj:n zfwx:n zfzfb:n zfyhk:n zfqt:n"},
     {"xsglc",
@@ -57,6 +58,24 @@ const TableDef kTables[] = {
     // kind and its figures) and its rows (goods or a category it covers, or a quantity tier).
     {"cx", "mc qsrq jzrq xq kssj jssj djfw ztbj lx fs sz1:n sz2:n bz"},
     {"cxmx", "cxid:n mxlx txm ppgg lb sl:n jg:n"},
+    // The owner's log: when, who, at which till, what kind of act, on which slip or goods,
+    // what (old and new, or goods, quantity and amount) and the amount it concerns.
+    {"czrz", "sj czy skj:n lx dh txm nr je:n"},
+    // Shifts: operator and till, start and end, state (当班/已交班), the float, per payment
+    // method what the sales say the drawer holds (yq) and what was counted (ss), the counted
+    // notes and coins, the difference, the slips, returns, held slips carried over, the log's
+    // events and who allowed a difference beyond the threshold.
+    {"jb", "czy skj:n kssj jssj zt byj:n xjyq:n xjss:n wxyq:n wxss:n zfbyq:n zfbss:n yhkyq:n yhkss:n qtyq:n qtss:n "
+           "mz cy:n bs:n thbs:n gdbs:n rzs:n shr bz"},
+    // Stocktakes: the document (number, date, the categories counted or all, state
+    // 盘点中/已审核, who, started, posted) and its lines (goods, book quantity when counted,
+    // counted quantity, difference, unit cost and the difference's value, when counted,
+    // 已盘/未盘).
+    {"pd", "dh rq lbfw zt czy kssj shsj shr bz"},
+    {"pdmx", "dh txm ppgg dw lb zmsl:n pdsl:n cysl:n cbjg:n cyje:n pdsj bj"},
+    // The customer display's pictures: the shop's payment codes and the idle pictures
+    // (kind, name, the picture's bytes in base64).
+    {"gxtp", "lx mc nr"},
 };
 
 // Tables a later layout added, with that layout: an older file lacks them until upgraded.
@@ -65,7 +84,7 @@ struct AddedTable
     int version;
     const char *name;
 };
-const AddedTable kAddedTables[] = {{10, "cx"}, {10, "cxmx"}};
+const AddedTable kAddedTables[] = {{10, "cx"}, {10, "cxmx"}, {11, "czrz"}, {11, "jb"}, {11, "gxtp"}, {11, "pd"}, {11, "pdmx"}};
 
 // Columns a later layout added to a table, with the layout that added them; an older file
 // lacks them until it is upgraded.
@@ -86,11 +105,19 @@ const AddedColumn kAdded[] = {
     {9, "danwei", "bfml2"},  {9, "danwei", "bfbl"},    {9, "danwei", "bfcg"},    {9, "danwei", "bfsb"},
     {10, "sp", "hyj:n"},     {10, "sp", "pfj:n"},      {10, "dj", "jgfs"},       {10, "xsglc", "cxid:n"},
     {10, "xsglc", "cxmc"},   {10, "xsglc", "sgj"},     {10, "xsfx", "cxid:n"},   {10, "xsfx", "cxmc"},
+    {11, "danwei", "jbyz:n"}, {11, "danwei", "gxlx"},  {11, "danwei", "gxdk"},   {11, "danwei", "gxbtl:n"},
+    {11, "danwei", "gxhy"},  {11, "danwei", "gxpm:n"},  {11, "danwei", "gqts:n"}, {11, "danwei", "gqtx"},
+    {11, "sp", "bzq:n"},     {11, "cgfx", "scrq"},     {11, "cgfx", "bzq:n"},    {11, "cgfx", "dqrq"},
+    {11, "rkfx", "scrq"},    {11, "rkfx", "bzq:n"},    {11, "rkfx", "dqrq"},
 };
 
 // The receipt printer's settings of a new shop row, and of one upgraded to layout 3: the
 // 58 mm paper of the text receipt, ESC/POS on, the drawer left shut.
 const QString kReceiptDefaults = QStringLiteral("xpkd=58, escpos='是', qxbj='不开钱箱'");
+// A new shop row, and one upgraded to layout 11: a shift's difference of up to 10 元 closes
+// without the administrator; no customer display, at 9600 baud when one is chosen; goods
+// expiring within 7 days are listed, and the till does not warn.
+const QString kShiftDisplayDefaults = QStringLiteral("jbyz=10, gxlx='无', gxbtl=9600, gqts=7, gqtx='否'");
 
 // Columns that rows are looked up, filtered or numbered by.
 const char *const kIndexes[][2] = {
@@ -103,6 +130,8 @@ const char *const kIndexes[][2] = {
     {"fkfx", "rq"},        {"fkfx", "dh"},        {"skfx", "rq"},        {"skfx", "dh"},    {"szfx", "rq"},
     {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},     {"sp", "cmdm"},    {"sp", "pym"},
     {"kh", "pym"},         {"zp", "pym"},         {"cx", "jzrq"},        {"cxmx", "cxid"},  {"xsfx", "cxid"},
+    {"czrz", "sj"},        {"jb", "skj,zt"},      {"jb", "kssj"},        {"gxtp", "lx"},    {"pd", "dh"},
+    {"pdmx", "dh,txm"},    {"cgfx", "txm"},       {"rkfx", "txm"},
 };
 
 // Numbers are doubles in the file and exact decimals on a server; text compares without
@@ -156,12 +185,14 @@ int addedIn(const QString &table)
     return 0;
 }
 
-void createIndex(Connection &c, const char *table, const char *columns)
+// `ifMissing` for an index an upgrade adds to a table an older copy may already have it on.
+void createIndex(Connection &c, const char *table, const char *columns, bool ifMissing = false)
 {
     const QString cols = QLatin1String(columns);
     const QString name =
         QStringLiteral("ix_%1_%2").arg(QLatin1String(table), QString(cols).replace(QLatin1Char(','), QLatin1Char('_')));
-    c.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(name, QLatin1String(table), cols));
+    c.exec(QStringLiteral("CREATE INDEX %1%2 ON %3 (%4)")
+               .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), name, QLatin1String(table), cols));
 }
 
 } // namespace
@@ -255,6 +286,7 @@ void ensureBuiltInRows(Connection &c)
     if (c.execute(QStringLiteral("SELECT id FROM danwei")).isEmpty()) {
         c.exec(QStringLiteral("INSERT INTO danwei (dy) VALUES ('不打印')"));
         c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kReceiptDefaults));
+        c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kShiftDisplayDefaults));
     }
     t.commit();
 }
@@ -378,6 +410,31 @@ void upgrade(Connection &c)
         addColumns(c, 10);
         createIndex(c, "xsfx", "cxid");
         c.setLayoutVersion(10);
+        t.commit();
+    }
+    if (version < 11) {
+        // The owner's log, the shifts, the customer display's pictures, stocktakes; the shift
+        // threshold, the customer display and the expiry warning in the shop row; expiry on
+        // purchase and other stock-in lines and a shelf life on goods (none on any row yet).
+        // A table a copy already holds is kept.
+        Transaction t(c);
+        QSet<QString> created;
+        for (const TableDef &td : kTables) {
+            if (addedIn(QString::fromLatin1(td.name)) != 11 || tableExists(c, QString::fromLatin1(td.name)))
+                continue;
+            createTable(c, td);
+            created << QString::fromLatin1(td.name);
+        }
+        for (const auto &ix : kIndexes) {
+            if (created.contains(QString::fromLatin1(ix[0])))
+                createIndex(c, ix[0], ix[1]);
+        }
+        addColumns(c, 11);
+        // Expiry reads the stock-ins of a goods.
+        createIndex(c, "cgfx", "txm", true);
+        createIndex(c, "rkfx", "txm", true);
+        c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kShiftDisplayDefaults));
+        c.setLayoutVersion(11);
         t.commit();
     }
 }

@@ -20,7 +20,7 @@ namespace Schema {
 // 6: an unsaved slip line names the till that rang it up (several tills on one server).
 // 10: promotions (cx, cxmx); goods carry a member and a wholesale price, a member level the
 //     price it sells at; slip lines and sales details name the promotion that priced them.
-constexpr int Version = 10;
+constexpr int Version = 11;
 
 // The administrator's password in a new database; the login window tells it.
 inline const QString DefaultAdminPassword = QStringLiteral("888");

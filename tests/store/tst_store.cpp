@@ -50,6 +50,7 @@ private slots:
     void upgradeFromVersion5NamesTheTill();
     void upgradeFromVersion6KeepsRowsAndAddsSettings();
     void upgradeFromVersion9AddsPromotions();
+    void upgradeFromVersion10AddsShiftsAndLog();
 
     void appendThroughFilteredDatasetStoresRow();
     void statementChangeCloses();
@@ -281,12 +282,13 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
     const QStringList expected = {"sp",   "lb",    "dw",    "ghs",    "kh",      "dj",       "yg",   "zp",
                                   "rklx", "cklx",  "szxm",  "danwei", "yhsz",    "quanxian", "cgfx", "rkfx",
                                   "ckfx", "xsglz", "xsglc", "xsfx",   "duihuan", "yffx",     "ysfx", "fkfx",
-                                  "skfx", "szfx",  "cgtj1", "xstj1",  "xstj2",   "cx",       "cxmx"};
-    QCOMPARE(expected.size(), 31);
+                                  "skfx", "szfx",  "cgtj1", "xstj1",  "xstj2",   "cx",       "cxmx", "czrz",
+                                  "jb",   "pd",    "pdmx",  "gxtp"};
+    QCOMPARE(expected.size(), 36);
     QCOMPARE(Schema::tableNames(), expected);
     // Columns as the tables list them, spot-checked against the layout of every table.
     const QHash<QString, QString> cols = {
-        {"sp", "id lb txm ppgg dw jj xj kcsl kcjg kcje slt jet jfjs ms bz ztbj czbj cmdm pym hyj pfj"},
+        {"sp", "id lb txm ppgg dw jj xj kcsl kcjg kcje slt jet jfjs ms bz ztbj czbj cmdm pym hyj pfj bzq"},
         {"dj", "id dj zk jgfs"},
         {"cx", "id mc qsrq jzrq xq kssj jssj djfw ztbj lx fs sz1 sz2 bz"},
         {"cxmx", "id cxid mxlx txm ppgg lb sl jg"},
@@ -295,7 +297,8 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"yg", "id xm xb zw bm dh dz jbgz sfz bz"},
         {"zp", "id txm ppgg dw sl jg je jfjs pym"},
         {"danwei", "id mczc mcdy lxr dh cz dz bz1 bz2 dybz1 dybz2 dybz3 dybz4 dy xpdk xpdl xpbtl xpkd escpos qxbj dyj "
-                   "kcyz hbsp cmqz cmgs cmdw cmdk cmbtl zdbf bfjg bfml2 bfbl bfcg bfsb"},
+                   "kcyz hbsp cmqz cmgs cmdw cmdk cmbtl zdbf bfjg bfml2 bfbl bfcg bfsb jbyz gxlx gxdk gxbtl gxhy gxpm "
+                   "gqts gqtx"},
         {"xsglz", "id shbj dh rq hybm hymc hjsl hjje bcjf jsr zhidan kdrq bz zffs zfxj zfwx zfzfb zfyhk zfqt"},
         {"xsglc", "id dh bj txm ppgg dw zkbj sl yjg zk jg je jfjs bcjf cbjg cbje maoli skj cxid cxmc sgj"},
         {"xsfx", "id dh rq txm ppgg dw sl jg je cbjg cbje maoli hybm hymc jsr bz cxid cxmc"},
@@ -305,8 +308,9 @@ void TestStore::freshDatabaseHasEveryTableAndColumn()
         {"fkfx", "id shbj rq dh ghs je jsr bz"},
         {"skfx", "id shbj rq dh hybm hymc je jsr bz"},
         {"szfx", "id rq lb xm se ze jsr bz"},
-        {"cgfx", "id shbj rq txm ppgg dw sl jg je ghs jsr bz"},
-        {"rkfx", "id shbj rq txm ppgg dw sl jg je lx jsr bz"},
+        {"cgfx", "id shbj rq txm ppgg dw sl jg je ghs jsr bz scrq bzq dqrq"},
+        {"rkfx", "id shbj rq txm ppgg dw sl jg je lx jsr bz scrq bzq dqrq"},
+        {"czrz", "id sj czy skj lx dh txm nr je"},
         {"ckfx", "id shbj rq txm ppgg dw sl jg je lx jsr bz"},
     };
     for (const QString &t : expected) {
@@ -570,6 +574,41 @@ void TestStore::upgradeFromVersion9AddsPromotions()
     f.exec("INSERT INTO cx (mc,lx,sz1) VALUES ('可乐特价','特价',2.5)");
     QCOMPARE(f.joined("SELECT mc, sz1 FROM cx"), QStringLiteral("可乐特价,2.5"));
     f.exec("DROP INDEX ix_cxmx_cxid");
+}
+
+void TestStore::upgradeFromVersion10AddsShiftsAndLog()
+{
+    // On the file and on a server alike: a file of layout 10 has no shifts, log or pictures.
+    Fixture f;
+    Connection &c = f.db();
+    dropToLayout(c, 10);
+    c.setLayoutVersion(10);
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,xj) VALUES ('饮料','6901','可乐','瓶',3)");
+    f.exec("INSERT INTO xsfx (dh,rq,txm,sl,je) VALUES ('XS202612110001','2026-12-11','6901',2,6)");
+    f.exec("UPDATE danwei SET mczc='星河便利'");
+    f.exec("INSERT INTO cgfx (rq,txm,sl,jg,je) VALUES ('2026-12-01','6901',24,1.5,36)");
+    QHash<QString, int> before;
+    for (const QString &t : Schema::tableNames(10))
+        before.insert(t, c.execute(QStringLiteral("SELECT count(*) FROM %1").arg(t)).value(0, 0).toInt());
+    for (const char *t : {"czrz", "jb", "gxtp", "pd", "pdmx"})
+        QVERIFY(!Schema::tableNames(10).contains(t));
+    DM1->start();
+    QCOMPARE(c.layoutVersion(), Schema::Version);
+    const QHash<QString, int> after = rowCounts(c);
+    for (const QString &t : Schema::tableNames())
+        QCOMPARE(after.value(t), before.value(t));
+    // The shop keeps its row, with a 10 元 threshold and no customer display.
+    QCOMPARE(f.joined("SELECT mczc, jbyz, gxlx, gxbtl, gqts, gqtx FROM danwei"),
+             QStringLiteral("星河便利,10,无,9600,7,否"));
+    // Stock-ins of before have no expiry; goods no shelf life.
+    QCOMPARE(f.joined("SELECT sl, scrq, bzq, dqrq FROM cgfx"), QStringLiteral("24,,0,"));
+    QCOMPARE(f.joined("SELECT bzq FROM sp"), QStringLiteral("0"));
+    f.exec("INSERT INTO czrz (sj,czy,skj,lx,nr) VALUES ('2026-12-14 08:00:00','张三',1,'打开钱箱','')");
+    f.exec("INSERT INTO jb (czy,skj,kssj,zt,byj) VALUES ('张三',1,'2026-12-14 08:00:00','当班',200)");
+    QCOMPARE(f.joined("SELECT lx FROM czrz"), QStringLiteral("打开钱箱"));
+    QCOMPARE(f.joined("SELECT byj FROM jb"), QStringLiteral("200"));
+    for (const char *ix : {"ix_czrz_sj", "ix_jb_skj_zt", "ix_pdmx_dh_txm", "ix_cgfx_txm", "ix_rkfx_txm"})
+        f.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(ix)));
 }
 
 void TestStore::appendThroughFilteredDatasetStoresRow()
