@@ -31,9 +31,24 @@ StockState atUnitCost(StockState s, Money quantity)
     return s;
 }
 
+StockState exact(StockState s, Money quantity, Money amount)
+{
+    s.kcsl += quantity;
+    s.kcje += amount;
+    return s;
+}
+
 StockState apply(Rule rule, StockState s, Money quantity, Money amount)
 {
-    return rule == Rule::Revaluation ? revalue(s, quantity, amount) : atUnitCost(s, quantity);
+    switch (rule) {
+    case Rule::Revaluation:
+        return revalue(s, quantity, amount);
+    case Rule::Exact:
+        return exact(s, quantity, amount);
+    case Rule::UnitCost:
+        break;
+    }
+    return atUnitCost(s, quantity);
 }
 
 qint64 book(Connection &c, Rule rule, const Movement &m)

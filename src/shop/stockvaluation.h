@@ -24,7 +24,8 @@ namespace StockValuation {
 
 enum class Rule {
     Revaluation, // purchase, its audit cancelled, restocking
-    UnitCost     // other stock-in/out, their audit cancelled, unit conversion
+    UnitCost,    // other stock-in/out, their audit cancelled, unit conversion
+    Exact        // a stocktake's posting undone: quantity and value move by exactly what it booked
 };
 
 // A value written through the pattern "0.00" (halves to even).
@@ -39,7 +40,11 @@ StockState revalue(StockState s, Money quantity, Money amount);
 // the unit cost stays. The movement's own amount does not count.
 StockState atUnitCost(StockState s, Money quantity);
 
-// Either rule by name.
+// Adds `quantity` and `amount` as they are; the unit cost stays. Undoes a movement whose
+// effect on the value was recorded, to the cent.
+StockState exact(StockState s, Money quantity, Money amount);
+
+// Any rule by name.
 StockState apply(Rule rule, StockState s, Money quantity, Money amount);
 
 // One movement of one goods, as a movement dialog books it.
