@@ -2,6 +2,7 @@
 #include "shop/salesslip.h"
 
 #include "shop/linepricing.h"
+#include "shop/shifts.h"
 #include "shop/stockvaluation.h"
 #include "store/datamodule.h"
 
@@ -288,6 +289,8 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                 {QStringLiteral("zxf"), QVariant::fromValue(Money::fromVariant(member.value(0, 2)) + due)},
                 {QStringLiteral("id"), member.value(0, 0)}});
     }
+    // The sale counts in the operator's shift at this till, with the sale or not at all.
+    Shifts::recordSale(c, operatorName, dm->till(), kept, due);
     settleLineStates(dm, slip);
     t.commit();
 }
