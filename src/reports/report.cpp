@@ -208,8 +208,10 @@ void Report::releasePages()
 {
     const bool big = m_pages.size() > 20;
     m_pages = QList<ReportPage>();
+    m_again.clear();
     m_numbers.clear();
     m_page = nullptr;
+    m_out = nullptr;
     m_columns.clear();
     m_started = false;
     m_done = true;
@@ -221,6 +223,8 @@ void Report::releasePages()
 void Report::beginLayout()
 {
     m_pages.clear();
+    m_again.clear();
+    m_knownPages = 0;
     m_numbers.clear();
     m_columns.clear();
     m_row = 0;
@@ -298,11 +302,16 @@ bool Report::layoutStep(int rows)
 void Report::startPage()
 {
     m_pages.append(ReportPage());
+    m_out = &m_pages.last();
+    m_outIndex = int(m_pages.size()) - 1;
+    m_out->firstRow = m_row;
+    // A long report keeps its first pages whole and only measures the rest.
+    m_dry = m_out->lazy = m_pages.size() > std::max(1, keptPages);
     m_y = m_margins.top();
     m_rowsOnPage = 0;
     m_column = 0;
     const int row = m_dataset ? std::min(m_row, m_rows - 1) : -1;
-    if (const ReportBand *h = findBand(BandKind::PageHeader); h && (m_pages.size() > 1 || pageHeaderOnFirstPage))
+    if (const ReportBand *h = findBand(BandKind::PageHeader); h && (m_outIndex > 0 || pageHeaderOnFirstPage))
         placeBand(h, row);
     if (const ReportBand *c = findBand(BandKind::ColumnHeader))
         placeBand(c, row);
@@ -326,9 +335,78 @@ QString Report::pageNumberText(int page, int pages)
 void Report::finishNumbers()
 {
     const int pages = int(m_pages.size());
+    m_knownPages = pages;
+    m_again.clear(); // laid out again before the count was known
     for (const auto &[page, index] : std::as_const(m_numbers))
         m_pages[page].items[index].text = pageNumberText(page + 1, pages);
     m_numbers.clear();
+}
+
+// The same steps as the layout, for one page from its first row: what it prints is what it
+// would have printed had it been kept.
+void Report::layOutPageAgain(int index, ReportPage &out)
+{
+    const auto saved = std::make_tuple(m_out, m_outIndex, m_dry, m_y, m_row, m_rowsOnPage, m_column);
+    const int savedRow = m_row;
+    m_relaying = true;
+    out = ReportPage();
+    out.firstRow = m_pages.at(index).firstRow;
+    m_out = &out;
+    m_outIndex = index;
+    m_dry = false;
+    m_row = out.firstRow;
+    m_y = m_margins.top();
+    m_rowsOnPage = 0;
+    m_column = 0;
+    // A page still being laid out shows the rows it has so far.
+    const bool last = m_done && index == m_pages.size() - 1;
+    const int headerRow = m_dataset ? std::min(m_row, m_rows - 1) : -1;
+    if (const ReportBand *h = findBand(BandKind::PageHeader); h && (index > 0 || pageHeaderOnFirstPage))
+        placeBand(h, headerRow);
+    if (const ReportBand *c = findBand(BandKind::ColumnHeader))
+        placeBand(c, headerRow);
+    const ReportBand *detail = findBand(BandKind::Detail);
+    const int end = index + 1 < m_pages.size() ? m_pages.at(index + 1).firstRow : (m_done ? m_rows : savedRow);
+    const int columns = std::max(1, detailColumns);
+    for (; m_row < end; ++m_row) {
+        if (!detail)
+            continue;
+        const bool lineEnds = m_column + 1 >= columns;
+        placeBand(detail, m_row, m_column * detailColumnWidth(), lineEnds);
+        m_column = lineEnds ? 0 : m_column + 1;
+        ++m_rowsOnPage;
+    }
+    if (last) {
+        if (m_column > 0 && detail)
+            m_y += detail->height();
+        if (const ReportBand *summary = findBand(BandKind::Summary))
+            placeBand(summary, m_dataset ? m_rows - 1 : -1);
+    }
+    if (const ReportBand *f = findBand(BandKind::PageFooter); f && (!last || pageFooterOnLastPage)) {
+        m_y = footerTop();
+        placeBand(f, m_dataset ? std::min(m_row, m_rows - 1) : -1);
+    }
+    std::tie(m_out, m_outIndex, m_dry, m_y, m_row, m_rowsOnPage, m_column) = saved;
+    m_relaying = false;
+}
+
+const ReportPage &Report::page(int index)
+{
+    const ReportPage &kept = m_pages.at(index);
+    if (!kept.lazy)
+        return kept;
+    for (int i = 0; i < m_again.size(); ++i) {
+        if (m_again.at(i).first == index) {
+            m_again.move(i, m_again.size() - 1);
+            return m_again.last().second;
+        }
+    }
+    // A few pages at a time: what the preview shows and what it turns to next.
+    if (m_again.size() >= 8)
+        m_again.removeFirst();
+    m_again.append({index, ReportPage()});
+    layOutPageAgain(index, m_again.last().second);
+    return m_again.last().second;
 }
 
 QString Report::fieldText(const ReportItem &it, int row)
@@ -355,9 +433,11 @@ double Report::detailColumnWidth() const
 
 void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
 {
-    QList<PageItem> &out = m_pages.last().items;
+    QList<PageItem> &out = m_out->items;
     const QPointF origin(m_margins.left() + x, m_y);
     for (const auto &p : band->items()) {
+        if (m_dry)
+            break;
         const ReportItem &it = *p;
         if (!it.visible)
             continue;
@@ -373,8 +453,9 @@ void Report::placeBand(const ReportBand *band, int row, double x, bool advance)
             break;
         case ItemKind::PageNumber:
             // The page count joins once the last page is laid out (finishNumbers()).
-            pi.text = pageNumberText(int(m_pages.size()), 0);
-            m_numbers.append({int(m_pages.size()) - 1, int(out.size())});
+            pi.text = pageNumberText(m_outIndex + 1, m_knownPages);
+            if (m_knownPages == 0 && !m_relaying)
+                m_numbers.append({m_outIndex, int(out.size())});
             break;
         case ItemKind::Picture:
             pi.image = it.image;
@@ -482,8 +563,9 @@ void Report::renderPage(QPainter &painter, const ReportPage &page, const QSizeF 
 
 void Report::renderPage(QPainter &painter, int index, const QRectF &target) const
 {
+    // A lazy page is laid out again for the painting (the layout state is the report's own).
     if (index >= 0 && index < m_pages.size())
-        renderPage(painter, m_pages.at(index), paperSizeMm(), target);
+        renderPage(painter, const_cast<Report *>(this)->page(index), paperSizeMm(), target);
 }
 
 void Report::applyPageLayout(QPrinter &printer) const

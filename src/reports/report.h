@@ -122,6 +122,12 @@ struct PageItem
 struct ReportPage
 {
     QList<PageItem> items;
+    // The first detail row the page prints (the report's row count for a page holding only
+    // the summary).
+    int firstRow = 0;
+    // Laid out without its items (a long report keeps only its first pages whole); page()
+    // lays it out again when it is shown or printed.
+    bool lazy = false;
     // The first item with this name, or nullptr.
     const PageItem *find(const QString &name) const;
     // All items with this name, top to bottom.
@@ -190,7 +196,11 @@ public:
     // 0..100 of the detail rows laid out.
     int progress() const { return m_progress; }
 
+    // The pages as laid out: a report of more than `keptPages` pages keeps the items of its
+    // first ones only, the rest are `lazy`; page() gives any page whole.
     const QList<ReportPage> &pages() const { return m_pages; }
+    const ReportPage &page(int index);
+    int keptPages = 50;
     // Drops the laid-out pages and gives their memory back; the next preview or print lays
     // the report out again.
     void releasePages();
@@ -230,6 +240,7 @@ private:
     double footerTop() const;
     QString fieldText(const ReportItem &it, int row);
     void finishNumbers();
+    void layOutPageAgain(int index, ReportPage &out);
 
     QPageSize m_pageSize{QPageSize::A4};
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
@@ -252,6 +263,15 @@ private:
     int m_progress = 0;
     QHash<const ReportItem *, int> m_columns; // field -> dataset column index, for this layout
     QList<std::pair<int, int>> m_numbers;     // page-number items (page, item) awaiting the count
+    // Where placed bands go: the page being laid out, or one laid out again; whether items
+    // are made at all (a lazy page only advances), and the page count once known.
+    ReportPage *m_out = nullptr;
+    int m_outIndex = 0;
+    bool m_dry = false;
+    bool m_relaying = false;
+    int m_knownPages = 0;
+    // Pages laid out again, the most recently shown last.
+    QList<std::pair<int, ReportPage>> m_again;
 };
 
 // The machine's printers, and the print dialog; both replaceable so tests can run without

@@ -73,6 +73,7 @@ class TestReportEngine : public QObject
 private slots:
     void cleanup();
     void laysOutBandsIntoPages();
+    void longReportKeepsFirstPagesAndLaysOutTheRestWhenShown();
     void pageOptions();
     void previewPagesAndNavigates();
     void previewAnnouncesPagesWhileLayingOut();
@@ -130,6 +131,61 @@ void TestReportEngine::laysOutBandsIntoPages()
     r->prepare();
     QCOMPARE(texts(*r, 0, "name").size() + texts(*r, 1, "name").size(), 3);
     QCOMPARE(r->pageCount(), 2);
+}
+
+void TestReportEngine::longReportKeepsFirstPagesAndLaysOutTheRestWhenShown()
+{
+    // 60 rows of 100 mm, two to a page, with a column header, a footer numbering the pages
+    // and a summary that needs a page of its own: what a lazy page shows, laid out again,
+    // is item for item what the page kept whole shows.
+    Fixture f;
+    QStringList names;
+    for (int i = 0; i < 60; ++i)
+        names << QStringLiteral("商品%1").arg(i);
+    Dataset *ds = goodsRows(f, names);
+    auto whole = tallRowReport(ds);
+    whole->band(BandKind::ColumnHeader, 8)->addComputed(QStringLiteral("col"), QRectF(0, 0, 190, 8),
+                                                        [](Dataset *, int row) { return QString::number(row); });
+    whole->findBand(BandKind::Summary)->setHeight(90);
+    whole->keptPages = 1000;
+    whole->prepare();
+    auto lazy = tallRowReport(ds);
+    lazy->band(BandKind::ColumnHeader, 8)->addComputed(QStringLiteral("col"), QRectF(0, 0, 190, 8),
+                                                       [](Dataset *, int row) { return QString::number(row); });
+    lazy->findBand(BandKind::Summary)->setHeight(90);
+    lazy->keptPages = 3;
+    lazy->prepare();
+
+    QCOMPARE(whole->pageCount(), 31);
+    QCOMPARE(lazy->pageCount(), 31);
+    QVERIFY(!lazy->pages().at(2).lazy);
+    QVERIFY(lazy->pages().at(3).lazy && lazy->pages().at(3).items.isEmpty());
+    auto dump = [](const ReportPage &p) {
+        QStringList out;
+        for (const PageItem &it : p.items)
+            out << QStringLiteral("%1|%2,%3,%4,%5|%6")
+                       .arg(it.name)
+                       .arg(it.rect.x())
+                       .arg(it.rect.y())
+                       .arg(it.rect.width())
+                       .arg(it.rect.height())
+                       .arg(it.text);
+        return out;
+    };
+    for (int i : {0, 3, 17, 29, 30, 3}) // the last two: rows, then the summary alone
+        QCOMPARE(dump(lazy->page(i)), dump(whole->page(i)));
+    QCOMPARE(lazy->page(30).find("sum")->text, QStringLiteral("合计"));
+    QCOMPARE(lazy->page(30).find("page")->text, QStringLiteral("（第 31 页 共 31 页）"));
+    QCOMPARE(lazy->page(17).findAll("name").size(), 2);
+
+    // Printed, every page is there.
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("lazy.pdf"));
+    lazy->applyPageLayout(printer);
+    lazy->print(printer);
+    QCOMPARE(pdfPages(dir.filePath("lazy.pdf")), 31);
 }
 
 void TestReportEngine::pageOptions()
