@@ -32,6 +32,7 @@
 #include "stock/purchasestatistics.h"
 #include "stock/stockinlist.h"
 #include "stock/stockoutlist.h"
+#include "stock/stocktake.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
@@ -188,6 +189,7 @@ void TFmain1::buildMenus()
     addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), [this] { openChild(Ftjxsd1); }, sales);
     addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), [this] { openChild(Frkfx1); }, other);
     addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), [this] { openChild(Fckfx1); }, other);
+    addCommand(n3, QStringLiteral("N308"), QStringLiteral("库存盘点"), [this] { openChild(Fpd1); }, other);
     separator(n3, "N305");
     addCommand(n3, QStringLiteral("N306"), QStringLiteral("积分兑换赠品"), [this] { openChild(Fduihuan1); }, member);
 

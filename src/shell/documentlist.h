@@ -16,7 +16,7 @@ public:
     void cancelAudit();       // SB33
     virtual void addRecord(); // SB44
     void editRecord();        // SB55
-    void deleteRecord();      // SB66
+    virtual void deleteRecord(); // SB66
     void queryRecords();      // SB77
     void print();             // SB88
 

@@ -267,17 +267,20 @@ QList<CountRow> parseCsv(const QByteArray &bytes)
         CountRow r{i + 1, cells.value(0), cells.value(1)};
         if (first) {
             first = false;
-            // A heading names its columns: no count, and a code column's title.
-            const bool heading = Money::checkField(r.count) != Money::FieldCheck::Valid &&
-                                 (r.code.contains(QStringLiteral("码")) || r.code.contains(QStringLiteral("编号")) ||
-                                  r.code.compare(QStringLiteral("txm"), Qt::CaseInsensitive) == 0 ||
-                                  r.code.compare(QStringLiteral("code"), Qt::CaseInsensitive) == 0);
-            if (heading)
+            if (isHeading(r))
                 continue;
         }
         rows << r;
     }
     return rows;
+}
+
+bool isHeading(const CountRow &r)
+{
+    return Money::checkField(r.count) != Money::FieldCheck::Valid &&
+           (r.code.contains(QStringLiteral("码")) || r.code.contains(QStringLiteral("编号")) ||
+            r.code.compare(QStringLiteral("txm"), Qt::CaseInsensitive) == 0 ||
+            r.code.compare(QStringLiteral("code"), Qt::CaseInsensitive) == 0);
 }
 
 Imported importCounts(Connection &c, const QString &dh, const QList<CountRow> &rows)

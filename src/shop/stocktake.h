@@ -79,6 +79,8 @@ struct CountRow
 // not UTF-8). A first row whose count is no number is a heading and is skipped; blank rows are
 // skipped.
 QList<CountRow> parseCsv(const QByteArray &bytes);
+// Whether a first row names its columns (no count, a code column's title) rather than counts.
+bool isHeading(const CountRow &row);
 // Checks every row first ("第N行：…！" for each bad one) and applies none when any is bad;
 // otherwise adds each count as a scan would, in one transaction.
 struct Imported

@@ -1,0 +1,139 @@
+// The stocktake windows: starting one over a category, scanning (one each, a typed quantity,
+// an unknown code told in the window), the handheld import refused by line, the goods not
+// counted confirmed as zero, "审核" and "反审" from the counting window and the list.
+#include "fixture.h"
+#include "shell/numberedit.h"
+#include "shop/stocktake.h"
+#include "stock/stocktake.h"
+#include "testmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QString stock(Fixture &f, const QString &txm)
+{
+    return f.joined("SELECT kcsl,kcje FROM sp WHERE txm=:t", " ", ",", {{"t", txm}});
+}
+
+void scan(TFpd2 *w, const QString &text)
+{
+    w->Edit1->clear();
+    QTest::keyClicks(w->Edit1, text);
+    QTest::keyClick(w->Edit1, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestStocktakeWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startCountPostAndTakeBack();
+};
+
+void TestStocktakeWindow::startCountPostAndTakeBack()
+{
+    Fixture f;
+    f.exec("INSERT INTO lb (lb) VALUES ('饮料'),('零食')");
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje) VALUES ('饮料','690001','可乐','罐',24,2.1,50.4),"
+           "('饮料','690002','雪碧','罐',6,2,12),('饮料','690003','橙汁','瓶',3,4,12),('零食','690009','薯片','袋',10,"
+           "3.5,35)");
+    auto *list = new TFpd1;
+    Fpd1 = list;
+    list->show();
+    // 新增: a category that does not exist is refused, then the drinks are started.
+    QTimer::singleShot(0, [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TFtjpd1 *>(w); d && d->isVisible()) {
+                auto *e = d->findChild<QLineEdit *>("Edit1");
+                e->setText("香烟");
+                d->saveButton()->click();
+                e->setText("饮料");
+                d->saveButton()->click();
+                return;
+            }
+    });
+    list->button("SB44")->click();
+    QCOMPARE(f.msgs.texts().value(0), QString("类别“香烟”不存在！"));
+    QVERIFY(Fpd2);
+    TFpd2 *w = Fpd2;
+    QCOMPARE(w->stocktake(), QString("PD202612120001"));
+    QCOMPARE(w->dataset()->recordCount(), 3);
+    QCOMPARE(list->dataset()->recordCount(), 1);
+
+    // Twenty cans one by one, two more typed after the code.
+    for (int i = 0; i < 20; ++i)
+        scan(w, "690001");
+    scan(w, "690001*2");
+    QCOMPARE(w->Label1->text(), QString("可乐　盘点数量：22"));
+    // The quantity field counts the next scan.
+    w->Edit2->setText("6");
+    scan(w, "690002");
+    f.msgs.clear();
+    scan(w, "690009");
+    QCOMPARE(w->Label1->text(), QString("商品“690009”不在本次盘点的范围内！"));
+    QVERIFY(f.msgs.texts().isEmpty());
+    QCOMPARE(f.joined("SELECT txm,pdsl,cysl,bj FROM pdmx ORDER BY txm", " "),
+             QString("690001 22 -2 已盘,690002 6 0 已盘,690003 0 0 未盘"));
+
+    // A handheld file with a bad row changes nothing.
+    const QString file = f.folder() + "/pd.csv";
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("编码,数量\n690003,2\n690003,x\n");
+    }
+    w->importFile(file);
+    QCOMPARE(f.msgs.lastText(), QString("文件有误，没有导入任何数据：\n第3行：数量“x”不是有效的数字！"));
+    QCOMPARE(f.scalar("SELECT bj FROM pdmx WHERE txm='690003'").toString(), QString("未盘"));
+
+    // 未盘按零 shows the goods not counted and asks; cancelled, nothing changes.
+    f.msgs.answer(Msg::Answer::Cancel);
+    w->button("SB12")->click();
+    QCOMPARE(w->ComboBox1->currentText(), QString("未盘商品"));
+    QCOMPARE(w->dataset()->recordCount(), 1);
+    QCOMPARE(f.msgs.lastText(), QString("还有1种商品未盘点，确定按盘点数量为0计算么？"));
+    QCOMPARE(Stocktake::notCounted(f.db(), w->stocktake()), 1);
+    w->button("SB12")->click();
+    QCOMPARE(w->ComboBox1->currentText(), QString("差异商品"));
+    QCOMPARE(w->dataset()->recordCount(), 2);
+    QCOMPARE(w->panelText(4), QString("-5"));
+    QCOMPARE(w->panelText(5), QString("-16.20"));
+
+    // 审核 books the differences; the stock-out list would show them as "盘点".
+    w->button("SB13")->click();
+    QCOMPARE(f.msgs.lastText(), QString("审核完成，共调整2种商品的库存！"));
+    QCOMPARE(stock(f, "690001"), QString("22 46.2"));
+    QCOMPARE(stock(f, "690003"), QString("0 0"));
+    QCOMPARE(f.joined("SELECT ppgg,sl,lx,bz FROM ckfx ORDER BY id", " "),
+             QString("可乐 2 盘点 PD202612120001,橙汁 3 盘点 PD202612120001"));
+    QVERIFY(!w->Edit1->isEnabled());
+    QVERIFY(!w->button("SB13")->isEnabled());
+    QCOMPARE(list->dataset()->fieldByName("zt").asString(), QString("已审核"));
+
+    // 反审 from the list puts the stock back; the window shows it counting again.
+    list->dataset()->first();
+    list->button("SB33")->click();
+    QCOMPARE(stock(f, "690001"), QString("24 50.4"));
+    QCOMPARE(stock(f, "690003"), QString("3 12"));
+    QCOMPARE(f.count("ckfx"), 0);
+    QVERIFY(w->Edit1->isEnabled());
+
+    // A stocktake that is not audited is deleted with its lines; the window closes.
+    f.msgs.clear();
+    list->button("SB66")->click();
+    QCOMPARE(f.msgs.lastText(), QString("确定要删除此盘点单么？"));
+    QCOMPARE(f.count("pd") + f.count("pdmx"), 0);
+    list->closeWindow();
+}
+
+KTEST_REGISTER(TestStocktakeWindow)
+#include "tst_stocktakewindow.moc"
