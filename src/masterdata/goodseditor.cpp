@@ -7,6 +7,7 @@
 #include "masterdata/pinyinfield.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
+#include "shop/ownerlog.h"
 #include "shop/scalecode.h"
 #include "store/datamodule.h"
 
@@ -203,6 +204,9 @@ void TFtjsp1::write(Dataset *ds)
     auto set = [&](const char *col, const char *fieldName) {
         ds->fieldByName(QLatin1String(col)).setAsString(text(QLatin1String(fieldName)).trimmed());
     };
+    // The prices the row had, for the owner's log.
+    const Money oldJj = ds->fieldByName(QStringLiteral("jj")).asMoney();
+    const Money oldXj = ds->fieldByName(QStringLiteral("xj")).asMoney();
     set("lb", "Edit1");
     set("ppgg", "Edit2");
     set("txm", "Edit3");
@@ -230,6 +234,10 @@ void TFtjsp1::write(Dataset *ds)
     ds->fieldByName(QStringLiteral("cmdm")).setAsString(weighed ? text(QStringLiteral("Edit15")).trimmed() : QString());
     if (adding())
         ds->fieldByName(QStringLiteral("ztbj")).setAsString(QStringLiteral("打折"));
+    else
+        OwnerLog::goodsPrices(*DM1->ADOC1, text(QStringLiteral("Edit3")).trimmed(), text(QStringLiteral("Edit2")).trimmed(),
+                              oldJj, ds->fieldByName(QStringLiteral("jj")).asMoney(), oldXj,
+                              ds->fieldByName(QStringLiteral("xj")).asMoney());
 }
 
 void TFtjsp1::resetForNext()

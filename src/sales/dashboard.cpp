@@ -1,6 +1,7 @@
 // Dashboard figures.
 #include "sales/dashboard.h"
 
+#include "shop/ownerlog.h"
 #include "store/datamodule.h"
 
 #include <QHash>
@@ -143,5 +144,7 @@ Overview overview(TDM1 *dm, const QDate &today, bool withProfit)
     o.birthdays = birthdays(dm, today);
     return o;
 }
+    const QString day = today.toString(QStringLiteral("yyyy-MM-dd"));
+    o.logCounts = OwnerLog::countByKind(*dm->ADOC1, day + QStringLiteral(" 00:00:00"), day + QStringLiteral(" 23:59:59"));
 
 } // namespace Dashboard

@@ -1,13 +1,15 @@
 #pragma once
 // The shop's business at a glance: the day's takings and sales, slips and returns, average sale and gross profit
 // beside yesterday's and the same weekday last week, the daily takings of the last 30 days,
-// the best-selling goods of the week, the goods running low and the coming birthdays.
+// the best-selling goods of the week, the goods running low, the coming birthdays and how often
+// today each act of the owner's log happened.
 // Plain functions over the data module; the dashboard window shows what they return.
 
 #include "shop/payments.h"
 #include "store/money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -82,6 +84,7 @@ struct Overview
     Money threshold;
     QVector<LowStock> low;
     QVector<Birthday> birthdays;
+    QHash<QString, int> logCounts; // today's rows of the owner's log per kind, every till
 };
 Overview overview(TDM1 *dm, const QDate &today, bool withProfit);
 

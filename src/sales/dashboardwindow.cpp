@@ -8,6 +8,7 @@
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
+#include "shop/ownerlog.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 
@@ -163,6 +164,11 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Label2->setWordWrap(true);
     Label2->setMaximumWidth(80 + 3 * 90 + 4);
     figures->addWidget(Label2);
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setWordWrap(true);
+    Label3->setMaximumWidth(80 + 3 * 90 + 4);
+    figures->addWidget(Label3);
     figures->addStretch();
     auto *top = new QHBoxLayout;
     top->addLayout(figures);
@@ -230,6 +236,13 @@ void TFjyzk1::showFigures()
     bool stale = false;
     Label2->setText(AutoBackup::statusText(AutoBackup::read(*DM1), Clock::now(), &stale));
     Label2->setStyleSheet(stale ? QStringLiteral("color: red") : QString());
+    QStringList acts;
+    for (const QString &kind : OwnerLog::kinds()) {
+        if (const int n = o.logCounts.value(kind))
+            acts << QStringLiteral("%1 %2次").arg(kind).arg(n);
+    }
+    Label3->setText(QStringLiteral("今日操作日志：") + (acts.isEmpty() ? QStringLiteral("无") : acts.join(QStringLiteral("，"))));
+    Label3->setStyleSheet(acts.isEmpty() ? QString() : QStringLiteral("color: red"));
 
     Grid2->setRowCount(int(o.top.size()));
     for (int r = 0; r < o.top.size(); ++r) {

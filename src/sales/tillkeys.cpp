@@ -12,6 +12,7 @@
 #include "shell/msg.h"
 #include "shell/session.h"
 #include "store/clock.h"
+#include "shop/ownerlog.h"
 #include "store/datamodule.h"
 
 #include <QCloseEvent>
@@ -113,7 +114,11 @@ void TFtjxsd1::openDrawer()
 {
     try {
         Receipts::openDrawer();
+        // Only a drawer that opened leaves its row in the owner's log.
+        Transaction t(*DM1->ADOC1);
+        OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::OpenDrawer, .what = QStringLiteral("不收款打开钱箱")});
     } catch (const PrintError &e) {
+        t.commit();
         Msg::warn(QStringLiteral("警告"), e.message());
     }
 }

@@ -11,6 +11,7 @@
 #include "shell/frame.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/ownerlog.h"
 #include "shop/promotions.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
@@ -288,6 +289,16 @@ void TFtjxsd1::deleteLine()
     if (mode() == SlipMode::Reopened && lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
         lines->edit();
         lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
+    // The line and its row in the owner's log go together.
+    Transaction t(*DM1->ADOC1);
+    auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
+    OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::DeleteLine,
+                                  .what = QStringLiteral("%1，数量%2，金额%3")
+                                              .arg(f("ppgg").asString(), OwnerLog::money(f("sl").asMoney()),
+                                                   OwnerLog::money(f("je").asMoney())),
+                                  .dh = f("dh").asString(),
+                                  .txm = f("txm").asString(),
+                                  .amount = f("je").asMoney()});
         lines->fieldByName(QStringLiteral("skj")).setAsInteger(DM1->till());
         lines->post();
         showLines(QStringLiteral("and bj<>'ds'"));
@@ -299,6 +310,7 @@ void TFtjxsd1::deleteLine()
 
 void TFtjxsd1::changeQuantity()
 {
+    t.commit();
     changeLine(true);
 }
 

@@ -258,9 +258,12 @@ bool EditDialog::save()
         return false;
     if (adding()) {
         m_ds->append();
+        // What write() records beside the row (the owner's log) stands or goes with it.
+        Transaction t(*DM1->ADOC1);
         try {
             write(m_ds);
             m_ds->post();
+            t.commit();
         } catch (...) {
             m_ds->cancel();
             throw;
@@ -269,9 +272,12 @@ bool EditDialog::save()
         resetForNext();
     } else {
         m_ds->edit();
+        // What write() records beside the row (the owner's log) stands or goes with it.
+        Transaction t(*DM1->ADOC1);
         try {
             write(m_ds);
             m_ds->post();
+            t.commit();
         } catch (...) {
             m_ds->cancel();
             throw;

@@ -175,10 +175,13 @@ void QueryDialog::appendDateRange(QStringList *lines, Params *params) const
 {
     if (!m_range || !m_range->isChecked())
         return;
-    *lines << QStringLiteral("%1 %2>=:d1 and %2<=:d2")
-                  .arg(lines->isEmpty() ? QStringLiteral("where") : QStringLiteral("and"), m_dateColumn);
+    *lines << QStringLiteral("%1 %2>=:d1 and %2%3:d2")
+                  .arg(lines->isEmpty() ? QStringLiteral("where") : QStringLiteral("and"), m_dateColumn,
+                       m_dateHoldsTime ? QStringLiteral("<") : QStringLiteral("<="));
     params->insert(QStringLiteral("d1"), m_first->date().toString(QStringLiteral("yyyy-MM-dd")));
-    params->insert(QStringLiteral("d2"), m_last->date().toString(QStringLiteral("yyyy-MM-dd")));
+    // A moment of the last day sorts after the day's bare date: the range ends before the next.
+    params->insert(QStringLiteral("d2"),
+                   m_last->date().addDays(m_dateHoldsTime ? 1 : 0).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void QueryDialog::appendMovementType(QStringList *lines, const QString &choice, const QString &forwardWord)

@@ -60,6 +60,9 @@ protected:
     void setEnterOrder(const QList<QWidget *> &order);
     // Enter in `from` moves to `to` (a field outside the order); with `to` null it runs the query.
     void setEnterJump(QWidget *from, QWidget *to);
+    // The date column holds a moment ("yyyy-MM-dd hh:mm:ss"): the range then takes every
+    // moment of its last day.
+    void setDateHoldsTime(bool on) { m_dateHoldsTime = on; }
     // The field the focus starts in when it is not the first one.
     void setFirstFocus(const QString &name) { m_firstFocus = name; }
 
@@ -67,6 +70,7 @@ protected:
     QVector<QueryField> m_fields;
     QVector<QWidget *> m_inputs;
     QString m_dateColumn;
+    bool m_dateHoldsTime = false;
     QCheckBox *m_range = nullptr;
     QDateEdit *m_first = nullptr;
     QDateEdit *m_last = nullptr;

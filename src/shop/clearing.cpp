@@ -19,7 +19,8 @@ Statement del(const char *dataset, const char *table)
 
 QList<Group> order()
 {
-    return {Group::Basic, Group::Members, Group::Purchases, Group::Sales, Group::Stock, Group::Finance};
+    return {Group::Basic, Group::Members, Group::Purchases, Group::Sales, Group::Stock, Group::Finance,
+            Group::OwnerLog};
 }
 
 QList<Statement> statements(Group g)
@@ -63,6 +64,8 @@ QList<Statement> statements(Group g)
     case Group::Finance:
         return {del("AQyffx1", "yffx"), del("AQysfx1", "ysfx"), del("AQfkfx1", "fkfx"),
                 del("AQskfx1", "skfx"), del("AQszxm1", "szxm"), del("AQszfx1", "szfx")};
+    case Group::OwnerLog:
+        return {{QString(), {QStringLiteral("delete from czrz")}, {}}};
     }
     return {};
 }

@@ -13,7 +13,8 @@ class TDM1;
 namespace Clearing {
 
 // The groups of data the clear dialog offers, in the order clearing runs them.
-enum class Group { Basic, Members, Purchases, Sales, Stock, Finance };
+// The owner's log is kept by every other group: only its own clears it.
+enum class Group { Basic, Members, Purchases, Sales, Stock, Finance, OwnerLog };
 QList<Group> order();
 
 // One statement of a group, run through the shared dataset that stands for its table.

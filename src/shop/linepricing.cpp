@@ -1,6 +1,8 @@
 // Line pricing.
 #include "shop/linepricing.h"
 
+#include "shop/ownerlog.h"
+
 namespace {
 
 bool earnsNoPoints(const SlipContext &slip)
@@ -139,7 +141,18 @@ void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
 {
     auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
     const LinePrice p = changedLine(jg, sl, je, f("jfjs").asMoney(), f("cbjg").asMoney(), noPoints);
-    const bool typed = jg != f("jg").asMoney();
+    const Money oldPrice = f("jg").asMoney();
+    const bool typed = jg != oldPrice;
+    // The typed price and its row in the owner's log go together.
+    Transaction t(lines->connection());
+    if (typed)
+        OwnerLog::write(lines->connection(),
+                        {.kind = OwnerLog::Kind::TypedPrice,
+                         .what = QStringLiteral("%1：原价%2，改为%3")
+                                     .arg(f("ppgg").asString(), OwnerLog::money(oldPrice), OwnerLog::money(p.jg)),
+                         .dh = f("dh").asString(),
+                         .txm = f("txm").asString(),
+                         .amount = p.je});
     lines->edit();
     // A typed price is the operator's: no promotion prices the line again.
     if (typed) {
@@ -154,6 +167,7 @@ void changeSlipLine(Dataset *lines, Money jg, Money sl, Money je, bool noPoints)
     f("maoli").setAsMoney(p.maoli);
     f("bcjf").setAsMoney(p.bcjf);
     lines->post();
+    t.commit();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Operator rules.
 #include "shop/operators.h"
 
+#include "shop/ownerlog.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 
@@ -162,10 +163,20 @@ Outcome grant(const QString &name, const QStringList &granted)
     // Straight on the connection: no shared dataset changes under an open screen.
     Connection &c = *DM1->ADOC1;
     Transaction t(c);
+    QStringList before;
+    for (const auto &r : c.execute(QStringLiteral("select qx from quanxian where yh=:yh order by id"),
+                                   {{QStringLiteral("yh"), name}})
+                             .rows)
+        before << r.at(0).toString();
     c.exec(QStringLiteral("delete from quanxian where yh=:yh"), {{QStringLiteral("yh"), name}});
     for (const QString &qx : granted)
         c.exec(QStringLiteral("insert into quanxian (yh,qx) values(:yonghuming,:quanxian)"),
                {{QStringLiteral("yonghuming"), name}, {QStringLiteral("quanxian"), qx.trimmed()}});
+    const QString none = QStringLiteral("无");
+    OwnerLog::write(c, {.kind = OwnerLog::Kind::Permissions,
+                        .what = QStringLiteral("%1的权限：原为%2，改为%3")
+                                    .arg(name, before.isEmpty() ? none : before.join(QStringLiteral("、")),
+                                         granted.isEmpty() ? none : granted.join(QStringLiteral("、")))});
     t.commit();
     return {.ok = true, .message = QStringLiteral("权限设置成功！")};
 }

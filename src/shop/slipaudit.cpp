@@ -2,6 +2,7 @@
 #include "shop/slipaudit.h"
 
 #include "shop/linepricing.h"
+#include "shop/ownerlog.h"
 #include "shop/stockvaluation.h"
 #include "store/datamodule.h"
 #include "store/money.h"
@@ -63,6 +64,10 @@ CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
     // A held slip has taken no payment; checking it out again records the new one.
     c.exec(QStringLiteral("update xsglz set shbj=:shbj,zffs=NULL,zfxj=0,zfwx=0,zfzfb=0,zfyhk=0,zfqt=0 where id=:id"),
            {{QStringLiteral("shbj"), kHeld}, {QStringLiteral("id"), headerId}});
+    OwnerLog::write(c, {.kind = OwnerLog::Kind::CancelAudit,
+                        .what = QStringLiteral("销售单反审，会员：%1").arg(head.value(0, 3).toString()),
+                        .dh = dh.toString(),
+                        .amount = Money::fromVariant(head.value(0, 5))});
     t.commit();
     return CancelResult::Done;
 }
@@ -72,8 +77,14 @@ void deleteSlip(TDM1 *dm, qint64 headerId)
     Connection &c = *dm->ADOC1;
     Transaction t(c);
     const RowSet head =
-        c.execute(QStringLiteral("select dh from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
+        c.execute(QStringLiteral("select dh,shbj,hjje from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
     if (!head.isEmpty()) {
+        // A slip not yet checked out is a held one: deleting it is its own kind in the log.
+        const bool held = head.value(0, 1).toString() == kHeld;
+        OwnerLog::write(c, {.kind = held ? OwnerLog::Kind::DeleteHeld : OwnerLog::Kind::DeleteSlip,
+                            .what = held ? QStringLiteral("删除挂单") : QStringLiteral("删除已结帐的销售单"),
+                            .dh = head.value(0, 0).toString(),
+                            .amount = Money::fromVariant(head.value(0, 2))});
         const Params byDh{{QStringLiteral("dh"), head.value(0, 0)}};
         // Lines another till is ringing up under the same number are not this slip's.
         c.exec(QStringLiteral("delete from xsglc where dh=:dh and ") + ownSlipLines(),

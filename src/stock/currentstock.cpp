@@ -8,6 +8,7 @@
 #include "shell/command.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/ownerlog.h"
 #include "stock/restocking.h"
 #include "stock/unitconversion.h"
 #include "store/connection.h"
@@ -181,12 +182,22 @@ void TFkcfx1::resetStock()
     try {
         // The whole listed batch is zeroed, or none of it.
         Transaction t(*DM1->ADOC1);
+        int goods = 0;
+        Money quantity, value;
         for (q->first(); !q->eof(); q->next()) {
+            ++goods;
+            quantity += q->fieldByName(QStringLiteral("kcsl")).asMoney();
+            value += q->fieldByName(QStringLiteral("kcje")).asMoney();
             q->edit();
             q->fieldByName(QStringLiteral("kcsl")).setAsMoney(Money());
             q->fieldByName(QStringLiteral("kcje")).setAsMoney(Money());
             q->post();
         }
+        OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::StockReset,
+                                      .what = QStringLiteral("%1种商品库存归零，原库存数量%2，金额%3")
+                                                  .arg(goods)
+                                                  .arg(OwnerLog::money(quantity), OwnerLog::money(value)),
+                                      .amount = value});
         t.commit();
     } catch (...) {
         // Rolled back: show the rows as the file has them again.

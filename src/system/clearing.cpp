@@ -20,6 +20,7 @@ TFqingkong1::TFqingkong1(QWidget *parent)
     CB3 = box(QStringLiteral("CB3"), QStringLiteral("清除所有销售数据（销售、退货、统计）"));
     CB4 = box(QStringLiteral("CB4"), QStringLiteral("清除所有库存数据（入库、出库、查询）"));
     CB5 = box(QStringLiteral("CB5"), QStringLiteral("清除所有财务数据（欠款、还款、收支）"));
+    CB6 = box(QStringLiteral("CB6"), QStringLiteral("清除操作日志（其他数据清除时保留）"));
     addSpacingBeforeButtons(8);
 }
 
@@ -27,7 +28,8 @@ QList<Clearing::Group> TFqingkong1::chosenGroups() const
 {
     using G = Clearing::Group;
     const std::pair<QCheckBox *, G> boxes[] = {{CB1, G::Basic}, {CB0, G::Members}, {CB2, G::Purchases},
-                                               {CB3, G::Sales}, {CB4, G::Stock},   {CB5, G::Finance}};
+                                               {CB3, G::Sales}, {CB4, G::Stock},   {CB5, G::Finance},
+                                               {CB6, G::OwnerLog}};
     QList<G> out;
     for (const auto &[b, g] : boxes) {
         if (b->isChecked())

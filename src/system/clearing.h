@@ -23,6 +23,7 @@ public:
     QCheckBox *CB3; // 清除所有销售数据（销售、退货、统计）
     QCheckBox *CB4; // 清除所有库存数据（入库、出库、查询）
     QCheckBox *CB5; // 清除所有财务数据（欠款、还款、收支）
+    QCheckBox *CB6; // 清除操作日志（其他数据清除时保留）
 
 public slots:
     // "清除": clears the ticked groups, says so and closes. A database error goes to the

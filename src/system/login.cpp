@@ -3,6 +3,7 @@
 
 #include "shell/command.h"
 #include "shell/msg.h"
+#include "shop/ownerlog.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
 
@@ -96,6 +97,16 @@ void TFdl1::fillOperators()
     q->enableControls();
 }
 
+namespace {
+
+// A refused login goes into the owner's log under the name that was tried.
+void logFailure(const QString &name, const QString &why)
+{
+    OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::FailedLogin, .what = why, .operatorName = name});
+}
+
+} // namespace
+
 void TFdl1::ok()
 {
     const QString name = ComboBox1->currentText();
@@ -116,12 +127,14 @@ void TFdl1::ok()
     }
     q->enableControls();
     if (q->recordCount() == 0) {
+        logFailure(name, QStringLiteral("该用户不存在"));
         Msg::info(QStringLiteral("提示"), QStringLiteral("该用户不存在！"));
         return;
     }
     q->first();
     // Passwords compare exactly: letter case and blanks count.
     if (q->fieldByName(QStringLiteral("yhmm")).asString() != Edit1->text()) {
+        logFailure(name, QStringLiteral("用户密码不正确"));
         Msg::info(QStringLiteral("提示"), QStringLiteral("用户密码不正确！"));
         return;
     }

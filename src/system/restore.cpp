@@ -4,6 +4,7 @@
 #include "system/adminpassword.h"
 
 #include "shell/msg.h"
+#include "shop/ownerlog.h"
 #include "store/datamodule.h"
 
 #include <QDir>
@@ -61,6 +62,11 @@ void TFhuifu1::restore()
     }
     const Maintenance::Outcome o = perform([&] { return Maintenance::restore(*DM1, source, unsealedAgreed); },
                                            QStringLiteral("数据库恢复成功！"), QStringLiteral("数据库恢复失败！"));
+    // The restored database keeps the mark of the restore itself; the log it brought stays
+    // as the backup had it.
+    if (o.done && o.reconnected)
+        OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::Restore,
+                                      .what = QStringLiteral("从备份恢复数据库：") + QDir::toNativeSeparators(path)});
     if (o.done)
         accept();
 }
