@@ -21,6 +21,7 @@
 #include "sales/dashboardwindow.h"
 #include "sales/salesdetails.h"
 #include "sales/salesstatistics.h"
+#include "sales/shifthandover.h"
 #include "sales/sliplist.h"
 #include "sales/till.h"
 #include "shell/command.h"
@@ -192,6 +193,7 @@ void TFmain1::buildMenus()
     QMenu *n3 = menu("N3", QStringLiteral("业务"));
     addCommand(n3, QStringLiteral("N301"), QStringLiteral("采购"), [this] { openChild(Fcgfx1); }, purchase);
     addCommand(n3, QStringLiteral("N302"), QStringLiteral("销售"), [this] { openChild(Ftjxsd1); }, sales);
+    addCommand(n3, QStringLiteral("N307"), QStringLiteral("交班"), [this] { openChild(Fjb1); }, sales);
     addCommand(n3, QStringLiteral("N303"), QStringLiteral("其他入库"), [this] { openChild(Frkfx1); }, other);
     addCommand(n3, QStringLiteral("N304"), QStringLiteral("其他出库"), [this] { openChild(Fckfx1); }, other);
     addCommand(n3, QStringLiteral("N308"), QStringLiteral("库存盘点"), [this] { openChild(Fpd1); }, other);

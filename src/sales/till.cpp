@@ -9,6 +9,7 @@
 #include "sales/linechange.h"
 #include "sales/memberpick.h"
 #include "sales/receipts.h"
+#include "sales/shifthandover.h"
 #include "shell/command.h"
 #include "shell/datasetmodel.h"
 #include "shell/frame.h"
@@ -231,6 +232,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
         {&SBF4, "SBF4", "开钱箱-F4", "不收款打开钱箱", Qt::Key_F4, &TFtjxsd1::openDrawer},
         {&SBF2, "SBF2", "称重-F2", "取电子秤的稳定重量作为称重商品的数量", Qt::Key_F2, &TFtjxsd1::takeWeight},
         {&SBF3, "SBF3", "批发-F3", "本单按批发价销售（系统管理员），再按一次恢复", Qt::Key_F3, &TFtjxsd1::toggleWholesale},
+        {&SBF1, "SBF1", "交班-F1", "清点钱箱并交班", Qt::Key_F1, &TFtjxsd1::handOver},
     };
     auto *buttons = new QHBoxLayout;
     for (const Key &k : keys) {
@@ -461,9 +463,17 @@ void TFtjxsd1::checkout()
 {
     if (!datasetsOpen() || !validate())
         return;
+    // The operator's first sale at this till opens a shift with the float in the drawer.
+    if (!ShiftFloat::ensureOpen(this))
+        return;
     priceForSaving(); // the checkout charges what the lines add up to
     TFzhaoling1 d(this);
     d.exec();
+}
+
+void TFtjxsd1::handOver()
+{
+    showSingleWindow(Fjb1);
 }
 
 void TFtjxsd1::afterCheckout(const SlipHeader &slip)

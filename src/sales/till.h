@@ -68,6 +68,9 @@ public:
     // at the member level's price; the lines are priced again. A new slip starts without it.
     void toggleWholesale();
     bool wholesale() const { return m_wholesale; }
+    // 交班-F1: counts the drawer and hands the operator's shift over (Fjb1).
+    void handOver();
+    QPushButton *SBF1 = nullptr;
 
     // The counter scale the shop information names (danwei.cmdk), opened when the window
     // first shows; nothing when none is set. Never waits for the scale.
