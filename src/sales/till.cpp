@@ -264,7 +264,11 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
     connect(hybm, &QLineEdit::textChanged, this, &TFtjxsd1::memberLookup);
-    connect(txm, &QLineEdit::textChanged, this, &TFtjxsd1::goodsLookup);
+    m_lookupTimer = new QTimer(this);
+    m_lookupTimer->setSingleShot(true);
+    m_lookupTimer->setInterval(kScanBurstMs);
+    connect(m_lookupTimer, &QTimer::timeout, this, &TFtjxsd1::goodsLookup);
+    connect(txm, &QLineEdit::textChanged, this, &TFtjxsd1::codeChanged);
 }
 
 void TFtjxsd1::showEvent(QShowEvent *e)

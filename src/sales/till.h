@@ -8,10 +8,13 @@
 #include "shop/salesslip.h"
 #include "shop/scalecode.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
+
+class QTimer;
 
 class DatasetModel;
 class ScalePort;
@@ -100,6 +103,13 @@ protected:
 private:
     void memberLookup();
     void goodsLookup();
+    // A scanner types a code's characters a few milliseconds apart: the goods are looked up
+    // once its burst ends (or on Enter), a key typed by hand at once.
+    void codeChanged();
+    void flushGoodsLookup();
+    static constexpr int kScanBurstMs = 30;
+    QTimer *m_lookupTimer = nullptr;
+    QElapsedTimer m_keyClock;
     void repriceLines();
     void showLines(const QString &condition);
     void resetForNext(const QString &savedDh);

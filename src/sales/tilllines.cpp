@@ -153,6 +153,26 @@ void TFtjxsd1::repriceLines()
     recomputeTotals();
 }
 
+void TFtjxsd1::codeChanged()
+{
+    const bool burst = m_keyClock.isValid() && m_keyClock.elapsed() < kScanBurstMs;
+    m_keyClock.start();
+    if (burst) {
+        m_lookupTimer->start();
+        return;
+    }
+    m_lookupTimer->stop();
+    goodsLookup();
+}
+
+void TFtjxsd1::flushGoodsLookup()
+{
+    if (!m_lookupTimer->isActive())
+        return;
+    m_lookupTimer->stop();
+    goodsLookup();
+}
+
 void TFtjxsd1::goodsLookup()
 {
     const QString code = txm->text();
@@ -220,6 +240,7 @@ bool TFtjxsd1::checkMember()
 
 void TFtjxsd1::addLine()
 {
+    flushGoodsLookup();
     if (!datasetsOpen())
         return;
     // A code refused stays in view, selected: the next scan replaces it.

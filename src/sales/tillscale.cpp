@@ -33,6 +33,7 @@ void TFtjxsd1::showScale()
 
 void TFtjxsd1::takeWeight()
 {
+    flushGoodsLookup();
     if (!datasetsOpen())
         return;
     auto refuse = [this](const QString &why) {

@@ -131,8 +131,11 @@ const char *const kIndexes[][2] = {
     {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},     {"sp", "cmdm"},    {"sp", "pym"},
     {"kh", "pym"},         {"zp", "pym"},         {"cx", "jzrq"},        {"cxmx", "cxid"},  {"xsfx", "cxid"},
     {"czrz", "sj"},        {"jb", "skj,zt"},      {"jb", "kssj"},        {"gxtp", "lx"},    {"pd", "dh"},
-    {"pdmx", "dh,txm"},    {"cgfx", "txm"},       {"rkfx", "txm"},
+    {"pdmx", "dh,txm"},    {"cgfx", "txm"},       {"rkfx", "txm"},       {"sp", "kcsl"},
 };
+
+// The members' birthdays are looked up by month and day, the last four characters of csrq.
+const char *const kBirthdayIndex = "CREATE INDEX %1ix_kh_srsr ON kh ((substr(csrq,length(csrq)-3)))";
 
 // Numbers are doubles in the file and exact decimals on a server; text compares without
 // regard to letter case on both.
@@ -261,6 +264,7 @@ void create(Connection &c)
         createTable(c, td);
     for (const auto &ix : kIndexes)
         createIndex(c, ix[0], ix[1]);
+    c.exec(QString::fromLatin1(kBirthdayIndex).arg(QString()));
     ensureBuiltInRows(c);
     c.setLayoutVersion(Version);
     t.commit();
@@ -433,6 +437,9 @@ void upgrade(Connection &c)
         // Expiry reads the stock-ins of a goods.
         createIndex(c, "cgfx", "txm", true);
         createIndex(c, "rkfx", "txm", true);
+        // The dashboard's low stock and birthdays.
+        createIndex(c, "sp", "kcsl", true);
+        c.exec(QString::fromLatin1(kBirthdayIndex).arg(QStringLiteral("IF NOT EXISTS ")));
         c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kShiftDisplayDefaults));
         c.setLayoutVersion(11);
         t.commit();
