@@ -8,7 +8,10 @@
 #include "store/datamodule.h"
 
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -73,7 +76,23 @@ TFrijie1::TFrijie1(QWidget *parent) : ListWindow(parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label1->setMargin(6);
-    setBottomWidget(Label1);
+    // The day's shifts under the figures: who counted what at which till.
+    DBGrid2 = new QTableWidget(0, 8, this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setAccessibleName(QStringLiteral("当日交班"));
+    DBGrid2->setHorizontalHeaderLabels({QStringLiteral("收银员"), QStringLiteral("收款机"), QStringLiteral("开始"),
+                                        QStringLiteral("结束"), QStringLiteral("应有"), QStringLiteral("实点"),
+                                        QStringLiteral("差异"), QStringLiteral("长短款")});
+    DBGrid2->verticalHeader()->hide();
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    DBGrid2->setMaximumHeight(130);
+    auto *bottom = new QWidget(this);
+    auto *bottomBox = new QVBoxLayout(bottom);
+    bottomBox->setContentsMargins(0, 0, 0, 0);
+    bottomBox->addWidget(Label1);
+    bottomBox->addWidget(DBGrid2);
+    setBottomWidget(bottom);
     setCountStatus();
     setWindowSize(900, 560);
 }
@@ -92,6 +111,43 @@ void TFrijie1::showDay()
     requery({QStringLiteral("where rq=:d and shbj='已审核'")},
             {{QStringLiteral("d"), day.toString(QStringLiteral("yyyy-MM-dd"))}});
     Label1->setText(figureLines().join(QLatin1Char('\n')));
+    m_shifts = Shifts::ofDay(DM1, day.toString(QStringLiteral("yyyy-MM-dd")));
+    DBGrid2->setRowCount(int(m_shifts.size()));
+    for (int r = 0; r < m_shifts.size(); ++r) {
+        const Shifts::DayShift &d = m_shifts.at(r);
+        // A shift not yet counted shows no figures: its cashier counts blind.
+        const QStringList cells{d.shift.czy,
+                                QString::number(d.shift.skj),
+                                d.shift.kssj,
+                                d.shift.zt == Shifts::OnDuty ? Shifts::OnDuty : d.shift.jssj,
+                                d.shift.counted ? d.expected.toFixed2() : QString(),
+                                d.shift.counted ? d.counted.toFixed2() : QString(),
+                                d.shift.counted ? d.difference.toFixed2() : QString(),
+                                d.shift.counted ? Shifts::differenceText(d.difference) : QStringLiteral("未清点")};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells.at(c));
+            if (c >= 4 && c <= 6)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid2->setItem(r, c, item);
+        }
+    }
+    DBGrid2->resizeColumnsToContents();
+}
+
+QStringList TFrijie1::shiftLines() const
+{
+    QStringList out;
+    for (const Shifts::DayShift &d : m_shifts) {
+        QString line = QStringLiteral("交班：%1　收款机 %2　%3 至 %4")
+                           .arg(d.shift.czy)
+                           .arg(d.shift.skj)
+                           .arg(d.shift.kssj, d.shift.zt == Shifts::OnDuty ? Shifts::OnDuty : d.shift.jssj);
+        if (d.shift.counted)
+            line += QStringLiteral("　应有 %1　实点 %2　%3")
+                        .arg(d.expected.toFixed2(), d.counted.toFixed2(), Shifts::differenceText(d.difference));
+        out << line;
+    }
+    return out;
 }
 
 QStringList TFrijie1::figureLines() const
@@ -133,7 +189,7 @@ Report *TFrijie1::buildReport(QObject *parent) const
     }
     head->addBox(QRectF(0, 0, x, 7));
     detail->addLine(QPointF(0, 6), QPointF(x, 6), 0.1);
-    const QStringList lines = figureLines();
+    const QStringList lines = figureLines() + shiftLines();
     ReportBand *summary = r->band(BandKind::Summary, 8 + 6 * lines.size());
     for (int i = 0; i < lines.size(); ++i)
         summary->addLabel(QStringLiteral("QRLfigure%1").arg(i + 1), QRectF(0, 4 + 6 * i, width, 6), lines.at(i));

@@ -4,6 +4,7 @@
 #include "shell/command.h"
 #include "shell/controls.h"
 #include "shell/msg.h"
+#include "shell/numberedit.h"
 #include "shell/screenfit.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
@@ -206,7 +207,20 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setAccessibleName(CheckBox3->text());
     CheckBox3->setToolTip(QStringLiteral("再次扫描同一商品（同一价格）时，在最后一行的数量上加1，不另起一行"));
-    (new QVBoxLayout(GroupBox3))->addWidget(CheckBox3);
+    // Beyond this difference a shift closes only with the administrator's password.
+    jbyz = new NumberEdit(GroupBox3);
+    jbyz->setObjectName(QStringLiteral("jbyz"));
+    jbyz->setAccessibleName(QStringLiteral("交班差异限额"));
+    jbyz->setToolTip(QStringLiteral("交班时任一支付方式的实点与应有相差超过此金额，须输入系统管理员密码才能交班"));
+    jbyz->setMaximumWidth(80);
+    auto *tillBox = new QVBoxLayout(GroupBox3);
+    tillBox->addWidget(CheckBox3);
+    auto *shiftRow = new QHBoxLayout;
+    shiftRow->addWidget(new QLabel(QStringLiteral("交班差异超过"), GroupBox3));
+    shiftRow->addWidget(jbyz);
+    shiftRow->addWidget(new QLabel(QStringLiteral("元须管理员密码"), GroupBox3));
+    shiftRow->addStretch();
+    tillBox->addLayout(shiftRow);
 
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"), 90);
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), 90);
@@ -292,6 +306,7 @@ void TFdanwei1::fill()
     CheckBox2->setChecked(p.drawer);
     m_driverPrinter = hasRow ? dw->textAt(0, QStringLiteral("dyj")) : QString();
     CheckBox3->setChecked(hasRow && dw->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"));
+    jbyz->setValue(hasRow ? Money::parse(dw->textAt(0, QStringLiteral("jbyz"))) : Money(10));
     fillScale(dw, hasRow);
     fillBackup(dw, hasRow);
     updatePrinterControls();
@@ -301,7 +316,7 @@ void TFdanwei1::fill()
 
 void TFdanwei1::save()
 {
-    if (!scaleSettingsSound() || !backupSettingsSound())
+    if (!scaleSettingsSound() || !backupSettingsSound() || !jbyz->checkForSave())
         return;
     Dataset *dw = DM1->ATdanwei1;
     if (!dw->active())
@@ -328,6 +343,7 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("dyj")).setAsString(m_driverPrinter);
     dw->fieldByName(QStringLiteral("hbsp"))
         .setAsString(CheckBox3->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+    dw->fieldByName(QStringLiteral("jbyz")).setAsMoney(jbyz->value());
     saveScale(dw);
     saveBackup(dw);
     dw->post();

@@ -8,6 +8,7 @@
 #include <QDialog>
 
 class Dataset;
+class NumberEdit;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -76,6 +77,7 @@ public:
     // How the till rings goods up.
     QGroupBox *GroupBox3; // "收银设置"
     QCheckBox *CheckBox3; // "同一商品合并为一行" (danwei.hbsp)
+    NumberEdit *jbyz;     // "交班差异超过…元须管理员密码" (danwei.jbyz)
 
     // The receipt printer as the dialog shows it now.
     ReceiptPrinter::Settings receiptPrinter() const;

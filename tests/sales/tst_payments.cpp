@@ -9,6 +9,7 @@
 #include "sales/receiptforms.h"
 #include "sales/receipts.h"
 #include "shop/salesslip.h"
+#include "shop/shifts.h"
 #include "shop/slipaudit.h"
 #include "shell/numberedit.h"
 #include "slipshop.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -437,6 +439,23 @@ void TestPayments::dailyClosing()
     QCOMPARE(w.dataset()->recordCount(), 4);
     QVERIFY(w.Label1->text().contains(QStringLiteral("钱箱应有现金：9.4")));
     QVERIFY(w.Label1->text().contains(QStringLiteral("当日应收欠款：1 笔，金额 5")));
+    // The sales opened the administrator's shift without a float: listed, no figures until counted.
+    QCOMPARE(w.DBGrid2->rowCount(), 1);
+    QCOMPARE(w.DBGrid2->item(0, 0)->text(), QStringLiteral("系统管理员"));
+    QCOMPARE(w.DBGrid2->item(0, 4)->text(), QString());
+    QCOMPARE(w.DBGrid2->item(0, 7)->text(), QStringLiteral("未清点"));
+    const qint64 shift = Shifts::current(DM1, QStringLiteral("系统管理员"), DM1->till())->id;
+    Shifts::Count counted;
+    counted.pieces[0] = 1;                          // 100 in the drawer
+    counted.nonCash[Payments::WeChat] = Money(30);  // and the terminals as expected
+    counted.nonCash[Payments::Alipay] = Money(5);
+    QCOMPARE(Shifts::saveCount(DM1, shift, counted), QString());
+    QCOMPARE(Shifts::close(DM1, shift, Schema::DefaultAdminPassword), Shifts::Closed::Ok);
+    w.showDay();
+    // Cash 12.4 + 5 - 8 + 99 (the other day's slip, sold in the same shift).
+    QCOMPARE(w.DBGrid2->item(0, 4)->text(), QStringLiteral("143.40"));
+    QCOMPARE(w.DBGrid2->item(0, 5)->text(), QStringLiteral("135.00"));
+    QCOMPARE(w.DBGrid2->item(0, 7)->text(), QStringLiteral("短款 8.40"));
     // The print names the shop, as the list reports do.
     f.exec("UPDATE danwei SET mcdy='星光超市'");
     DM1->ATdanwei1->close();
@@ -445,6 +464,7 @@ void TestPayments::dailyClosing()
     QCOMPARE(r->pages().first().find("QRLTitle")->text, QStringLiteral("星光超市日结　2026-12-12"));
     QCOMPARE(r->pages().first().findAll("zfwx").size(), 4);
     QVERIFY(r->pages().last().find("QRLfigure3")->text.contains(QStringLiteral("9.4")));
+    QVERIFY(r->pages().last().find("QRLfigure5")->text.contains(QStringLiteral("短款 8.40")));
 }
 
 void TestPayments::upgradeKeepsSlipsAsCash()

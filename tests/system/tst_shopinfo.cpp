@@ -2,6 +2,8 @@
 // radio buttons, the receipt printer and its test receipt, keys.
 #include "fakedevice.h"
 #include "fixture.h"
+#include "shell/numberedit.h"
+#include "shop/shifts.h"
 #include "system/shopinfo.h"
 #include "testmain.h"
 
@@ -207,6 +209,9 @@ void TestShopInfo::saveWritesTheRow()
     // Merging repeated scans is off until the shop turns it on.
     QVERIFY(!d2.CheckBox3->isChecked());
     d2.CheckBox3->setChecked(true);
+    // A shift's difference beyond 10 元 needs the administrator until the shop sets another limit.
+    QCOMPARE(d2.jbyz->text(), QStringLiteral("10"));
+    d2.jbyz->setText("25.5");
     d2.BitBtn1->click();
     QCOMPARE(shopRow(f).at(7), QString());
     QCOMPARE(shopRow(f).at(0), QStringLiteral("新1"));
@@ -214,6 +219,8 @@ void TestShopInfo::saveWritesTheRow()
     TFdanwei1 d3;
     d3.show();
     QVERIFY(d3.CheckBox3->isChecked());
+    QCOMPARE(d3.jbyz->text(), QStringLiteral("25.5"));
+    QCOMPARE(Shifts::threshold(DM1).toPlain(), QStringLiteral("25.5"));
 }
 
 void TestShopInfo::receiptPrinterTestAndSave()
