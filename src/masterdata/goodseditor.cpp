@@ -77,6 +77,13 @@ QVector<EditField> goodsFields(TFtjsp1 *self, std::function<void()> category, st
          .kind = EditField::Number,
          .proposed = "0",
          .hint = "会员等级选“批发价”时按此价销售，0为按销售单价"},
+        // Days the goods keep: a stock-in line with a production date takes its expiry from it.
+        {.name = "Edit18",
+         .caption = "保质期天数",
+         .column = "bzq",
+         .kind = EditField::Number,
+         .proposed = "0",
+         .hint = "采购或入库时填写生产日期，按此天数算出到期日期，0为不管保质期"},
         // The item code the shop's label scales print in their barcodes; the 称重商品 box
         // above it turns it on.
         {.name = "Edit15", .caption = "条码秤编号", .column = "cmdm", .kind = EditField::Digits},

@@ -8,6 +8,7 @@
 #include "shell/msg.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
+#include "shop/expiry.h"
 #include "shop/ownerlog.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
@@ -169,6 +170,11 @@ TFjyzk1::TFjyzk1(QWidget *parent) : QWidget(parent)
     Label3->setWordWrap(true);
     Label3->setMaximumWidth(80 + 3 * 90 + 4);
     figures->addWidget(Label3);
+    Label4 = new QLabel(this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setWordWrap(true);
+    Label4->setMaximumWidth(80 + 3 * 90 + 4);
+    figures->addWidget(Label4);
     figures->addStretch();
     auto *top = new QHBoxLayout;
     top->addLayout(figures);
@@ -243,6 +249,18 @@ void TFjyzk1::showFigures()
     }
     Label3->setText(QStringLiteral("今日操作日志：") + (acts.isEmpty() ? QStringLiteral("无") : acts.join(QStringLiteral("，"))));
     Label3->setStyleSheet(acts.isEmpty() ? QString() : QStringLiteral("color: red"));
+    // The first few goods expiring, earliest first; the current stock window lists them all.
+    const int expiryDays = Expiry::warningDays(*DM1->ADOC1);
+    const QList<Expiry::Item> expiring = Expiry::expiring(*DM1->ADOC1, Clock::today(), expiryDays);
+    QStringList soon;
+    for (int i = 0; i < expiring.size() && i < 5; ++i)
+        soon << QStringLiteral("%1（%2到期，%3%4）")
+                    .arg(expiring.at(i).ppgg, expiring.at(i).dqrq.toString(QStringLiteral("MM-dd")),
+                         expiring.at(i).quantity.toPlain(), expiring.at(i).dw);
+    Label4->setText(QStringLiteral("%1天内到期的商品：").arg(expiryDays) +
+                    (expiring.isEmpty() ? QStringLiteral("无")
+                                        : QStringLiteral("%1种 ").arg(expiring.size()) + soon.join(QStringLiteral("、"))));
+    Label4->setStyleSheet(expiring.isEmpty() ? QString() : QStringLiteral("color: red"));
 
     Grid2->setRowCount(int(o.top.size()));
     for (int r = 0; r < o.top.size(); ++r) {

@@ -26,6 +26,7 @@ public:
     QTableWidget *Grid1; // the day's figures: today, yesterday, last week
     QLabel *Label1;      // today's takings by method
     QLabel *Label2;      // the last successful backup, red when too old or the last try failed
+    QLabel *Label4;      // goods whose stock on hand expires within the shop's days, red when any
     QLabel *Label3;      // today's counts of the owner's log, red when there is any
     QChartView *Chart1;  // daily takings of the last 30 days
     QTableWidget *Grid2; // the week's best sellers

@@ -11,6 +11,7 @@
 #include "shell/frame.h"
 #include "shell/msg.h"
 #include "shell/session.h"
+#include "shop/expiry.h"
 #include "shop/ownerlog.h"
 #include "shop/promotions.h"
 #include "store/clock.h"
@@ -60,6 +61,10 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
         return;
     addToSlip(lines, goods, slipContext());
     showLastSale(QString());
+    // Stock that expires soon is told beside the slip, never refused.
+    if (Expiry::tillWarns(*DM1->ADOC1) &&
+        Expiry::hasExpiring(*DM1->ADOC1, goods.txm, Clock::today(), Expiry::warningDays(*DM1->ADOC1)))
+        showLastSale(Expiry::tillWarning());
     recomputeTotals();
 }
 
@@ -277,6 +282,10 @@ void TFtjxsd1::addLine()
         }
     }
     showLastSale(QString());
+    // Stock that expires soon is told beside the slip, never refused.
+    if (Expiry::tillWarns(*DM1->ADOC1) &&
+        Expiry::hasExpiring(*DM1->ADOC1, m_goods->txm, Clock::today(), Expiry::warningDays(*DM1->ADOC1)))
+        showLastSale(Expiry::tillWarning());
     clearGoodsFields();
     txm->setFocus();
 }

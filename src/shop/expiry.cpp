@@ -3,6 +3,7 @@
 
 #include "shop/purchases.h"
 #include "store/connection.h"
+#include "store/dataset.h"
 
 #include <QHash>
 #include <algorithm>
@@ -121,6 +122,46 @@ QDate expiryOf(const QString &scrq, Money bzq, const QString &dqrq, Money goodsB
     if (!made.isValid() || life <= Money())
         return {};
     return made.addDays(life.raw() / Money::Scale);
+}
+
+QString normalDate(const QString &text)
+{
+    const QString t = Money::plainDigits(text).trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("");
+    QDate d = QDate::fromString(t, kDate);
+    if (!d.isValid())
+        d = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
+    return d.isValid() ? d.toString(kDate) : QString();
+}
+
+std::optional<Refusal> check(const Dates &d)
+{
+    if (normalDate(d.scrq).isNull())
+        return Refusal{QStringLiteral("scrq"), QStringLiteral("生产日期不是有效的日期！")};
+    if (d.bzq < Money())
+        return Refusal{QStringLiteral("bzq"), QStringLiteral("保质期不可小于0！")};
+    if (normalDate(d.dqrq).isNull())
+        return Refusal{QStringLiteral("dqrq"), QStringLiteral("到期日期不是有效的日期！")};
+    return std::nullopt;
+}
+
+void writeDates(Dataset &row, const Dates &d)
+{
+    row.edit();
+    row.fieldByName(QStringLiteral("scrq")).setAsString(normalDate(d.scrq));
+    row.fieldByName(QStringLiteral("bzq")).setAsMoney(d.bzq);
+    row.fieldByName(QStringLiteral("dqrq")).setAsString(normalDate(d.dqrq));
+    row.post();
+}
+
+Money defaultShelfLife(Connection &c, const QString &txm, const QString &ppgg, const QString &dw)
+{
+    const RowSet rs =
+        c.execute(QStringLiteral("SELECT bzq FROM sp WHERE txm IS :txm AND ppgg IS :ppgg AND dw IS :dw "
+                                 "ORDER BY id LIMIT 1"),
+                  {{QStringLiteral("txm"), txm}, {QStringLiteral("ppgg"), ppgg}, {QStringLiteral("dw"), dw}});
+    return rs.isEmpty() ? Money() : Money::fromVariant(rs.value(0, 0));
 }
 
 QList<Item> expiring(Connection &c, const QDate &today, int days)

@@ -10,13 +10,37 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class Connection;
+class Dataset;
 
 namespace Expiry {
 
 // The expiry date of a line: its expiry date when valid, else the production date plus the
 // shelf life (the line's, else the goods' default); invalid when neither gives one.
 QDate expiryOf(const QString &scrq, Money bzq, const QString &dqrq, Money goodsBzq = Money());
+
+// The dates a stock-in line carries, as typed ("yyyy-MM-dd"; blank for none).
+struct Dates
+{
+    QString scrq;
+    Money bzq;
+    QString dqrq;
+};
+// A date typed as "yyyy-MM-dd" or "yyyyMMdd" in the stored form; blank stays blank, a text
+// that is no date gives a null string.
+QString normalDate(const QString &text);
+// The first field that is no date ("scrq" or "dqrq") with what to say, or nothing.
+struct Refusal
+{
+    QString field, text;
+};
+std::optional<Refusal> check(const Dates &d);
+// Writes the dates into the current row of a purchase or other stock-in dataset (edit, post).
+void writeDates(Dataset &row, const Dates &d);
+// The goods' default shelf life in days (0 when none).
+Money defaultShelfLife(Connection &c, const QString &txm, const QString &ppgg, const QString &dw);
 
 struct Item
 {

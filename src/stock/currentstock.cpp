@@ -11,6 +11,7 @@
 #include "shop/ownerlog.h"
 #include "stock/restocking.h"
 #include "stock/unitconversion.h"
+#include "stock/expiringgoods.h"
 #include "store/connection.h"
 #include "store/datamodule.h"
 
@@ -55,6 +56,13 @@ TFkcfx1::TFkcfx1(QWidget *parent) : ListWindow(parent)
     addButton(QStringLiteral("SB55"), QStringLiteral("归零"), [this] { resetStock(); });
     addButton(QStringLiteral("SB66"), QStringLiteral("换算"), [this] { convertUnits(); });
     addButton(QStringLiteral("SB77"), QStringLiteral("查询"), [this] { queryStock(); });
+    addButton(
+        QStringLiteral("SBgq"), QStringLiteral("临期商品"),
+        [this] {
+            TFgqsp1 d(this);
+            d.exec();
+        },
+        QStringLiteral("库存中即将过期的商品"));
     addButton(QStringLiteral("SB88"), QStringLiteral("打印"), [this] { showPrintMenu(); });
     addButton(QStringLiteral("SB99"), QStringLiteral("导出"), [this] { exportGrid(); });
     addButton(QStringLiteral("SB100"), QStringLiteral("关闭"), [this] { closeWindow(); });

@@ -26,7 +26,7 @@ OtherStockEntry::OtherStockEntry(Kind kind, Dataset *records, EntryMode mode, QW
                       {OtherStock::word(kind) + QStringLiteral("类型"), QStringLiteral("选择类型"),
                        QStringLiteral("lx"), OtherStock::word(kind) + QStringLiteral("单价"),
                        OtherStock::word(kind) + QStringLiteral("数量"), OtherStock::word(kind) + QStringLiteral("金额"),
-                       false, kind == Kind::In ? QStringLiteral("tjrk") : QStringLiteral("tjck")},
+                       false, kind == Kind::In ? QStringLiteral("tjrk") : QStringLiteral("tjck"), kind == Kind::In},
                       parent),
       m_kind(kind)
 {}

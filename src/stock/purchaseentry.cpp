@@ -19,7 +19,7 @@ TFtjcg1::TFtjcg1(Dataset *purchases, EntryMode mode, QWidget *parent)
     : StockLineDialog(
           purchases, mode == EntryMode::Add ? QStringLiteral("新增采购入库") : QStringLiteral("修改采购入库"), mode,
           {QStringLiteral("　　厂商"), QStringLiteral("选择厂商"), QStringLiteral("ghs"), QStringLiteral("采购单价"),
-           QStringLiteral("采购数量"), QStringLiteral("采购金额"), true, QStringLiteral("tjcg")},
+           QStringLiteral("采购数量"), QStringLiteral("采购金额"), true, QStringLiteral("tjcg"), true},
           parent)
 {
     setObjectName(QStringLiteral("Ftjcg1"));

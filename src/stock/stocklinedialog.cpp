@@ -2,6 +2,7 @@
 #include "stock/stocklinedialog.h"
 
 #include "masterdata/employees.h"
+#include "shop/expiry.h"
 #include "shop/goodslookup.h"
 #include "shell/msg.h"
 #include "shell/numberedit.h"
@@ -54,16 +55,24 @@ StockLineDialog::StockLineDialog(Dataset *records, const QString &title, EntryMo
         unit.note = QStringLiteral("数量＜0：退货");
         unit.noteName = QStringLiteral("Label10");
     }
-    setFields({{QStringLiteral("DateTimePicker1"), QStringLiteral("　　日期"), DocField::Date},
-               party,
-               handler,
-               code,
-               name,
-               price,
-               quantity,
-               unit,
-               {QStringLiteral("Edit8"), words.amount, DocField::ReadOnly},
-               {QStringLiteral("Edit9"), QStringLiteral("备注说明")}});
+    QVector<DocField> fields{{QStringLiteral("DateTimePicker1"), QStringLiteral("　　日期"), DocField::Date},
+                             party,
+                             handler,
+                             code,
+                             name,
+                             price,
+                             quantity,
+                             unit,
+                             {QStringLiteral("Edit8"), words.amount, DocField::ReadOnly}};
+    if (words.expiry) {
+        // Typed when the goods expire; Enter still goes from the quantity to the remark.
+        DocField life{QStringLiteral("Edit11"), QStringLiteral("保质期"), DocField::Number};
+        life.note = QStringLiteral("天");
+        fields << DocField{QStringLiteral("Edit10"), QStringLiteral("生产日期")} << life
+               << DocField{QStringLiteral("Edit12"), QStringLiteral("到期日期")};
+    }
+    fields << DocField{QStringLiteral("Edit9"), QStringLiteral("备注说明")};
+    setFields(fields);
     DateTimePicker1 = date(QStringLiteral("DateTimePicker1"));
     Edit1 = line(QStringLiteral("Edit1"));
     Edit2 = line(QStringLiteral("Edit2"));
@@ -94,6 +103,19 @@ StockLineDialog::StockLineDialog(Dataset *records, const QString &title, EntryMo
                         {QStringLiteral("Edit9"), QStringLiteral("bz")}});
     } else {
         Edit8->setText(QStringLiteral("0"));
+    }
+    if (words.expiry) {
+        Edit10 = line(QStringLiteral("Edit10"));
+        Edit11 = amount(QStringLiteral("Edit11"));
+        Edit12 = line(QStringLiteral("Edit12"));
+        for (QLineEdit *e : {Edit10, Edit12})
+            e->setPlaceholderText(QStringLiteral("yyyy-mm-dd"));
+        if (editsRecord(m_ds))
+            fillFrom(m_ds, {{QStringLiteral("Edit10"), QStringLiteral("scrq")},
+                            {QStringLiteral("Edit11"), QStringLiteral("bzq")},
+                            {QStringLiteral("Edit12"), QStringLiteral("dqrq")}});
+        connect(Edit10, &QLineEdit::textEdited, this, &StockLineDialog::followExpiry);
+        connect(Edit11, &QLineEdit::textEdited, this, &StockLineDialog::followExpiry);
     }
     connect(Edit5, &QLineEdit::textChanged, this, &StockLineDialog::recompute);
     connect(Edit6, &QLineEdit::textChanged, this, &StockLineDialog::recompute);
@@ -133,6 +155,25 @@ void StockLineDialog::recompute()
         Edit8->setText(QStringLiteral("0"));
     else
         Edit8->setText(NumberEdit::amountText([this] { return Purchases::amountOf(Edit5->value(), Edit6->value()); }));
+}
+
+// A production date typed: the shelf life comes from the goods when the line has none, and the
+// expiry date follows.
+void StockLineDialog::followExpiry()
+{
+    const QString made = Expiry::normalDate(Edit10->text());
+    if (made.isEmpty())
+        return;
+    Money life = Edit11->value();
+    if (life <= Money()) {
+        life = Expiry::defaultShelfLife(*DM1->ADOC1, Edit3->text().trimmed(), Edit4->text().trimmed(),
+                                        Edit7->text().trimmed());
+        if (life > Money() && sender() != Edit11)
+            Edit11->setValue(life);
+    }
+    const QDate until = Expiry::expiryOf(made, life, QString());
+    if (until.isValid())
+        Edit12->setText(until.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void StockLineDialog::pickHandler()
@@ -177,6 +218,13 @@ StockLine StockLineDialog::readLine() const
 bool StockLineDialog::check()
 {
     const auto r = refusal(readLine());
+    if (!r && m_words.expiry) {
+        if (const auto e = Expiry::check({Edit10->text(), Edit11->value(), Edit12->text()}))
+            return refuse(e->field == QStringLiteral("scrq")   ? QStringLiteral("Edit10")
+                          : e->field == QStringLiteral("bzq") ? QStringLiteral("Edit11")
+                                                              : QStringLiteral("Edit12"),
+                          e->text);
+    }
     if (!r)
         return true;
     const QString focus = r->field == m_words.partyColumn     ? QStringLiteral("Edit1")
@@ -198,6 +246,9 @@ bool StockLineDialog::write()
     case Purchases::SaveResult::Saved:
         break;
     }
+    // The saved line is the current row; its dates go with it, in the same transaction.
+    if (m_words.expiry)
+        Expiry::writeDates(*m_ds, {Edit10->text(), Edit11->value(), Edit12->text()});
     return true;
 }
 
@@ -206,6 +257,11 @@ void StockLineDialog::resetForNext()
     // Date, party and handler stay for the next line.
     for (QLineEdit *e : {Edit3, Edit4, Edit7, Edit9})
         e->clear();
+    if (m_words.expiry) {
+        Edit10->clear();
+        Edit12->clear();
+        Edit11->setText(QStringLiteral("0"));
+    }
     for (QLineEdit *e : {static_cast<QLineEdit *>(Edit5), static_cast<QLineEdit *>(Edit6), Edit8})
         e->setText(QStringLiteral("0"));
 }

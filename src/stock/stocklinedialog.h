@@ -33,6 +33,9 @@ public:
     QLineEdit *Edit8;           // 金额
     QLineEdit *Edit9;           // 备注说明
     QPushButton *BitBtn1, *BitBtn2;
+    // With expiry dates only: 生产日期, 保质期(天), 到期日期.
+    QLineEdit *Edit10 = nullptr, *Edit12 = nullptr;
+    NumberEdit *Edit11 = nullptr;
 
     void pickHandler();
     void pickGoods();
@@ -52,6 +55,7 @@ protected:
         QString price, quantity, amount; // captions of the line's figures
         bool returns;                    // a negative quantity is a return
         QString tag;                     // the pickers' caller tag ("tjcg")
+        bool expiry = false;             // the line carries production date, shelf life, expiry date
     };
     // `records` is the list's dataset; in edit mode the fields come from its current row.
     StockLineDialog(Dataset *records, const QString &title, EntryMode mode, const Words &words, QWidget *parent);
@@ -74,6 +78,7 @@ private:
     StockLine readLine() const;
     void lookUpCode();
     void recompute();
+    void followExpiry();
 
     Dataset *m_ds;
     Words m_words;

@@ -1,9 +1,15 @@
 // The stocktake windows: starting one over a category, scanning (one each, a typed quantity,
 // an unknown code told in the window), the handheld import refused by line, the goods not
-// counted confirmed as zero, "审核" and "反审" from the counting window and the list.
+// counted confirmed as zero, "审核" and "反审" from the counting window and the list. And the
+// expiry dates where they are typed and shown: the purchase line, the expiring goods list, the
+// dashboard and the till's warning.
 #include "fixture.h"
+#include "sales/dashboardwindow.h"
+#include "sales/till.h"
 #include "shell/numberedit.h"
 #include "shop/stocktake.h"
+#include "stock/expiringgoods.h"
+#include "stock/purchaseentry.h"
 #include "stock/stocktake.h"
 #include "testmain.h"
 
@@ -12,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -37,6 +45,7 @@ class TestStocktakeWindow : public QObject
     Q_OBJECT
 private slots:
     void startCountPostAndTakeBack();
+    void yogurtExpiresOnTheDashboard();
 };
 
 void TestStocktakeWindow::startCountPostAndTakeBack()
@@ -133,6 +142,68 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     QCOMPARE(f.msgs.lastText(), QString("确定要删除此盘点单么？"));
     QCOMPARE(f.count("pd") + f.count("pdmx"), 0);
     list->closeWindow();
+}
+
+// Yogurt keeps 21 days: entered with its production date, its expiry follows; a week before
+// it expires it shows in the expiring goods, on the dashboard, and at the till when asked.
+void TestStocktakeWindow::yogurtExpiresOnTheDashboard()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,bzq) VALUES ('乳品','Y1','酸奶','盒',3,5,0,3,0,21)");
+    f.exec("INSERT INTO ghs (mc) VALUES ('光明')");
+    f.exec("INSERT INTO yg (xm) VALUES ('李四')");
+    DM1->AQcgfx1->close();
+    DM1->AQcgfx1->setSql({"SELECT * FROM cgfx", "where 1=0"});
+    DM1->AQcgfx1->open();
+    {
+        TFtjcg1 d(DM1->AQcgfx1, EntryMode::Add);
+        d.show();
+        d.Edit1->setText("光明");
+        d.Edit2->setText("李四");
+        QTest::keyClicks(d.Edit3, "Y1");
+        d.Edit6->setText("12");
+        QTest::keyClicks(d.Edit10, "2026-11-28");
+        QCOMPARE(d.Edit11->text(), QString("21"));
+        QCOMPARE(d.Edit12->text(), QString("2026-12-19"));
+        // A date that is no date is refused before anything is written.
+        d.Edit12->setText("2026-13-01");
+        QVERIFY(!d.save());
+        QCOMPARE(f.msgs.lastText(), QString("到期日期不是有效的日期！"));
+        QCOMPARE(f.count("cgfx"), 0);
+        d.Edit12->setText("20261219");
+        QVERIFY(d.save());
+        QCOMPARE(d.Edit10->text(), QString());
+    }
+    QCOMPARE(f.joined("SELECT sl,scrq,bzq,dqrq FROM cgfx", " "), QString("12 2026-11-28 21 2026-12-19"));
+
+    TFgqsp1 list;
+    QCOMPARE(list.SpinEdit1->value(), 7);
+    QCOMPARE(list.Grid1->rowCount(), 1);
+    QCOMPARE(list.Grid1->item(0, 4)->text(), QString("2026-12-19"));
+    QCOMPARE(list.Grid1->item(0, 5)->text(), QString("7"));
+    QCOMPARE(list.Grid1->item(0, 6)->text(), QString("12"));
+    // Six days: the yogurt is not yet within them; the shop keeps the days.
+    list.SpinEdit1->setValue(6);
+    list.BB1->click();
+    QCOMPARE(list.Grid1->rowCount(), 0);
+    QCOMPARE(f.scalar("SELECT gqts FROM danwei").toInt(), 6);
+    list.SpinEdit1->setValue(7);
+    list.BB1->click();
+
+    TFjyzk1 board;
+    board.refresh();
+    QCOMPARE(board.Label4->text(), QString("7天内到期的商品：1种 酸奶（12-19到期，12盒）"));
+
+    // The till warns only when the shop asks it to, and sells either way.
+    for (const bool warns : {false, true}) {
+        f.exec("UPDATE danwei SET gqtx=:w", {{"w", warns ? "是" : "否"}});
+        TFtjxsd1 w;
+        w.show();
+        QTest::keyClicks(w.txm, "Y1");
+        QTest::keyClick(w.txm, Qt::Key_Return);
+        QCOMPARE(w.LastSale->text(), warns ? QString("该商品有即将过期的库存！") : QString());
+        QCOMPARE(f.count("xsglc", "txm='Y1'"), 1);
+    }
 }
 
 KTEST_REGISTER(TestStocktakeWindow)
