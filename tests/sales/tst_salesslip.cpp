@@ -571,6 +571,15 @@ void TestSalesSlip::scansReplaceWhatTheFieldHolds()
     w.txm->setFocus();
     QTest::keyClicks(w.txm, "6903");
     QCOMPARE(w.txm->text(), QStringLiteral("6903"));
+    // Keys as fast as a scanner's: the name shows when the burst ends; Enter does not wait.
+    QTRY_COMPARE(w.ppgg->text(), QStringLiteral("薯片"));
+    w.txm->clear();
+    QTest::keyClicks(w.txm, "6902");
+    QTest::keyClick(w.txm, Qt::Key_Return);
+    QCOMPARE(f.count("xsglc", "txm='6902'"), 2);
+    // Typed by hand, key by key: the name shows as soon as the code matches.
+    w.txm->clear();
+    QTest::keyClicks(w.txm, "6903", Qt::NoModifier, 60);
     QCOMPARE(w.ppgg->text(), QStringLiteral("薯片"));
 }
 

@@ -70,7 +70,7 @@ void TestSlipIntegrity::pickerBetweenLookupAndEnter()
     TFtjxsd1 w;
     w.show();
     typeCode(w, "6903");
-    QCOMPARE(w.ppgg->text(), QStringLiteral("薯片"));
+    QTRY_COMPARE(w.ppgg->text(), QStringLiteral("薯片"));
     {
         TFsp3 picker(&w);
         picker.show();
