@@ -222,6 +222,13 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     shiftRow->addStretch();
     tillBox->addLayout(shiftRow);
 
+    // The till tells of goods whose stock on hand expires soon (the days: 临期商品 of the stock).
+    CheckBox5 = new QCheckBox(QStringLiteral("扫描临期商品时提示"), GroupBox3);
+    CheckBox5->setObjectName(QStringLiteral("CheckBox5"));
+    CheckBox5->setAccessibleName(CheckBox5->text());
+    CheckBox5->setToolTip(QStringLiteral("扫描的商品有即将过期的库存时，在销售单上提示，不影响销售"));
+    GroupBox3->layout()->addWidget(CheckBox5);
+
     BitBtn1 = namedButton(this, QStringLiteral("BitBtn1"), QStringLiteral("保存"), 90);
     BitBtn2 = namedButton(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), 90);
     auto *buttons = new QHBoxLayout;
@@ -306,6 +313,7 @@ void TFdanwei1::fill()
     CheckBox2->setChecked(p.drawer);
     m_driverPrinter = hasRow ? dw->textAt(0, QStringLiteral("dyj")) : QString();
     CheckBox3->setChecked(hasRow && dw->textAt(0, QStringLiteral("hbsp")) == QStringLiteral("是"));
+    CheckBox5->setChecked(hasRow && dw->textAt(0, QStringLiteral("gqtx")) == QStringLiteral("是"));
     jbyz->setValue(hasRow ? Money::parse(dw->textAt(0, QStringLiteral("jbyz"))) : Money(10));
     fillScale(dw, hasRow);
     fillBackup(dw, hasRow);
@@ -343,6 +351,8 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("dyj")).setAsString(m_driverPrinter);
     dw->fieldByName(QStringLiteral("hbsp"))
         .setAsString(CheckBox3->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
+    dw->fieldByName(QStringLiteral("gqtx"))
+        .setAsString(CheckBox5->isChecked() ? QStringLiteral("是") : QStringLiteral("否"));
     dw->fieldByName(QStringLiteral("jbyz")).setAsMoney(jbyz->value());
     saveScale(dw);
     saveBackup(dw);

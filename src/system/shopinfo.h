@@ -77,6 +77,7 @@ public:
     // How the till rings goods up.
     QGroupBox *GroupBox3; // "收银设置"
     QCheckBox *CheckBox3; // "同一商品合并为一行" (danwei.hbsp)
+    QCheckBox *CheckBox5; // "扫描临期商品时提示" (danwei.gqtx)
     NumberEdit *jbyz;     // "交班差异超过…元须管理员密码" (danwei.jbyz)
 
     // The receipt printer as the dialog shows it now.
