@@ -12,6 +12,8 @@
 #include "masterdata/spreadsheetimport.h"
 #include "reports/listreport.h"
 #include "sales/checkout.h"
+#include "sales/customerdisplay.h"
+#include "sales/customerscreen.h"
 #include "sales/receiptforms.h"
 #include "sales/salesstatistics.h"
 #include "sales/till.h"
@@ -28,7 +30,11 @@
 #include "system/shopinfo.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -64,6 +70,34 @@ void save(QWidget *w, const QString &name)
         return;
     }
     QTextStream(stdout) << path << '\n';
+}
+
+// A made-up collection code for the second screen's picture: modules like a QR code's, with
+// its three corner marks; it pays nobody.
+QString sampleCode()
+{
+    constexpr int modules = 29, px = 10;
+    QImage image((modules + 8) * px, (modules + 8) * px, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QRandomGenerator random(33);
+    for (int y = 0; y < modules; ++y)
+        for (int x = 0; x < modules; ++x)
+            if (random.bounded(2))
+                p.fillRect((x + 4) * px, (y + 4) * px, px, px, Qt::black);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(modules - 7, 0), QPoint(0, modules - 7)}) {
+        const QRect r((corner.x() + 4) * px, (corner.y() + 4) * px, 7 * px, 7 * px);
+        p.fillRect(r.adjusted(-px, -px, px, px), Qt::white);
+        p.fillRect(r, Qt::black);
+        p.fillRect(r.adjusted(px, px, -px, -px), Qt::white);
+        p.fillRect(r.adjusted(2 * px, 2 * px, -2 * px, -2 * px), Qt::black);
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 // The sample shop the manual shows.
@@ -320,6 +354,54 @@ int main(int argc, char **argv)
         save(&d, QStringLiteral("店铺信息-称重"));
         d.close();
     }
+    {
+        // Its page of the customer display.
+        TFdanwei1 d(main);
+        d.show();
+        for (int i = 0; i < d.TabControl1->count(); ++i)
+            if (d.TabControl1->tabText(i) == QStringLiteral("顾客显示屏"))
+                d.TabControl1->setCurrentIndex(i);
+        d.gxlx->setCurrentText(QStringLiteral("副屏"));
+        d.gxhy->setText(QStringLiteral("欢迎光临幸福便利店"));
+        save(&d, QStringLiteral("店铺信息-顾客显示屏"));
+        d.close();
+    }
+    // The second screen with a slip of five lines, paid by WeChat.
+    DM1->ADOC1->exec(QStringLiteral("UPDATE danwei SET gxlx='副屏', gxhy='欢迎光临幸福便利店'"));
+    DM1->ADOC1->exec(QStringLiteral("INSERT INTO gxtp (lx, mc, nr) VALUES (:lx, 'wx.png', :nr)"),
+                     {{QStringLiteral("lx"), TFgkxs1::WeChatCode}, {QStringLiteral("nr"), sampleCode()}});
+    DM1->ADOC1->exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,jfjs,ztbj) VALUES "
+                                    "('零食','6911988014528','奥利奥夹心饼干','盒',6,9.5,20,6,120,1,'打折')"));
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
+    main->command(QStringLiteral("N302"))->trigger();
+    if (Ftjxsd1 && CustomerDisplays::instance().screen()) {
+        Ftjxsd1->jsr->setText(QStringLiteral("小王"));
+        Ftjxsd1->hybm->setText(QStringLiteral("8001"));
+        for (const char *code : {"6901234567892", "6902538004045", "6924743915763", "6903148091550", "6911988014528"}) {
+            Ftjxsd1->txm->setFocus();
+            QTest::keyClicks(Ftjxsd1->txm, QString::fromLatin1(code));
+            QTest::keyClick(Ftjxsd1->txm, Qt::Key_Return);
+        }
+        auto *d = new TFzhaoling1(Ftjxsd1);
+        d->CheckBox1->setChecked(false);
+        d->show();
+        d->chooseMethod(Payments::WeChat);
+        TFgkxs1 *screen = CustomerDisplays::instance().screen();
+        screen->resize(1280, 720);
+        save(screen, QStringLiteral("顾客显示屏"));
+        d->reject();
+        delete d;
+    } else {
+        std::fprintf(stderr, "the second screen did not open\n");
+        ++failures;
+    }
+    main->mdiArea()->closeAllSubWindows();
+    CustomerDisplays::instance().shutDown();
+    DM1->ADOC1->exec(QStringLiteral("UPDATE danwei SET gxlx='无'"));
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
+    settle();
     // Three goods sold by weight for the scales.
     DM1->ADOC1->exec(QStringLiteral("UPDATE sp SET czbj='是', cmdm=printf('%05d', id) WHERE id<=3"));
     dialogShot(new TFcmdc1(main), QStringLiteral("导出到条码秤"));

@@ -1,6 +1,7 @@
 // Checkout dialog.
 #include "sales/checkout.h"
 
+#include "sales/customerdisplay.h"
 #include "sales/receipts.h"
 #include "sales/till.h"
 #include "shell/command.h"
@@ -170,6 +171,8 @@ TFzhaoling1::TFzhaoling1(TFtjxsd1 *slip) : QDialog(slip), m_slip(slip)
     zhifu->setText(QStringLiteral("0"));
     zhaoling->setText((Money(0) - due()).toPlain());
     zhaoling->setStyleSheet(due() > Money(0) ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    CustomerDisplay::current().checkoutStarted(due());
+    connect(this, &QDialog::rejected, this, [] { CustomerDisplay::current().checkoutLeft(); });
     connect(zhifu, &QLineEdit::textChanged, this, &TFzhaoling1::paidChanged);
     // A return is paid back in full unless the cashier says otherwise: Enter alone settles it.
     if (due() < Money(0))
@@ -218,6 +221,8 @@ void TFzhaoling1::paidChanged()
         zhaoling->setText((zhifu->value() - due()).toFixed1());
     const bool owing = Money::parse(zhaoling->text()) < Money(0);
     zhaoling->setStyleSheet(owing ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    const Money paid = tender().total();
+    CustomerDisplay::current().paymentChanged(due(), paid, paid - due());
 }
 
 void TFzhaoling1::leavePaid()
@@ -237,6 +242,7 @@ void TFzhaoling1::chooseMethod(int m)
 {
     zffs->button(m)->setChecked(true);
     const bool split = m == Payments::MethodCount;
+    CustomerDisplay::current().methodChosen(split ? Payments::Split : Payments::methodName(m));
     zhpanel->setVisible(split);
     zhifu->setReadOnly(split);
     if (split) {
@@ -388,6 +394,7 @@ bool TFzhaoling1::confirm()
     accept();
     m_slip->afterCheckout(slip);
     m_slip->showLastSale(lastSaleText(sale, paying.methodText()));
+    CustomerDisplay::current().saleDone(sale.due, sale.paid, sale.change);
     try {
         if (printing)
             printer()(sale);

@@ -258,6 +258,11 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     ScaleLabel->setObjectName(QStringLiteral("ScaleLabel"));
     ScaleLabel->hide();
     foot->insertWidget(0, ScaleLabel);
+    DisplayLabel = new QLabel(this);
+    DisplayLabel->setObjectName(QStringLiteral("DisplayLabel"));
+    DisplayLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    DisplayLabel->hide();
+    foot->insertWidget(1, DisplayLabel);
     resize(900, 600);
 
     // The window sees its keys before any of its controls.
@@ -276,6 +281,7 @@ void TFtjxsd1::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (!m_started) {
         m_started = true;
+        startDisplay();
         newSlip();
         startScale();
     }

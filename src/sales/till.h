@@ -44,6 +44,8 @@ public:
     QPushButton *SBF5, *SBF6, *SBF7, *SBF8, *SBEsc, *SBF9, *SBF10, *SBF11, *SBF12, *SBF4, *SBF2, *SBF3;
     // The counter scale's weight, or why there is none; hidden when the shop has no scale.
     QLabel *ScaleLabel;
+    // Why the customer display shows nothing ("客显无响应…"); hidden while it works.
+    QLabel *DisplayLabel;
 
     SlipMode mode() const;
     SlipHeader header() const;
@@ -140,6 +142,12 @@ private:
     ScalePort *m_scalePort = nullptr;
     void startScale();
     void showScale();
+    // The customer display follows the slip (tilldisplay.cpp): every change is told to it, a
+    // scan as a line added.
+    void startDisplay();
+    void showDisplayTrouble();
+    void tellDisplay();
+    bool m_scanning = false;
     QStringList m_touched; // slip numbers whose unsaved lines this window may have left
     // The saved lines of the held slip on screen as it was opened: leaving it unsaved puts
     // them back.

@@ -3,6 +3,7 @@
 
 #include "masterdata/employees.h"
 #include "sales/checkout.h"
+#include "sales/customerdisplay.h"
 #include "sales/heldslips.h"
 #include "sales/linechange.h"
 #include "sales/memberpick.h"
@@ -154,6 +155,7 @@ void TFtjxsd1::closeEvent(QCloseEvent *e)
         SalesSlip::discardUnsaved(DM1, n);
     releaseHeld();
     m_cleaned = true;
+    CustomerDisplay::current().idle();
     if (Fsp3) {
         if (auto *sub = qobject_cast<QMdiSubWindow *>(Fsp3->parentWidget()))
             sub->close();

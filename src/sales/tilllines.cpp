@@ -65,6 +65,8 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
     if (Expiry::tillWarns(*DM1->ADOC1) &&
         Expiry::hasExpiring(*DM1->ADOC1, goods.txm, Clock::today(), Expiry::warningDays(*DM1->ADOC1)))
         showLastSale(Expiry::tillWarning());
+    m_scanning = true;
+    const auto scanned = qScopeGuard([this] { m_scanning = false; });
     recomputeTotals();
 }
 
@@ -101,6 +103,7 @@ void TFtjxsd1::priceByPromotions(bool shareOff)
             m_off = r.off;
     }
     showTotals(slipTotals(lines));
+    tellDisplay();
 }
 
 void TFtjxsd1::showLines(const QString &condition)
@@ -264,6 +267,8 @@ void TFtjxsd1::addLine()
                       QStringLiteral("没有条码秤编号为%1的称重商品！").arg(m_scale->reading.item));
     if (ppgg->text().trimmed().isEmpty() || !m_goods)
         return refuse(Msg::Icon::Information, QStringLiteral("商品不可为空！"));
+    m_scanning = true;
+    const auto scanned = qScopeGuard([this] { m_scanning = false; });
     if (m_scale) {
         if (!addScaleLine())
             return;

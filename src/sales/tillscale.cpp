@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 void TFtjxsd1::startScale()
 {
@@ -58,5 +59,7 @@ void TFtjxsd1::takeWeight()
     showLastSale(QString());
     clearGoodsFields();
     txm->setFocus();
+    m_scanning = true;
+    const auto scanned = qScopeGuard([this] { m_scanning = false; });
     recomputeTotals();
 }

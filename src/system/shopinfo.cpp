@@ -80,6 +80,7 @@ TFdanwei1::TFdanwei1(QWidget *parent) : QDialog(parent)
     TabControl1->addTab(tillPage, QStringLiteral("收银"));
     TabControl1->addTab(buildScalePage(), QStringLiteral("称重"));
     TabControl1->addTab(buildBackupPage(), QStringLiteral("备份"));
+    TabControl1->addTab(buildDisplayPage(), QStringLiteral("顾客显示屏"));
 
     auto *form = new QGridLayout(shopPage);
     form->setHorizontalSpacing(8);
@@ -317,6 +318,7 @@ void TFdanwei1::fill()
     jbyz->setValue(hasRow ? Money::parse(dw->textAt(0, QStringLiteral("jbyz"))) : Money(10));
     fillScale(dw, hasRow);
     fillBackup(dw, hasRow);
+    fillDisplay(dw, hasRow);
     updatePrinterControls();
     TabControl1->setCurrentIndex(0);
     Edit1->setFocus();
@@ -356,7 +358,9 @@ void TFdanwei1::save()
     dw->fieldByName(QStringLiteral("jbyz")).setAsMoney(jbyz->value());
     saveScale(dw);
     saveBackup(dw);
+    saveDisplay(dw);
     dw->post();
+    savePictures();
     Msg::info(QStringLiteral("提示"), QStringLiteral("保存成功！"));
     accept();
 }

@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -60,6 +61,19 @@ public:
     QToolButton *SpeedButton2; // choose the second folder
     QSpinBox *SpinBox2, *SpinBox3, *SpinBox4; // copies kept: daily, weekly, monthly (danwei.bfbl)
     QLabel *Label16;       // the last success and failure
+    // "顾客显示屏" (shopinfodisplay.cpp): what faces the customer and the second screen's pictures.
+    QComboBox *gxlx;   // 无 / 串口客显 / 副屏 (danwei.gxlx)
+    QComboBox *gxdk;   // the pole display's serial port
+    QComboBox *gxbtl;  // its baud rate
+    QLineEdit *gxhy;   // the greeting
+    QComboBox *gxpm;   // the second screen: 0 the first after the main one, else its number
+    QListWidget *gxtp; // the pictures, saved with the rest
+    static const QStringList &displayKinds();
+    static const QStringList &pictureKinds(); // 微信收款码, 支付宝收款码, 待机图片 (gxtp.lx)
+    // A picture file as `kind` (a collection code replaces the one before); the reason when it
+    // cannot be read (and said), else empty. Stored on "保存".
+    QString addPicture(const QString &kind, const QString &file);
+    void removePicture(int row);
     QPushButton *BitBtn1; // "保存"
     QPushButton *BitBtn2; // "关闭"
     // The receipt printer of "并口小票".
@@ -112,4 +126,17 @@ private:
     bool backupSettingsSound();
     void saveBackup(Dataset *dw);
     QString m_driverPrinter; // danwei.dyj
+    QWidget *buildDisplayPage();
+    void fillDisplay(const Dataset *dw, bool hasRow);
+    void updateDisplayControls();
+    void listPictures();
+    void saveDisplay(Dataset *dw);
+    void savePictures();
+    struct ShopPicture
+    {
+        qint64 id; // 0 until saved
+        QString lx, mc, nr;
+    };
+    QList<ShopPicture> m_pictures;
+    QList<qint64> m_removedPictures;
 };
