@@ -16,6 +16,7 @@
 #include "sales/customerscreen.h"
 #include "sales/receiptforms.h"
 #include "sales/salesstatistics.h"
+#include "sales/shifthandover.h"
 #include "sales/till.h"
 #include "shell/application.h"
 #include "shell/msg.h"
@@ -41,6 +42,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +179,13 @@ void sampleSales(TFmain1 &main)
         if (back % 3 == 0)
             sell(main, day, 18, {"6903148091550", "6901234567892"}, Payments::Card);
     }
+    // The days before were one long shift, handed over; today's opens at 8 with a 200 元 float.
+    if (const auto before = Shifts::current(DM1, QStringLiteral("系统管理员"), DM1->till())) {
+        Shifts::saveCount(DM1, before->id, Shifts::Count{});
+        Shifts::close(DM1, before->id, Schema::DefaultAdminPassword);
+    }
+    Clock::setFixed(QDateTime(today, QTime(8, 0)));
+    Shifts::open(DM1, QStringLiteral("系统管理员"), DM1->till(), Money(200));
     sell(main, today, 8, {"6901234567892", "6924743915763", "6902538004045"}, Payments::Cash, QStringLiteral("20"));
     sell(main, today, 9, {"6903148091550"}, Payments::WeChat);
     sell(main, today, 10, {"6924743915763", "6924743915763"}, Payments::MethodCount, QString(),
@@ -310,6 +319,28 @@ int main(int argc, char **argv)
         save(d, QStringLiteral("结帐收款"));
         d->reject();
         delete d;
+    }
+    main->mdiArea()->closeAllSubWindows();
+    settle();
+
+    // 交班: the drawer counted 5 元 short, before the count is saved and after.
+    main->command(QStringLiteral("N307"))->trigger();
+    settle();
+    if (Fjb1 && Fjb1->shiftId()) {
+        const RowSet yq = DM1->ADOC1->execute(QStringLiteral("select xjyq,wxyq from jb where id=:id"),
+                                              {{QStringLiteral("id"), Fjb1->shiftId()}});
+        Money left = Money::fromVariant(yq.value(0, 0)) - Money(5);
+        for (int i = 0; i < Shifts::DenominationCount; ++i) {
+            int n = 0;
+            for (; left >= Shifts::denomination(i); ++n)
+                left -= Shifts::denomination(i);
+            Fjb1->SL[i]->setValue(n);
+        }
+        Fjb1->Edit[Payments::WeChat]->setText(Money::fromVariant(yq.value(0, 1)).toPlain());
+        save(main, QStringLiteral("交班-清点"));
+        Fjb1->saveCount();
+        settle();
+        save(main, QStringLiteral("交班"));
     }
     main->mdiArea()->closeAllSubWindows();
     settle();

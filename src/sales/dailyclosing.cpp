@@ -132,6 +132,8 @@ void TFrijie1::showDay()
         }
     }
     DBGrid2->resizeColumnsToContents();
+    for (int c = 3; c <= 6; ++c)
+        DBGrid2->setColumnWidth(c, std::max(DBGrid2->columnWidth(c), 80));
 }
 
 QStringList TFrijie1::shiftLines() const
