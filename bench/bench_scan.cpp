@@ -2,8 +2,10 @@
 // character by character, then Enter) to the posted line and recomputed totals, pair by pair
 // beside two bare SQLite paths:
 //   - a prepared lookup and insert (what the line costs at the least), for wall time;
-//   - like for like: the same 13 lookups as the scanner's characters cause, the insert of
-//     the whole line and the sums of the slip, for CPU time;
+//   - like for like: the same two lookups as a scan causes (its first character, then the
+//     whole code once the scanner's burst ends), the insert of the whole line and the sums of
+//     the slip, for CPU time;
+// the program's side is timed until the window has repainted (events processed until idle);
 // then a scale label (weighed goods by their scale item code) beside an ordinary barcode, both
 // through the window (the label's decode is a pure function: it should cost no more than
 // 1.2× the ordinary scan); and then the program's rules alone (lookups, line, totals, no
@@ -55,12 +57,21 @@ void buildShop()
     g_slip->hybm->setText(QStringLiteral("100042"));
 }
 
-// What the scanner does: the code's characters, then Enter.
+// Until the window is idle: the posted events handled and every widget repainted.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// What the scanner does: the code's characters, then Enter; timed until the window has
+// painted the line and the totals.
 void scan(int i)
 {
     for (const QChar ch : Shop::codeOf(i))
         g_slip->txm->insert(QString(ch));
     g_slip->addLine();
+    settle();
 }
 
 // A scale label of goods i: flag 21, its last five digits as the item code, 12.50 yuan.
@@ -75,6 +86,7 @@ void scanLabel(int i)
     for (const QChar ch : labelOf(i))
         g_slip->txm->insert(QString(ch));
     g_slip->addLine();
+    settle();
 }
 
 void clearSlip()
@@ -131,13 +143,14 @@ struct Bare
         sqlite3_reset(find);
     }
 
-    // Like for like: a lookup per typed character (the whole row read), the whole line
-    // inserted, the slip's sums read back.
+    // Like for like: the lookups a scan causes (the first character, as a burst starts after
+    // a pause, and the whole code at Enter; the whole row read), the whole line inserted, the
+    // slip's sums read back.
     void likeForLike(int i)
     {
         const QByteArray code = Shop::codeOf(i).toUtf8();
         double price = 0, cost = 0, points = 0;
-        for (int n = 1; n <= code.size(); ++n) {
+        for (int n : {1, int(code.size())}) {
             sqlite3_bind_text(findRow, 1, code.constData(), n, SQLITE_TRANSIENT);
             while (sqlite3_step(findRow) == SQLITE_ROW) {
                 for (int c = 0; c < 4; ++c)
@@ -228,7 +241,7 @@ int main(int argc, char **argv)
                 ++bareRows2;
             },
             30, 20);
-        Pairs::print("program: scan to line + totals", "bare: 13 lookups + insert + sums", like);
+        Pairs::print("program: scan to line + totals", "bare: 2 lookups + insert + sums", like);
 
         int l = 0;
         const Pairs::Result label = Pairs::compare(
@@ -277,7 +290,7 @@ int main(int argc, char **argv)
                 const QString code = Shop::codeOf(r);
                 sw.start();
                 std::optional<GoodsRow> g;
-                for (int n = 1; n <= code.size(); ++n)
+                for (int n : {1, int(code.size())})
                     g = lookUpGoods(*DM1->ADOC1, code.left(n));
                 appendSlipLine(lines, *g, {slipNo, Money::parse(QStringLiteral("0.9")), QStringLiteral("金卡")});
                 benchmark::DoNotOptimize(slipTotals(lines).je);
@@ -296,7 +309,7 @@ int main(int argc, char **argv)
                 ++bareRows3;
             },
             30, 20);
-        Pairs::print("rules alone: lookups, line, totals", "bare: 13 lookups + insert + sums", rules);
+        Pairs::print("rules alone: lookups, line, totals", "bare: 2 lookups + insert + sums", rules);
     }
     delete DM1.data();
     delete g_dir;
