@@ -41,8 +41,9 @@ bool mayViewStockPrices()
     return Session::STkcjg == QStringLiteral("显示价格");
 }
 
-// The printed difference list.
-const ListReportSpec &differenceReport()
+} // namespace
+
+const ListReportSpec &TFpd2::differenceReport()
 {
     static const ListReportSpec s{QStringLiteral("Fdypd1"),
                                   QStringLiteral("库存盘点表"),
@@ -55,9 +56,12 @@ const ListReportSpec &differenceReport()
                                    {QStringLiteral("成本价"), QStringLiteral("cbjg"), 'R', 1.5},
                                    {QStringLiteral("差异金额"), QStringLiteral("cyje"), 'R', 1.8},
                                    {QStringLiteral("盈亏"), QStringLiteral("yk"), 'C', 1.1}},
-                                  {{QStringLiteral("e1"), 5, 2}, {QStringLiteral("e2"), 7, 3}}};
+                                  {{QStringLiteral("e1"), 5, 1}, {QStringLiteral("e2"), 7, 2}},
+                                  QStringLiteral("差异合计")};
     return s;
 }
+
+namespace {
 
 // A handheld's workbook: the first sheet, code in column A and count in column B.
 QList<Stocktake::CountRow> readWorkbook(const QString &path, QString *error)
@@ -95,8 +99,8 @@ TFpd1::TFpd1(QWidget *parent)
                 {QStringLiteral("lbfw"), QStringLiteral("盘点范围"), 160},
                 {QStringLiteral("zt"), QStringLiteral("状态"), 60},
                 {QStringLiteral("czy"), QStringLiteral("操作员"), 70},
-                {QStringLiteral("kssj"), QStringLiteral("开始时间"), 130},
-                {QStringLiteral("shsj"), QStringLiteral("审核时间"), 130},
+                {QStringLiteral("kssj"), QStringLiteral("开始时间"), 145},
+                {QStringLiteral("shsj"), QStringLiteral("审核时间"), 145},
                 {QStringLiteral("shr"), QStringLiteral("审核人"), 70},
                 {QStringLiteral("bz"), QStringLiteral("备注"), 160}});
     addLegend(DatasetModel::lightGreen(), QStringLiteral("盘点中"));
@@ -125,7 +129,16 @@ void TFpd1::openQuery()
 
 void TFpd1::printRows()
 {
-    exportGrid();
+    static const ListReportSpec list{QStringLiteral("Fdypd2"),
+                                     QStringLiteral("库存盘点单"),
+                                     {{QStringLiteral("盘点单号"), QStringLiteral("dh"), 'C', 3},
+                                      {QStringLiteral("日期"), QStringLiteral("rq"), 'C', 2},
+                                      {QStringLiteral("盘点范围"), QStringLiteral("lbfw"), 'L', 3},
+                                      {QStringLiteral("状态"), QStringLiteral("zt"), 'C', 1.3},
+                                      {QStringLiteral("操作员"), QStringLiteral("czy"), 'C', 1.6},
+                                      {QStringLiteral("审核时间"), QStringLiteral("shsj"), 'C', 3},
+                                      {QStringLiteral("备注"), QStringLiteral("bz"), 'L', 3}}};
+    ListReports::printList(list, m_ds, panelTexts(), this);
 }
 
 bool TFpd1::audited() const
@@ -262,7 +275,7 @@ TFpd2::TFpd2(QWidget *parent)
                 {QStringLiteral("cyje"), QStringLiteral("差异金额"), 75, true, kRight},
                 {QStringLiteral("yk"), QStringLiteral("盈亏"), 45},
                 {QStringLiteral("bj"), QStringLiteral("状态"), 45},
-                {QStringLiteral("pdsj"), QStringLiteral("盘点时间"), 130}});
+                {QStringLiteral("pdsj"), QStringLiteral("盘点时间"), 145}});
     // The cost columns follow the operator's right to see stock prices.
     if (!mayViewStockPrices())
         withholdColumns({QStringLiteral("cbjg"), QStringLiteral("cyje")});
@@ -329,12 +342,10 @@ TFpd2::TFpd2(QWidget *parent)
     Command::on(ComboBox1, &QComboBox::activated, this, [this] { reload(); });
     Command::on(Edit1, &QLineEdit::returnPressed, this, [this] { scan(); });
 
-    setPanels({{QStringLiteral("盘盈"), 0},
+    // The net difference under its columns (what the print totals), then gains and losses.
+    setPanels({{QStringLiteral("差异合计"), 0},
                {QStringLiteral("0"), 0, QStringLiteral("cysl"), kRight},
-               {QStringLiteral("0"), 0, QStringLiteral("cyje"), kRight},
-               {QStringLiteral("盘亏"), 0},
-               {QStringLiteral("0"), 0, QString(), kRight},
-               {QStringLiteral("0"), 0, QString(), kRight},
+               {QStringLiteral("0.00"), 0, QStringLiteral("cyje"), kRight},
                {QString(), 0}});
     setWindowSize(1100, 620);
 }
@@ -391,11 +402,17 @@ void TFpd2::showTotals()
 {
     const auto t = Stocktake::totals(*DM1->ADOC1, m_dh);
     const bool prices = mayViewStockPrices();
-    setPanelText(1, t.gainQuantity.toPlain());
-    setPanelText(2, prices ? t.gainValue.toFixed2() : QString());
-    setPanelText(4, t.lossQuantity.toPlain());
-    setPanelText(5, prices ? t.lossValue.toFixed2() : QString());
-    setPanelText(6, QStringLiteral("共%1种　已盘%2种　未盘%3种").arg(t.lines).arg(t.counted).arg(t.lines - t.counted));
+    auto value = [prices](Money m) { return prices ? m.toFixed2() : QString(); };
+    setPanelText(1, (t.gainQuantity + t.lossQuantity).toPlain());
+    setPanelText(2, value(t.gainValue + t.lossValue));
+    QString split = QStringLiteral("盘盈%1种 %2").arg(t.gains).arg(t.gainQuantity.toPlain());
+    if (prices)
+        split += QStringLiteral("（%1元）").arg(t.gainValue.toFixed2());
+    split += QStringLiteral("　盘亏%1种 %2").arg(t.losses).arg(t.lossQuantity.toPlain());
+    if (prices)
+        split += QStringLiteral("（%1元）").arg(t.lossValue.toFixed2());
+    setPanelText(
+        3, split + QStringLiteral("　共%1种　已盘%2种　未盘%3种").arg(t.lines).arg(t.counted).arg(t.lines - t.counted));
 }
 
 void TFpd2::scan()

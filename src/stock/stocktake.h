@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class NumberEdit;
+struct ListReportSpec;
 
 class TFpd1 : public DocumentList
 {
@@ -64,6 +65,9 @@ class TFpd2 : public ListWindow
     Q_OBJECT
 public:
     explicit TFpd2(QWidget *parent = nullptr);
+
+    // The printed list of the lines shown, totalled as the status bar.
+    static const ListReportSpec &differenceReport();
 
     void setStocktake(const QString &dh);
     QString stocktake() const { return m_dh; }

@@ -4,6 +4,7 @@
 // expiry dates where they are typed and shown: the purchase line, the expiring goods list, the
 // dashboard and the till's warning.
 #include "fixture.h"
+#include "reports/listreport.h"
 #include "sales/dashboardwindow.h"
 #include "sales/till.h"
 #include "shell/numberedit.h"
@@ -114,8 +115,15 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     w->button("SB12")->click();
     QCOMPARE(w->ComboBox1->currentText(), QString("差异商品"));
     QCOMPARE(w->dataset()->recordCount(), 2);
-    QCOMPARE(w->panelText(4), QString("-5"));
-    QCOMPARE(w->panelText(5), QString("-16.20"));
+    QCOMPARE(w->panelText(1), QString("-5"));
+    QCOMPARE(w->panelText(2), QString("-16.20"));
+    QCOMPARE(w->panelText(3), QString("盘盈0种 0（0.00元）　盘亏2种 -5（-16.20元）　共3种　已盘3种　未盘0种"));
+    // The difference list prints through the report engine, its totals from the status bar.
+    TFdyList *form = ListReports::prepare(TFpd2::differenceReport(), w->dataset(), w->panelTexts());
+    QCOMPARE(form->totals.at(0)->text, QString("-5"));
+    QCOMPARE(form->totals.at(1)->text, QString("-16.20"));
+    form->QuickRep1->prepare();
+    QCOMPARE(form->QuickRep1->pages().size(), 1);
 
     // 审核 books the differences; the stock-out list would show them as "盘点".
     w->button("SB13")->click();
