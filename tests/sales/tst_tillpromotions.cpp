@@ -157,6 +157,21 @@ void TestTillPromotions::heldSlipKeepsItsPrices()
     QCOMPARE(lines(f), QStringLiteral("6901,10,10,可乐特价\n6901,12.5,12.5,"));
     w.hybm->setText("8001");
     QCOMPARE(lines(f, "bj='yz'"), QStringLiteral("6901,10,10,可乐特价"));
+
+    // Two bags of chips held; the customer comes back with a third: it is the free one, and
+    // the two held keep their price.
+    TFtjxsd1 w2;
+    w2.show();
+    w2.jsr->setText("小王");
+    scan(w2, "6903");
+    scan(w2, "6903");
+    const QString chips = w2.dh->text();
+    w2.hold();
+    reopenHeld(w2, chips);
+    scan(w2, "6903");
+    QCOMPARE(lines(f, QStringLiteral("dh='%1'").arg(chips)),
+             QStringLiteral("6903,5.5,5.5,\n6903,5.5,5.5,\n6903,0,0,薯片买二送一"));
+    QCOMPARE(w2.E2->text(), QStringLiteral("11"));
 }
 
 void TestTillPromotions::promotionWindowAndSimulator()
