@@ -2,6 +2,8 @@
 #include "stock/stockinlist.h"
 
 #include "reports/listreport.h"
+#include "shell/msg.h"
+#include "shop/stocktake.h"
 #include "stock/stockoutlist.h"
 #include "store/datamodule.h"
 
@@ -36,6 +38,31 @@ OtherStockList::OtherStockList(Kind kind, QWidget *parent)
         c.lightGreen = ds.textAt(row, QStringLiteral("shbj")) == Purchases::Held;
         return c;
     });
+}
+
+namespace {
+
+// A row a stocktake booked ("盘点"): refused with the reason.
+bool fromStocktake(Dataset *ds)
+{
+    if (ds->fieldByName(QStringLiteral("lx")).asString() != Stocktake::MovementType)
+        return false;
+    Msg::warn(QStringLiteral("警告"), QStringLiteral("盘点生成的数据，请在“库存盘点”中反审！"));
+    return true;
+}
+
+} // namespace
+
+void OtherStockList::takeBack()
+{
+    if (!fromStocktake(dataset()))
+        StockList::takeBack();
+}
+
+void OtherStockList::deleteRecord()
+{
+    if (guardRows(QStringLiteral("没有数据可删除，请先查询！")) && !fromStocktake(dataset()))
+        StockList::deleteRecord();
 }
 
 void OtherStockList::openQuery()

@@ -22,10 +22,13 @@ public:
     OtherStockList(OtherStock::Kind kind, QWidget *parent = nullptr);
 
     OtherStock::Kind kind() const { return m_kind; }
+    // A stocktake's rows are taken back or deleted with their stocktake only.
+    void deleteRecord() override;
 
 protected:
     void openQuery() override;
     void printRows() override;
+    void takeBack() override;
 
 private:
     OtherStock::Kind m_kind;

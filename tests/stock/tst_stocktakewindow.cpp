@@ -11,6 +11,7 @@
 #include "shop/stocktake.h"
 #include "stock/expiringgoods.h"
 #include "stock/purchaseentry.h"
+#include "stock/stockoutlist.h"
 #include "stock/stocktake.h"
 #include "testmain.h"
 
@@ -132,6 +133,20 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     QCOMPARE(stock(f, "690003"), QString("0 0"));
     QCOMPARE(f.joined("SELECT ppgg,sl,lx,bz FROM ckfx ORDER BY id", " "),
              QString("可乐 2 盘点 PD202612120001,橙汁 3 盘点 PD202612120001"));
+    // Those rows go back with their stocktake only, not from the stock-out list.
+    {
+        TFckfx1 out;
+        out.show();
+        QCOMPARE(out.dataset()->recordCount(), 2);
+        out.button("SB33")->click();
+        QCOMPARE(f.msgs.lastText(), QString("盘点生成的数据，请在“库存盘点”中反审！"));
+        f.msgs.clear();
+        out.button("SB66")->click();
+        QCOMPARE(f.msgs.texts(), QStringList({"盘点生成的数据，请在“库存盘点”中反审！"}));
+        QCOMPARE(f.count("ckfx"), 2);
+        QCOMPARE(stock(f, "690001"), QString("22 46.2"));
+        out.closeWindow();
+    }
     QVERIFY(!w->Edit1->isEnabled());
     QVERIFY(!w->button("SB13")->isEnabled());
     QCOMPARE(list->dataset()->fieldByName("zt").asString(), QString("已审核"));
