@@ -14,13 +14,16 @@
 #include "shop/slipaudit.h"
 #include "stock/currentstock.h"
 #include "store/clock.h"
+#include "store/maintenance.h"
 #include "store/schema.h"
 #include "system/login.h"
 #include "system/ownerlogwindow.h"
+#include "system/restore.h"
 #include "testmain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
@@ -72,6 +75,7 @@ private slots:
     void eachActWritesOneRow();
     void rolledBackActLeavesNoRow();
     void drawerThatDidNotOpenLeavesNoRow();
+    void restoreLeavesItsRowInTheRestoredLog();
     void clearingKeepsTheLogUnlessItsOwnGroup();
     void countsByTillAndTime();
     void windowQueriesByDayKindAndOperator();
@@ -229,6 +233,24 @@ void TestOwnerLog::drawerThatDidNotOpenLeavesNoRow()
     QTest::keyClick(w.txm, Qt::Key_F4);
     QCOMPARE(f.msgs.last().icon, Msg::Icon::Warning);
     QCOMPARE(f.count("czrz"), 0);
+}
+
+void TestOwnerLog::restoreLeavesItsRowInTheRestoredLog()
+{
+    Fixture f;
+    OwnerLog::write(f.db(), {.kind = OwnerLog::Kind::OpenDrawer, .what = QStringLiteral("备份前")});
+    const QString copy = QDir(f.folder()).filePath("copy.bak");
+    QVERIFY(Maintenance::backup(*DM1, copy).done);
+    OwnerLog::write(f.db(), {.kind = OwnerLog::Kind::OpenDrawer, .what = QStringLiteral("备份后")});
+
+    TFhuifu1 d;
+    d.show();
+    d.Edit1->setText(copy);
+    d.restore();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("数据库恢复成功！"));
+    // The backup's log as it was, and the restore itself.
+    QCOMPARE(f.joined("SELECT lx,nr FROM czrz ORDER BY id", "|", ";"),
+             QStringLiteral("打开钱箱|备份前;恢复数据|从备份恢复数据库：") + QDir::toNativeSeparators(copy));
 }
 
 void TestOwnerLog::clearingKeepsTheLogUnlessItsOwnGroup()
