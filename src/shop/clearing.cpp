@@ -60,6 +60,9 @@ QList<Statement> statements(Group g)
                 del("AQcklx1", "cklx"),
                 del("AQrkfx1", "rkfx"),
                 del("AQckfx1", "ckfx"),
+                // Stocktakes go with the movements they booked; no shared dataset shows them.
+                {QString(), {QStringLiteral("delete from pdmx")}, {}},
+                {QString(), {QStringLiteral("delete from pd")}, {}},
                 {QStringLiteral("AQkcfx1"), StockValuation::resetAllLines(), {}}};
     case Group::Finance:
         return {del("AQyffx1", "yffx"), del("AQysfx1", "ysfx"), del("AQfkfx1", "fkfx"),

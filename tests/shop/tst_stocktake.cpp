@@ -2,6 +2,7 @@
 // counting), posting as stock movements and its exact reversal, the scan text, the range of
 // categories, and the handheld import refusing bad rows by their line.
 #include "fixture.h"
+#include "shop/clearing.h"
 #include "shop/stocktake.h"
 #include "shop/stockvaluation.h"
 #include "testmain.h"
@@ -242,6 +243,9 @@ void TestStocktake::categoriesAndNumbers()
     f.exec("UPDATE pd SET dh='PD202612129999' WHERE dh=:dh", {{"dh", b.dh}});
     QVERIFY(Stocktake::nextNumber(f.db(), QDate(2026, 12, 12)).isEmpty());
     QCOMPARE(Stocktake::nextNumber(f.db(), QDate(2026, 12, 13)), QString("PD202612130001"));
+    // Clearing the stock data takes the stocktakes with the movements they booked.
+    Clearing::clear(*DM1, {Clearing::Group::Stock});
+    QCOMPARE(f.count("pd") + f.count("pdmx"), 0);
 }
 
 void TestStocktake::refusals()
