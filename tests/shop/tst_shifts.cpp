@@ -99,6 +99,7 @@ private slots:
     void threshold();
     void handoverCountsWhatHappened();
     void twoTillsApart();
+    void shiftFailureNeverStopsSale();
 };
 
 void TestShifts::expectedFigures_data()
@@ -329,6 +330,20 @@ void TestShifts::twoTillsApart()
     // Till b is still on duty; the handover window at a new till number finds it.
     QCOMPARE(Shifts::forHandover(DM1, "张三", 99)->id, sb.id);
     QCOMPARE(f.count("jb", "zt='当班'"), 1);
+}
+
+void TestShifts::shiftFailureNeverStopsSale()
+{
+    // A shift row the engine refuses leaves the sale whole; the next sale opens the shift.
+    Fixture f;
+    f.refuse("no_shift", "BEFORE INSERT ON jb", "", "refused");
+    sell(f, m("35"), Tender::cash(m("50")));
+    QCOMPARE(f.count("xsglz", "shbj='已审核'"), 1);
+    QCOMPARE(f.count("xsfx"), 1);
+    QCOMPARE(f.count("jb"), 0);
+    f.allow("no_shift", "jb");
+    sell(f, m("10"), Tender::cash(m("10")));
+    QCOMPARE(f.joined("SELECT xjyq,bs FROM jb"), QStringLiteral("10,1"));
 }
 
 KTEST_REGISTER(TestShifts)
