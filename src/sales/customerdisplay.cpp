@@ -43,12 +43,15 @@ void CustomerDisplays::configure()
     if (settings != m_settings) {
         shutDown();
         m_settings = settings;
-        if (kind == QStringLiteral("串口客显") && !text("gxdk").isEmpty()) {
+        // A second screen may have a pole display beside it: a port named is a pole display.
+        const bool screen = kind == QStringLiteral("副屏");
+        if ((kind == QStringLiteral("串口客显") || screen) && !text("gxdk").isEmpty()) {
             m_pole = new PoleDisplay(text("gxdk"), number("gxbtl"), this);
             connect(m_pole, &PoleDisplay::statusChanged, this, &CustomerDisplays::troubleChanged);
             // One that is not there is shown as such and tried again; the till goes on.
             m_pole->open();
-        } else if (kind == QStringLiteral("副屏")) {
+        }
+        if (screen) {
             m_screen = new TFgkxs1;
             Fgkxs1 = m_screen;
             // The program ends with its main window, whatever the customer's screen shows.

@@ -62,8 +62,9 @@ public:
     static void setCurrent(CustomerDisplay *display);
 };
 
-// The displays the shop information names (danwei.gxlx: 无 / 串口客显 / 副屏), each told every
-// call. Read afresh when the till opens; a setting changed since takes effect then.
+// The displays the shop information names (danwei.gxlx: 无 / 串口客显 / 副屏, a second screen
+// with a pole display beside it when a port is named too), each told every call. Read afresh when the till opens; a
+// setting changed since takes effect then.
 class CustomerDisplays : public QObject, public CustomerDisplay
 {
     Q_OBJECT

@@ -136,8 +136,12 @@ QWidget *TFdanwei1::buildDisplayPage()
 void TFdanwei1::updateDisplayControls()
 {
     const QString kind = gxlx->currentText();
-    gxdk->setEnabled(kind == QStringLiteral("串口客显"));
-    gxbtl->setEnabled(kind == QStringLiteral("串口客显"));
+    // A second screen may have a pole display beside it.
+    const bool pole = kind != QStringLiteral("无");
+    gxdk->setEnabled(pole);
+    gxbtl->setEnabled(pole);
+    gxdk->lineEdit()->setPlaceholderText(
+        kind == QStringLiteral("副屏") ? QStringLiteral("同时接串口客显时选择，否则留空") : QString());
     gxhy->setEnabled(kind != QStringLiteral("无"));
     gxpm->setEnabled(kind == QStringLiteral("副屏"));
 }

@@ -103,6 +103,7 @@ private slots:
     void secondScreenFollowsTheSale();
     void poleShowsPriceTotalPaidAndChange();
     void stoppedPoleDoesNotHoldTheTill();
+    void screenWithPoleBesideIt();
 };
 
 void TestCustomerDisplay::tillTellsEveryChange()
@@ -280,6 +281,31 @@ void TestCustomerDisplay::stoppedPoleDoesNotHoldTheTill()
     QTRY_VERIFY(w.DisplayLabel->isHidden());
     QByteArray got;
     QTRY_VERIFY((got += pole.read()).endsWith(frame('1', "2.00")));
+}
+
+void TestCustomerDisplay::screenWithPoleBesideIt()
+{
+    Fixture f;
+    shop(f);
+    PoleEnd pole;
+    QVERIFY(pole.ok());
+    useDisplay(f, QStringLiteral("副屏"), pole.path);
+    TFtjxsd1 w;
+    w.show();
+    QVERIFY(CustomerDisplays::instance().pole());
+    TFgkxs1 *s = CustomerDisplays::instance().screen();
+    QVERIFY(s);
+    pole.read();
+    w.jsr->setText("小王");
+    scan(w, "6901");
+    QCOMPARE(pole.read(), frame('1', "12.50"));
+    QCOMPARE(s->Total->text(), QStringLiteral("合计 ¥12.50"));
+    // Without a port, the second screen alone.
+    CustomerDisplays::instance().shutDown();
+    useDisplay(f, QStringLiteral("副屏"));
+    CustomerDisplays::instance().configure();
+    QVERIFY(!CustomerDisplays::instance().pole());
+    QVERIFY(CustomerDisplays::instance().screen());
 }
 
 KTEST_REGISTER(TestCustomerDisplay)
