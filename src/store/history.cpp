@@ -23,6 +23,9 @@ QStringList dateColumns(const QString &table)
         return {QStringLiteral("rq")};
     if (withKdrq.contains(t))
         return {QStringLiteral("rq"), QStringLiteral("kdrq")};
+    // The owner's log grows with every act and keeps its moment in sj.
+    if (t == QLatin1String("czrz"))
+        return {QStringLiteral("sj")};
     return {};
 }
 

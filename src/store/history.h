@@ -10,8 +10,8 @@
 
 namespace History {
 
-// The date columns of a history table ("rq", and "kdrq" where the table has it); empty when
-// `table` is no history table.
+// The date columns of a history table ("rq", and "kdrq" where the table has it; "sj" for the
+// owner's log); empty when `table` is no history table.
 QStringList dateColumns(const QString &table);
 
 // Whether one of the condition lines compares one of `dateColumns` ("rq>=:d1", "kdrq=:today").

@@ -14,6 +14,7 @@
 #include "shop/slipaudit.h"
 #include "stock/currentstock.h"
 #include "store/clock.h"
+#include "store/history.h"
 #include "store/maintenance.h"
 #include "store/schema.h"
 #include "system/login.h"
@@ -342,6 +343,14 @@ void TestOwnerLog::windowQueriesByDayKindAndOperator()
     QCOMPARE(ds->recordCount(), 1);
     QCOMPARE(ds->textAt(0, "sj"), QStringLiteral("2026-12-11 08:00:00"));
     QCOMPARE(w.panelText(1), QStringLiteral("1"));
+    // Years of log without a date range: the operator is asked before the rows load.
+    History::setAskThreshold(3);
+    q.show();
+    f.msgs.answer(Msg::Answer::Cancel);
+    q.query();
+    QCOMPARE(f.msgs.lastText(), QStringLiteral("共有5条记录，确定要全部显示么？"));
+    QCOMPARE(ds->recordCount(), 1);
+    History::setAskThreshold(0);
     // Nothing in the window changes a row: it has no command that could.
     QVERIFY(!w.button("SB66"));
 }
