@@ -3,6 +3,7 @@
 // counted confirmed as zero, "审核" and "反审" from the counting window and the list. And the
 // expiry dates where they are typed and shown: the purchase line, the expiring goods list, the
 // dashboard and the till's warning.
+#include "devices/xlsxexport.h"
 #include "fixture.h"
 #include "reports/listreport.h"
 #include "sales/dashboardwindow.h"
@@ -47,6 +48,7 @@ class TestStocktakeWindow : public QObject
     Q_OBJECT
 private slots:
     void startCountPostAndTakeBack();
+    void importsHandheldWorkbook();
     void yogurtExpiresOnTheDashboard();
 };
 
@@ -165,6 +167,29 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     QCOMPARE(f.msgs.lastText(), QString("确定要删除此盘点单么？"));
     QCOMPARE(f.count("pd") + f.count("pdmx"), 0);
     list->closeWindow();
+}
+
+// A handheld's .xlsx: code and count from the first sheet, its heading skipped; a bad row is
+// named by its row in the sheet.
+void TestStocktakeWindow::importsHandheldWorkbook()
+{
+    Fixture f;
+    f.exec("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje) VALUES ('饮料','0690001','可乐','罐',24,2.1,50.4)");
+    const auto st = Stocktake::start(f.db(), {}, "管理员");
+    TFpd2 w;
+    w.setStocktake(st.dh);
+    const QList<XlsxExport::Column> columns{{"条码"}, {"数量", true, XlsxExport::Kind::Number, 0}};
+    const QString bad = f.folder() + "/bad.xlsx", good = f.folder() + "/good.xlsx";
+    const QStringList badCells{"0690001", "20", "0690001", "二"};
+    QVERIFY(XlsxExport::writeXlsx(bad, columns, 2, [&](int r, int c) { return badCells.at(r * 2 + c); }).ok());
+    w.importFile(bad);
+    QCOMPARE(f.msgs.lastText(), QString("文件有误，没有导入任何数据：\n第3行：数量“二”不是有效的数字！"));
+    const QStringList goodCells{"0690001", "20", "0690001", "3"};
+    QVERIFY(XlsxExport::writeXlsx(good, columns, 2, [&](int r, int c) { return goodCells.at(r * 2 + c); }).ok());
+    w.importFile(good);
+    QCOMPARE(f.msgs.lastText(), QString("已导入2行盘点数据！"));
+    QCOMPARE(f.joined("SELECT pdsl,cysl FROM pdmx", " "), QString("23 -1"));
+    QCOMPARE(w.dataset()->fieldByName("pdsl").asString(), QString("23"));
 }
 
 // Yogurt keeps 21 days: entered with its production date, its expiry follows; a week before
