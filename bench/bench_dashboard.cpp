@@ -1,7 +1,7 @@
 // Opening the dashboard over years of sales: the day's figures beside yesterday and last
 // week, the 30-day series, the week's best sellers, low stock and birthdays, all summed by
 // the engine through the date indexes. Should stay under 200 ms with 5 million detail rows.
-//   build/bench/bench_dashboard [rows]      (5000000 rows when not given)
+//   build/bench/bench_dashboard [rows [goods]]      (5000000 rows and 100000 goods when not given)
 #include "sales/dashboard.h"
 #include "shop.h"
 #include "store/clock.h"
@@ -20,6 +20,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 5000000;
+    const int goods = argc > 2 ? std::atoi(argv[2]) : 100000;
     QTemporaryDir *dir = Shop::makeFolder();
     DM1 = new TDM1(dir->path());
     DM1->start();
@@ -27,7 +28,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     Connection &c = *DM1->ADOC1;
-    Shop::addGoods(c, 100000);
+    Shop::addGoods(c, goods);
     Shop::addMembers(c, 100000);
     // Birthdays spread over the year.
     c.exec(QStringLiteral("UPDATE kh SET csrq='1990'||strftime('%m%d',date('2026-01-01','+'||(id%365)||' days'))"));

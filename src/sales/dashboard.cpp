@@ -79,10 +79,9 @@ QVector<TopGoods> topGoods(TDM1 *dm, const QDate &last, int days, int limit)
 QVector<LowStock> lowStock(TDM1 *dm, Money threshold)
 {
     const RowSet rs = dm->ADOC1->execute(
-        // Written so the index on kcsl serves it (an empty quantity is none in stock).
-        QStringLiteral("SELECT txm,ppgg,dw,coalesce(kcsl,0) AS k FROM sp WHERE kcsl<=:t OR (kcsl IS NULL AND :t2>=0) "
-                       "ORDER BY k,txm"),
-        {{QStringLiteral("t"), QVariant::fromValue(threshold)}, {QStringLiteral("t2"), QVariant::fromValue(threshold)}});
+        // coalesce(kcsl,0) as the index on it reads (an empty quantity is none in stock).
+        QStringLiteral("SELECT txm,ppgg,dw,coalesce(kcsl,0) AS k FROM sp WHERE coalesce(kcsl,0)<=:t ORDER BY k,txm"),
+        {{QStringLiteral("t"), QVariant::fromValue(threshold)}});
     QVector<LowStock> out;
     for (const auto &r : rs.rows)
         out.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toString(), Money::fromVariant(r.at(3))});

@@ -131,11 +131,24 @@ const char *const kIndexes[][2] = {
     {"rklx", "lx"},        {"cklx", "lx"},        {"szxm", "lb,xm"},     {"sp", "cmdm"},    {"sp", "pym"},
     {"kh", "pym"},         {"zp", "pym"},         {"cx", "jzrq"},        {"cxmx", "cxid"},  {"xsfx", "cxid"},
     {"czrz", "sj"},        {"jb", "skj,zt"},      {"jb", "kssj"},        {"gxtp", "lx"},    {"pd", "dh"},
-    {"pdmx", "dh,txm"},    {"cgfx", "txm"},       {"rkfx", "txm"},       {"sp", "kcsl"},
+    {"pdmx", "dh,txm"},    {"cgfx", "txm"},       {"rkfx", "txm"},
 };
 
-// The members' birthdays are looked up by month and day, the last four characters of csrq.
-const char *const kBirthdayIndex = "CREATE INDEX %1ix_kh_srsr ON kh ((substr(csrq,length(csrq)-3)))";
+// Indexes on what the dashboard looks up: goods by their stock (an empty one is none), members
+// by the month and day of their birthday (the last four characters of csrq). A query names
+// the very expression to use one.
+const char *const kExpressionIndexes[][3] = {
+    {"ix_sp_kcsl0", "sp", "coalesce(kcsl,0)"},
+    {"ix_kh_srsr", "kh", "substr(csrq,length(csrq)-3)"},
+};
+
+void createExpressionIndexes(Connection &c, bool ifMissing)
+{
+    for (const auto &ix : kExpressionIndexes)
+        c.exec(QStringLiteral("CREATE INDEX %1%2 ON %3 ((%4))")
+                   .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QLatin1String(ix[0]),
+                        QLatin1String(ix[1]), QLatin1String(ix[2])));
+}
 
 // Numbers are doubles in the file and exact decimals on a server; text compares without
 // regard to letter case on both.
@@ -264,7 +277,7 @@ void create(Connection &c)
         createTable(c, td);
     for (const auto &ix : kIndexes)
         createIndex(c, ix[0], ix[1]);
-    c.exec(QString::fromLatin1(kBirthdayIndex).arg(QString()));
+    createExpressionIndexes(c, false);
     ensureBuiltInRows(c);
     c.setLayoutVersion(Version);
     t.commit();
@@ -438,8 +451,7 @@ void upgrade(Connection &c)
         createIndex(c, "cgfx", "txm", true);
         createIndex(c, "rkfx", "txm", true);
         // The dashboard's low stock and birthdays.
-        createIndex(c, "sp", "kcsl", true);
-        c.exec(QString::fromLatin1(kBirthdayIndex).arg(QStringLiteral("IF NOT EXISTS ")));
+        createExpressionIndexes(c, true);
         c.exec(QStringLiteral("UPDATE danwei SET %1").arg(kShiftDisplayDefaults));
         c.setLayoutVersion(11);
         t.commit();

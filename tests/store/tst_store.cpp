@@ -607,7 +607,7 @@ void TestStore::upgradeFromVersion10AddsShiftsAndLog()
     f.exec("INSERT INTO jb (czy,skj,kssj,zt,byj) VALUES ('张三',1,'2026-12-14 08:00:00','当班',200)");
     QCOMPARE(f.joined("SELECT lx FROM czrz"), QStringLiteral("打开钱箱"));
     QCOMPARE(f.joined("SELECT byj FROM jb"), QStringLiteral("200"));
-    for (const char *ix : {"ix_czrz_sj", "ix_jb_skj_zt", "ix_pdmx_dh_txm", "ix_cgfx_txm", "ix_rkfx_txm", "ix_sp_kcsl", "ix_kh_srsr"})
+    for (const char *ix : {"ix_czrz_sj", "ix_jb_skj_zt", "ix_pdmx_dh_txm", "ix_cgfx_txm", "ix_rkfx_txm", "ix_sp_kcsl0", "ix_kh_srsr"})
         f.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(ix)));
 }
 
