@@ -361,7 +361,7 @@ void TestMainWindow::everyFrameCommandOpensItsWindowOnce()
     TFmain1 w;
     w.show();
     const QStringList frames = {"N201", "N202", "N203", "N204", "N206", "N301", "N302", "N303",
-                                "N304", "N306", "N401", "N402", "N403", "N404", "N406", "N407", "N409", "N707", "N802"};
+                                "N304", "N306", "N401", "N402", "N403", "N404", "N406", "N407", "N409", "N707", "N802", "N112"};
     for (const QString &c : frames) {
         w.command(c)->trigger();
         w.command(c)->trigger(); // a second request brings the same window forward

@@ -254,7 +254,7 @@ void TestScreenFit::onThisScreen()
         faults << QStringLiteral("主窗口: ") + line;
     const QStringList frames = {"N201", "N202", "N203", "N204", "N206", "N301", "N302", "N303",
                                 "N304", "N306", "N401", "N402", "N403", "N404", "N408", "N409",
-                                "N406", "N407", "N701", "N702", "N704", "N705", "N707", "N802"};
+                                "N406", "N407", "N701", "N702", "N704", "N705", "N707", "N802", "N112"};
     for (const QString &c : frames) {
         main.command(c)->trigger();
         settle();
