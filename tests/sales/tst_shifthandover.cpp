@@ -1,13 +1,17 @@
 // The handover window: the count page shows no expected figure anywhere until the count is
 // saved, then the handover shows expected against counted; a difference beyond the threshold
 // closes only with the administrator's password.
+#include "devices/receiptprinter.h"
+#include "fakedevice.h"
 #include "fixture.h"
 #include "sales/shifthandover.h"
+#include "sales/till.h"
 #include "shell/numberedit.h"
 #include "shell/session.h"
 #include "store/schema.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -15,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -56,6 +61,9 @@ class TestShiftHandover : public QObject
 private slots:
     void countIsBlindUntilSaved();
     void beyondThresholdNeedsPassword();
+    void slipOnReceiptPrinter();
+    void floatAskedOnce();
+    void tillKeyOpensHandover();
 };
 
 void TestShiftHandover::countIsBlindUntilSaved()
@@ -127,6 +135,71 @@ void TestShiftHandover::beyondThresholdNeedsPassword()
     v.SB2->click();
     QCOMPARE(asked, 3);
     QCOMPARE(f.joined("SELECT zt FROM jb WHERE id=:id", ",", ",", {{"id", next}}), QStringLiteral("当班"));
+}
+
+void TestShiftHandover::slipOnReceiptPrinter()
+{
+    Fixture f;
+    FakePrinter printer;
+    QVERIFY(printer.ok());
+    f.exec("UPDATE danwei SET xpdk=:d, xpkd=58, escpos='是'", {{"d", printer.path}});
+    DM1->ATdanwei1->close();
+    arrange(f);
+    TFjb1 w;
+    w.show();
+    w.SL[0]->setValue(3);
+    w.Edit[Payments::WeChat]->setText("20");
+    w.SB1->click();
+    w.SB3->click();
+    const QByteArray bytes = printer.read();
+    QVERIFY(bytes.startsWith(ReceiptPrinter::Init));
+    QVERIFY(bytes.endsWith(ReceiptPrinter::Cut));
+    for (const char *text :
+         {"交班单", "现金　335.50　300.00　-35.50", "差异：短款 35.50", "销售单：2 单　退货单：0 单"})
+        QVERIFY2(bytes.contains(ReceiptPrinter::toGbk(QString::fromUtf8(text))), text);
+    // No line runs past the 58 mm paper's 32 columns.
+    const QByteArray body =
+        bytes.mid(ReceiptPrinter::Init.size() + ReceiptPrinter::ChineseMode.size()).chopped(ReceiptPrinter::Cut.size());
+    for (const QByteArray &line : body.split('\n'))
+        QVERIFY2(line.trimmed().size() <= 32, line.constData());
+}
+
+void TestShiftHandover::floatAskedOnce()
+{
+    Fixture f;
+    QWidget parent;
+    // The operator cancels: no shift, no sale yet.
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TFjb2 *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    QVERIFY(!ShiftFloat::ensureOpen(&parent));
+    QCOMPARE(f.count("jb"), 0);
+    QTimer::singleShot(0, [] {
+        if (auto *d = qobject_cast<TFjb2 *>(QApplication::activeModalWidget())) {
+            d->Edit1->setText("200");
+            d->BitBtn1->click();
+        }
+    });
+    QVERIFY(ShiftFloat::ensureOpen(&parent));
+    QCOMPARE(f.joined("SELECT czy,byj,xjyq,zt FROM jb"), QStringLiteral("系统管理员,200,200,当班"));
+    // With the shift open nothing is asked (a dialog here would hang the test).
+    QVERIFY(ShiftFloat::ensureOpen(&parent));
+    QCOMPARE(f.count("jb"), 1);
+}
+
+void TestShiftHandover::tillKeyOpensHandover()
+{
+    Fixture f;
+    arrange(f);
+    TFtjxsd1 till;
+    till.show();
+    QCOMPARE(till.SBF1->text(), QStringLiteral("交班-F1"));
+    QTest::keyClick(till.txm, Qt::Key_F1);
+    QVERIFY(Fjb1);
+    QTRY_VERIFY(Fjb1->isVisible());
+    QCOMPARE(Fjb1->Pages->currentIndex(), 0);
+    Fjb1->close();
 }
 
 KTEST_REGISTER(TestShiftHandover)
