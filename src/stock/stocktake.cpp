@@ -411,8 +411,11 @@ void TFpd2::showTotals()
     split += QStringLiteral("　盘亏%1种 %2").arg(t.losses).arg(t.lossQuantity.toPlain());
     if (prices)
         split += QStringLiteral("（%1元）").arg(t.lossValue.toFixed2());
-    setPanelText(
-        3, split + QStringLiteral("　共%1种　已盘%2种　未盘%3种").arg(t.lines).arg(t.counted).arg(t.lines - t.counted));
+    setPanelText(3, split);
+    // How far the count is, beside the stocktake's number.
+    Label2->setText(
+        Label2->text().section(QStringLiteral("　共"), 0, 0) +
+        QStringLiteral("　共%1种　已盘%2种　未盘%3种").arg(t.lines).arg(t.counted).arg(t.lines - t.counted));
 }
 
 void TFpd2::scan()

@@ -120,7 +120,8 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     QCOMPARE(w->dataset()->recordCount(), 2);
     QCOMPARE(w->panelText(1), QString("-5"));
     QCOMPARE(w->panelText(2), QString("-16.20"));
-    QCOMPARE(w->panelText(3), QString("盘盈0种 0（0.00元）　盘亏2种 -5（-16.20元）　共3种　已盘3种　未盘0种"));
+    QCOMPARE(w->panelText(3), QString("盘盈0种 0（0.00元）　盘亏2种 -5（-16.20元）"));
+    QCOMPARE(w->Label2->text(), QString("单号：PD202612120001　范围：饮料　状态：盘点中　共3种　已盘3种　未盘0种"));
     // The difference list prints through the report engine, its totals from the status bar.
     TFdyList *form = ListReports::prepare(TFpd2::differenceReport(), w->dataset(), w->panelTexts());
     QCOMPARE(form->totals.at(0)->text, QString("-5"));
