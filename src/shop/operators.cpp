@@ -128,6 +128,17 @@ void removeCurrent()
     const QString name = q->fieldByName(QStringLiteral("yhmc")).asString();
     // The operator and its permission rows go together or not at all.
     Transaction t(*DM1->ADOC1);
+    // The rights go with the operator: the owner's log keeps what they were.
+    QStringList held;
+    for (const auto &r : DM1->ADOC1
+                             ->execute(QStringLiteral("select qx from quanxian where yh=:yh order by id"),
+                                       {{QStringLiteral("yh"), name}})
+                             .rows)
+        held << r.at(0).toString();
+    OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::Permissions,
+                                  .what = QStringLiteral("删除操作员%1，原权限：%2")
+                                              .arg(name, held.isEmpty() ? QStringLiteral("无")
+                                                                        : held.join(QStringLiteral("、")))});
     Dataset *p = DM1->AQquanxian1;
     p->sqlClear();
     p->sqlAdd(QStringLiteral("delete from quanxian"));

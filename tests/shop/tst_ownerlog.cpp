@@ -152,6 +152,16 @@ void TestOwnerLog::eachActWritesOneRow()
              QVERIFY(Operators::grant("收银员", {"销售管理", "库存归零"}).ok);
          },
          "修改权限|" + admin + "|%T|收银员的权限：原为销售管理，改为销售管理、库存归零|||0"},
+        {"operator deleted with the rights",
+         [](Fixture &f) {
+             f.exec("INSERT INTO yhsz (yhmc,yhmm) VALUES ('收银员','1')");
+             f.exec("INSERT INTO quanxian (yh,qx) VALUES ('收银员','销售管理')");
+             DM1->AQyhsz1->open();
+             DM1->AQyhsz1->last();
+             Operators::removeCurrent();
+             QCOMPARE(f.count("yhsz", "yhmc='收银员'"), 0);
+         },
+         "修改权限|" + admin + "|%T|删除操作员收银员，原权限：销售管理|||0"},
         {"failed login",
          [](Fixture &) {
              TFdl1 d;
