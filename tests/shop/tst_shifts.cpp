@@ -2,6 +2,7 @@
 // split payments, the drawer opened without a sale), the blind count, the threshold and the
 // administrator's password, what the handover counts, and two tills' shifts kept apart.
 #include "fixture.h"
+#include "shop/ownerlog.h"
 #include "shop/salesslip.h"
 #include "shop/shifts.h"
 #include "store/clock.h"
@@ -153,8 +154,11 @@ void TestShifts::expectedFigures()
         const QStringList s = sale.split(QLatin1Char(':'));
         sell(f, m(s[0]), tenderOf(s[1]));
     }
+    // The drawer opened as the till logs it: this till, now.
+    OwnerLog::Entry drawer;
+    drawer.kind = OwnerLog::Kind::OpenDrawer;
     for (int i = 0; i < drawerOpenings; ++i)
-        logRow(f, "2026-12-12 10:30:00", DM1->till());
+        OwnerLog::write(f.db(), drawer);
     QCOMPARE(f.count("jb"), floatCash.isEmpty() && sales.isEmpty() ? 0 : 1);
     const auto shift = Shifts::current(DM1, "张三", DM1->till());
     QVERIFY(shift);
