@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "masterdata/goodseditor.h"
 #include "sales/checkout.h"
+#include "sales/dashboard.h"
 #include "sales/receipts.h"
 #include "sales/till.h"
 #include "shell/numberedit.h"
@@ -305,6 +306,8 @@ void TestOwnerLog::countsByTillAndTime()
     // Every till over the whole day.
     const QHash<QString, int> day = OwnerLog::countByKind(f.db(), "2026-12-12 00:00:00", "2026-12-12 23:59:59");
     QCOMPARE(day.value(OwnerLog::Kind::OpenDrawer), 4);
+    // The dashboard's figures of today are those.
+    QCOMPARE(Dashboard::overview(DM1, QDate(2026, 12, 12), true).logCounts, day);
 }
 
 void TestOwnerLog::windowQueriesByDayKindAndOperator()
