@@ -183,6 +183,7 @@ Scan parseScan(const QString &text)
         return s;
     }
     s.code = m.captured(1);
+    s.typed = true;
     s.quantity = Money::parse(m.captured(2), &s.ok);
     return s;
 }

@@ -48,6 +48,7 @@ struct Scan
 {
     QString code;
     Money quantity = 1;
+    bool typed = false; // a quantity followed the code
     bool ok = true;
 };
 Scan parseScan(const QString &text);

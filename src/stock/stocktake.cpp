@@ -429,8 +429,7 @@ void TFpd2::scan()
         return;
     }
     // "编码*数量" brings its own quantity; otherwise the quantity field's (1 by default).
-    const bool typed = Edit1->text().trimmed() != s.code;
-    const Money q = typed ? s.quantity : Edit2->value();
+    const Money q = s.typed ? s.quantity : Edit2->value();
     const auto o = Stocktake::count(*DM1->ADOC1, m_dh, s.code, q);
     if (!o.ok) {
         // Told in the window, not in a box: the scanner goes on with the next goods.

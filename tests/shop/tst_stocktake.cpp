@@ -277,24 +277,16 @@ void TestStocktake::scanText_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("quantity");
     QTest::addColumn<bool>("ok");
-    QTest::newRow("code") << " 690001 "
-                          << "690001"
-                          << "1" << true;
-    QTest::newRow("star") << "690001*3"
-                          << "690001"
-                          << "3" << true;
-    QTest::newRow("full-width star") << "690001＊３"
-                                     << "690001"
-                                     << "3" << true;
-    QTest::newRow("blank") << "690001 2.5"
-                           << "690001"
-                           << "2.5" << true;
-    QTest::newRow("correction") << "690001*-1"
-                                << "690001"
-                                << "-1" << true;
-    QTest::newRow("code with letters") << "AB-12"
-                                       << "AB-12"
-                                       << "1" << true;
+    QTest::addColumn<bool>("typed");
+    // clang-format off
+    QTest::newRow("code")              << " 690001 "   << "690001" << "1"   << true << false;
+    QTest::newRow("full-width code")   << "６９０００１" << "690001" << "1"   << true << false;
+    QTest::newRow("star")              << "690001*3"   << "690001" << "3"   << true << true;
+    QTest::newRow("full-width star")   << "690001＊３"  << "690001" << "3"   << true << true;
+    QTest::newRow("blank")             << "690001 2.5" << "690001" << "2.5" << true << true;
+    QTest::newRow("correction")        << "690001*-1"  << "690001" << "-1"  << true << true;
+    QTest::newRow("code with letters") << "AB-12"      << "AB-12"  << "1"   << true << false;
+    // clang-format on
 }
 
 void TestStocktake::scanText()
@@ -304,6 +296,7 @@ void TestStocktake::scanText()
     QTEST(s.code, "code");
     QTEST(s.quantity.toPlain(), "quantity");
     QTEST(s.ok, "ok");
+    QTEST(s.typed, "typed");
 }
 
 void TestStocktake::importRefusesBadRowsByLine()
