@@ -24,7 +24,7 @@ Money m(const char *t)
 
 StockState row(Fixture &f, const QString &txm)
 {
-    const RowSet rs = f.db().execute("SELECT kcsl,kcjg,kcje FROM sp WHERE txm=:t", {{"t", txm}});
+    const RowSet rs = f.db().execute("SELECT kcsl,kcjg,kcje FROM sp WHERE txm=:t ORDER BY id", {{"t", txm}});
     return {Money::fromVariant(rs.value(0, 0)), Money::fromVariant(rs.value(0, 1)), Money::fromVariant(rs.value(0, 2))};
 }
 
