@@ -5,6 +5,8 @@
 #include "sales/customerscreen.h"
 #include "store/datamodule.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 CustomerDisplay *g_current = nullptr;
@@ -24,7 +26,15 @@ void CustomerDisplay::setCurrent(CustomerDisplay *display)
 CustomerDisplays &CustomerDisplays::instance()
 {
     // Lives as long as the program: the second screen is a window of its own.
-    static auto *displays = new CustomerDisplays;
+    static auto *displays = [] {
+        auto *d = new CustomerDisplays;
+        // The second screen goes with the program, and the pole display is left at 0.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, d, [d] {
+            d->idle();
+            d->shutDown();
+        });
+        return d;
+    }();
     return *displays;
 }
 

@@ -55,6 +55,8 @@ public:
     virtual void idle() = 0;
     // Empty while all is well; else what the till shows ("客显无响应…").
     virtual QString trouble() const { return QString(); }
+    // False when nothing faces the customer: the till need not describe the slip.
+    virtual bool active() const { return true; }
 
     // What the till and the checkout tell: the configured displays, or the one a test put in.
     static CustomerDisplay &current();
@@ -88,6 +90,7 @@ public:
     void saleDone(const Money &due, const Money &paid, const Money &change) override;
     void idle() override;
     QString trouble() const override;
+    bool active() const override { return m_pole || m_screen; }
 
 signals:
     // The pole display stopped or came back: the till shows trouble().

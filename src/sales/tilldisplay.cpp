@@ -25,6 +25,9 @@ void TFtjxsd1::showDisplayTrouble()
 
 void TFtjxsd1::tellDisplay()
 {
+    CustomerDisplay &display = CustomerDisplay::current();
+    if (!display.active())
+        return; // a scan costs nothing more without a display
     Dataset *lines = DM1->AQxsc1;
     DisplaySlip slip;
     if (lines->active()) {
@@ -47,7 +50,7 @@ void TFtjxsd1::tellDisplay()
         slip.points = Money::parse(zjf->text()) + Money::parse(bcjf->text());
     }
     if (m_scanning)
-        CustomerDisplay::current().lineAdded(slip);
+        display.lineAdded(slip);
     else
-        CustomerDisplay::current().slipChanged(slip);
+        display.slipChanged(slip);
 }
