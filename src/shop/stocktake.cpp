@@ -343,25 +343,26 @@ Imported importCounts(Connection &c, const QString &dh, const QList<CountRow> &r
 
 Totals totals(Connection &c, const QString &dh)
 {
-    Totals s;
+    // Summed by the engine: a scan's totals stay quick with a hundred thousand lines.
     const RowSet rs =
-        c.execute(QStringLiteral("SELECT bj,cysl,cyje FROM pdmx WHERE dh=:dh"), {{QStringLiteral("dh"), dh}});
-    for (const auto &row : rs.rows) {
-        ++s.lines;
-        if (row.at(0).toString() != Counted)
-            continue;
-        ++s.counted;
-        const Money q = Money::fromVariant(row.at(1)), v = Money::fromVariant(row.at(2));
-        if (q > Money()) {
-            ++s.gains;
-            s.gainQuantity += q;
-            s.gainValue += v;
-        } else if (q < Money()) {
-            ++s.losses;
-            s.lossQuantity += q;
-            s.lossValue += v;
-        }
-    }
+        c.execute(QStringLiteral("SELECT count(*),"
+                                 "sum(CASE WHEN bj=:bj THEN 1 ELSE 0 END),"
+                                 "sum(CASE WHEN bj=:bj AND cysl>0 THEN 1 ELSE 0 END),"
+                                 "sum(CASE WHEN bj=:bj AND cysl<0 THEN 1 ELSE 0 END),"
+                                 "sum(CASE WHEN bj=:bj AND cysl>0 THEN cysl ELSE 0 END),"
+                                 "sum(CASE WHEN bj=:bj AND cysl>0 THEN cyje ELSE 0 END),"
+                                 "sum(CASE WHEN bj=:bj AND cysl<0 THEN cysl ELSE 0 END),"
+                                 "sum(CASE WHEN bj=:bj AND cysl<0 THEN cyje ELSE 0 END) FROM pdmx WHERE dh=:dh"),
+                  {{QStringLiteral("dh"), dh}, {QStringLiteral("bj"), Counted}});
+    Totals s;
+    s.lines = rs.value(0, 0).toInt();
+    s.counted = rs.value(0, 1).toInt();
+    s.gains = rs.value(0, 2).toInt();
+    s.losses = rs.value(0, 3).toInt();
+    s.gainQuantity = Money::fromVariant(rs.value(0, 4));
+    s.gainValue = Money::fromVariant(rs.value(0, 5));
+    s.lossQuantity = Money::fromVariant(rs.value(0, 6));
+    s.lossValue = Money::fromVariant(rs.value(0, 7));
     return s;
 }
 

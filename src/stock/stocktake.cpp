@@ -30,6 +30,11 @@ namespace {
 const QString kWarn = QStringLiteral("警告");
 const QString kNote = QStringLiteral("提示");
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+// What the counting window shows.
+const QString kCountedView = QStringLiteral("已盘商品");
+const QString kAllView = QStringLiteral("全部商品");
+const QString kNotCountedView = QStringLiteral("未盘商品");
+const QString kDifferenceView = QStringLiteral("差异商品");
 
 QString operatorName()
 {
@@ -329,7 +334,8 @@ TFpd2::TFpd2(QWidget *parent)
     ComboBox1 = new QComboBox(bar);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setAccessibleName(QStringLiteral("显示"));
-    ComboBox1->addItems({QStringLiteral("全部商品"), QStringLiteral("未盘商品"), QStringLiteral("差异商品")});
+    // Counted goods first: the goods just scanned heads the list however many there are.
+    ComboBox1->addItems({kCountedView, kAllView, kNotCountedView, kDifferenceView});
     row->addWidget(ComboBox1);
     Label1 = new QLabel(bar);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -372,14 +378,15 @@ void TFpd2::reload()
                                      "AS yk FROM pdmx"),
                       QStringLiteral("WHERE dh=:dh")};
     Params p{{QStringLiteral("dh"), m_dh}};
-    if (ComboBox1->currentIndex() == 1) {
+    const QString view = ComboBox1->currentText();
+    if (view == kCountedView || view == kNotCountedView) {
         lines << QStringLiteral("AND bj=:bj");
-        p.insert(QStringLiteral("bj"), Stocktake::NotCounted);
-    } else if (ComboBox1->currentIndex() == 2) {
+        p.insert(QStringLiteral("bj"), view == kCountedView ? Stocktake::Counted : Stocktake::NotCounted);
+    } else if (view == kDifferenceView) {
         lines << QStringLiteral("AND bj=:bj AND cysl<>0");
         p.insert(QStringLiteral("bj"), Stocktake::Counted);
     }
-    lines << QStringLiteral("ORDER BY id");
+    lines << (view == kCountedView ? QStringLiteral("ORDER BY pdsj DESC,id DESC") : QStringLiteral("ORDER BY id"));
     const int keep = m_lines->active() ? m_lines->recNo() : -1;
     m_lines->setSql(lines, p);
     m_lines->open();
@@ -442,11 +449,16 @@ void TFpd2::scan()
     Edit1->clear();
     Edit2->setText(QStringLiteral("1"));
     reload();
-    // The goods just counted is the current row.
-    for (int r = 0; r < m_lines->recordCount(); ++r) {
-        if (m_lines->textAt(r, QStringLiteral("txm")) == s.code) {
-            m_lines->setRecNo(r);
-            break;
+    // The goods just counted is the current row (at the top of the counted goods).
+    if (ComboBox1->currentText() == kCountedView) {
+        if (m_lines->recordCount() > 0)
+            m_lines->setRecNo(0);
+    } else {
+        for (int r = 0; r < m_lines->recordCount(); ++r) {
+            if (m_lines->textAt(r, QStringLiteral("txm")) == s.code) {
+                m_lines->setRecNo(r);
+                break;
+            }
         }
     }
     Edit1->setFocus();
@@ -504,12 +516,12 @@ void TFpd2::confirmNotCounted()
         Msg::info(kNote, QStringLiteral("没有未盘点的商品！"));
         return;
     }
-    ComboBox1->setCurrentIndex(1);
+    ComboBox1->setCurrentText(kNotCountedView);
     reload();
     if (!Msg::okCancel(kNote, QStringLiteral("还有%1种商品未盘点，确定按盘点数量为0计算么？").arg(n)))
         return;
     Stocktake::confirmNotCountedAsZero(*DM1->ADOC1, m_dh);
-    ComboBox1->setCurrentIndex(2);
+    ComboBox1->setCurrentText(kDifferenceView);
     reload();
 }
 

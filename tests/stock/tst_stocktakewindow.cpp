@@ -79,7 +79,9 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     QVERIFY(Fpd2);
     TFpd2 *w = Fpd2;
     QCOMPARE(w->stocktake(), QString("PD202612120001"));
-    QCOMPARE(w->dataset()->recordCount(), 3);
+    // It shows the goods counted, none yet; all three are there to count.
+    QCOMPARE(w->ComboBox1->currentText(), QString("已盘商品"));
+    QCOMPARE(w->dataset()->recordCount(), 0);
     QCOMPARE(list->dataset()->recordCount(), 1);
 
     // Twenty cans one by one, two more typed after the code.
@@ -94,6 +96,12 @@ void TestStocktakeWindow::startCountPostAndTakeBack()
     scan(w, "690009");
     QCOMPARE(w->Label1->text(), QString("商品“690009”不在本次盘点的范围内！"));
     QVERIFY(f.msgs.texts().isEmpty());
+    // The goods counted last heads the list.
+    QCOMPARE(w->dataset()->recordCount(), 2);
+    QCOMPARE(w->dataset()->textAt(0, "txm"), QString("690002"));
+    w->ComboBox1->setCurrentText("全部商品");
+    w->reload();
+    QCOMPARE(w->dataset()->recordCount(), 3);
     QCOMPARE(f.joined("SELECT txm,pdsl,cysl,bj FROM pdmx ORDER BY txm", " "),
              QString("690001 22 -2 已盘,690002 6 0 已盘,690003 0 0 未盘"));
 
