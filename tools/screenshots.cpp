@@ -392,6 +392,9 @@ int main(int argc, char **argv)
         save(&d, QStringLiteral("店铺信息-称重"));
         d.close();
     }
+    // The shop's WeChat collection code for the second screen.
+    DM1->ADOC1->exec(QStringLiteral("INSERT INTO gxtp (lx, mc, nr) VALUES (:lx, '微信收款码.png', :nr)"),
+                     {{QStringLiteral("lx"), TFgkxs1::WeChatCode}, {QStringLiteral("nr"), sampleCode()}});
     {
         // Its page of the customer display.
         TFdanwei1 d(main);
@@ -406,8 +409,6 @@ int main(int argc, char **argv)
     }
     // The second screen with a slip of five lines, paid by WeChat.
     DM1->ADOC1->exec(QStringLiteral("UPDATE danwei SET gxlx='副屏', gxhy='欢迎光临幸福便利店'"));
-    DM1->ADOC1->exec(QStringLiteral("INSERT INTO gxtp (lx, mc, nr) VALUES (:lx, 'wx.png', :nr)"),
-                     {{QStringLiteral("lx"), TFgkxs1::WeChatCode}, {QStringLiteral("nr"), sampleCode()}});
     DM1->ADOC1->exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,jj,xj,kcsl,kcjg,kcje,jfjs,ztbj) VALUES "
                                     "('零食','6911988014528','奥利奥夹心饼干','盒',6,9.5,20,6,120,1,'打折')"));
     DM1->ATdanwei1->close();
