@@ -142,7 +142,9 @@ Shift open(TDM1 *dm, const QString &czy, qint64 skj, Money floatCash)
     return s;
 }
 
-void recordSale(Connection &c, const QString &czy, qint64 skj, const Payments::Tender &kept, Money due)
+namespace {
+// Adds (sign 1) or takes back (sign -1) a slip's kept amounts and its count.
+void record(Connection &c, const QString &czy, qint64 skj, const Payments::Tender &kept, Money due, int sign)
 {
     try {
         // A savepoint: a shift that cannot be written leaves the sale whole.
@@ -160,17 +162,29 @@ void recordSale(Connection &c, const QString &czy, qint64 skj, const Payments::T
         QStringList sets;
         for (int m = 0; m < Payments::MethodCount; ++m) {
             sets << cols.at(m) + QStringLiteral("=:") + cols.at(m);
-            p.insert(cols.at(m), QVariant::fromValue(Money::fromVariant(rs.value(0, m)) + kept.amount[m]));
+            p.insert(cols.at(m),
+                     QVariant::fromValue(Money::fromVariant(rs.value(0, m)) + kept.amount[m] * Money(sign)));
         }
         const bool isReturn = due < Money(0);
-        p.insert(QStringLiteral("bs"), rs.value(0, 5).toInt() + (isReturn ? 0 : 1));
-        p.insert(QStringLiteral("thbs"), rs.value(0, 6).toInt() + (isReturn ? 1 : 0));
+        p.insert(QStringLiteral("bs"), std::max(0, rs.value(0, 5).toInt() + (isReturn ? 0 : sign)));
+        p.insert(QStringLiteral("thbs"), std::max(0, rs.value(0, 6).toInt() + (isReturn ? sign : 0)));
         c.exec(QStringLiteral("update jb set ") + sets.join(QLatin1Char(',')) +
                    QStringLiteral(",bs=:bs,thbs=:thbs where id=:id"),
                p);
         t.commit();
     } catch (const DbError &) {
     }
+}
+} // namespace
+
+void recordSale(Connection &c, const QString &czy, qint64 skj, const Payments::Tender &kept, Money due)
+{
+    record(c, czy, skj, kept, due, 1);
+}
+
+void recordReversal(Connection &c, const QString &czy, qint64 skj, const Payments::Tender &kept, Money due)
+{
+    record(c, czy, skj, kept, due, -1);
 }
 
 QString saveCount(TDM1 *dm, qint64 shiftId, const Count &count)

@@ -63,6 +63,9 @@ Shift open(TDM1 *dm, const QString &czy, qint64 skj, Money floatCash);
 // float when none is): what each method kept, and a slip or a return. Called inside the
 // checkout's transaction; a failure here is swallowed so it never stops a sale.
 void recordSale(Connection &c, const QString &czy, qint64 skj, const Payments::Tender &kept, Money due);
+// A checked-out slip reversed (反审) gives back what it kept, in the shift of whoever reverses
+// it at the till, so checking it out again counts only once.
+void recordReversal(Connection &c, const QString &czy, qint64 skj, const Payments::Tender &kept, Money due);
 
 // Saves the count. Once only: a count cannot be changed after the expected figures were seen.
 // Empty when saved, else why not.

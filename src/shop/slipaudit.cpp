@@ -3,6 +3,8 @@
 
 #include "shop/linepricing.h"
 #include "shop/ownerlog.h"
+#include "shop/payments.h"
+#include "shop/shifts.h"
 #include "shop/stockvaluation.h"
 #include "store/datamodule.h"
 #include "store/money.h"
@@ -19,8 +21,9 @@ CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
 {
     Connection &c = *dm->ADOC1;
     Transaction t(c);
-    const RowSet head = c.execute(QStringLiteral("select dh,shbj,hybm,hymc,bcjf,hjje from xsglz where id=:id"),
-                                  {{QStringLiteral("id"), headerId}});
+    const RowSet head =
+        c.execute(QStringLiteral("select dh,shbj,hybm,hymc,bcjf,hjje,zfxj,zfwx,zfzfb,zfyhk,zfqt from xsglz where id=:id"),
+                  {{QStringLiteral("id"), headerId}});
     if (head.isEmpty())
         return CancelResult::NoSlip;
     if (head.value(0, 1).toString() == kHeld)
@@ -61,6 +64,11 @@ CancelResult cancelAudit(TDM1 *dm, qint64 headerId)
 
     c.exec(QStringLiteral("delete from xsfx where dh=:dh"), byDh);
     c.exec(QStringLiteral("delete from ysfx where dh=:dh"), byDh);
+    // What it kept leaves the shift, as checking it out again brings it back.
+    Payments::Tender kept;
+    for (int m = 0; m < Payments::MethodCount; ++m)
+        kept.amount[m] = Money::fromVariant(head.value(0, 6 + m));
+    Shifts::recordReversal(c, OwnerLog::currentOperator, dm->till(), kept, due);
     // A held slip has taken no payment; checking it out again records the new one.
     c.exec(QStringLiteral("update xsglz set shbj=:shbj,zffs=NULL,zfxj=0,zfwx=0,zfzfb=0,zfyhk=0,zfqt=0 where id=:id"),
            {{QStringLiteral("shbj"), kHeld}, {QStringLiteral("id"), headerId}});

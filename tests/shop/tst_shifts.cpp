@@ -5,6 +5,7 @@
 #include "shop/ownerlog.h"
 #include "shop/salesslip.h"
 #include "shop/shifts.h"
+#include "shop/slipaudit.h"
 #include "store/clock.h"
 #include "store/datamodule.h"
 #include "store/schema.h"
@@ -101,6 +102,7 @@ private slots:
     void handoverCountsWhatHappened();
     void twoTillsApart();
     void shiftFailureNeverStopsSale();
+    void reversedSlipCountsOnce();
 };
 
 void TestShifts::expectedFigures_data()
@@ -348,6 +350,28 @@ void TestShifts::shiftFailureNeverStopsSale()
     f.allow("no_shift", "jb");
     sell(f, m("10"), Tender::cash(m("10")));
     QCOMPARE(f.joined("SELECT xjyq,bs FROM jb"), QStringLiteral("10,1"));
+}
+
+void TestShifts::reversedSlipCountsOnce()
+{
+    // A slip paid 50 in cash is reversed (反审): the shift gives back what it kept, so the
+    // slip checked out again (here 45 by WeChat) counts once.
+    Fixture f;
+    OwnerLog::currentOperator = QStringLiteral("张三");
+    Shifts::open(DM1, "张三", DM1->till(), m("200"));
+    sell(f, m("50"), tenderOf("50"));
+    const qint64 header = f.scalar("SELECT id FROM xsglz").toLongLong();
+    QCOMPARE(SlipAudit::cancelAudit(DM1, header), SlipAudit::CancelResult::Done);
+    sell(f, m("45"), tenderOf("0,45"));
+    const auto shift = Shifts::current(DM1, "张三", DM1->till());
+    QVERIFY(shift);
+    QCOMPARE(f.count("jb"), 1);
+    QCOMPARE(Shifts::saveCount(DM1, shift->id, Shifts::Count{}), QString());
+    const auto ho = Shifts::handover(DM1, shift->id);
+    QVERIFY(ho);
+    QCOMPARE(figures(ho->expected), QStringLiteral("200,45,0,0,0"));
+    QCOMPARE(ho->slips, 1);
+    OwnerLog::currentOperator.clear();
 }
 
 KTEST_REGISTER(TestShifts)
