@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -136,6 +137,18 @@ bool PoleDisplay::open()
         m_retry.start();
         emit statusChanged();
         return false;
+    }
+    // A display is a character device; a plain file there would take every amount forever.
+    struct stat st
+    {
+    };
+    if (::fstat(m_fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_why = QStringLiteral("客显未连接：%1 不是串口设备").arg(m_device);
+        m_on = false;
+        emit statusChanged();
+        return false; // not tried again: the setting is wrong
     }
     if (isatty(m_fd)) {
         termios tio{};

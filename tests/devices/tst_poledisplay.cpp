@@ -5,7 +5,9 @@
 #include "testmain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -118,6 +120,16 @@ void TestPoleDisplay::absentDisplayIsOff()
     QVERIFY(!d.isOn());
     QVERIFY(d.statusText().startsWith(QStringLiteral("客显未连接：/dev/no-such-display")));
     d.showNumber(PoleDisplay::Lamp::Total, Money(1)); // dropped, quietly
+    // A plain file is no display: it would take every amount and grow.
+    QTemporaryDir dir;
+    QFile file(dir.filePath("ttyS0"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    PoleDisplay wrong(file.fileName(), 9600);
+    QVERIFY(!wrong.open());
+    QCOMPARE(wrong.statusText(), QStringLiteral("客显未连接：%1 不是串口设备").arg(file.fileName()));
+    wrong.showNumber(PoleDisplay::Lamp::Total, Money(1));
+    QCOMPARE(file.size(), 0);
 }
 
 void TestPoleDisplay::stoppedDisplayNeverHoldsTheCaller()
