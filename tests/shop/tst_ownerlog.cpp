@@ -2,6 +2,7 @@
 #include "fakedevice.h"
 #include "fixture.h"
 #include "masterdata/goodseditor.h"
+#include "reports/printpreview.h"
 #include "sales/checkout.h"
 #include "sales/dashboard.h"
 #include "sales/receipts.h"
@@ -23,12 +24,15 @@
 #include "system/restore.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QDateEdit>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 namespace {
@@ -356,6 +360,21 @@ void TestOwnerLog::windowQueriesByDayKindAndOperator()
     QCOMPARE(ds->recordCount(), 1);
     QCOMPARE(ds->textAt(0, "sj"), QStringLiteral("2026-12-11 08:00:00"));
     QCOMPARE(w.panelText(1), QStringLiteral("1"));
+    // Printed through the report engine: the rows shown, their count under the content.
+    QString title, total;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TFdyPreview1 *>(top); p && p->isVisible()) {
+                title = p->report()->item("QRLdw")->text;
+                total = p->report()->item("e1")->text;
+                QTest::mouseClick(p->SB8, Qt::LeftButton);
+                return;
+            }
+    });
+    w.print();
+    QVERIFY(title.endsWith(QStringLiteral("操作日志")));
+    QCOMPARE(total, QStringLiteral("1"));
+
     // Years of log without a date range: the operator is asked before the rows load.
     History::setAskThreshold(3);
     q.show();
