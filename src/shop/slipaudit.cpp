@@ -84,8 +84,8 @@ void deleteSlip(TDM1 *dm, qint64 headerId)
 {
     Connection &c = *dm->ADOC1;
     Transaction t(c);
-    const RowSet head =
-        c.execute(QStringLiteral("select dh,shbj,hjje from xsglz where id=:id"), {{QStringLiteral("id"), headerId}});
+    const RowSet head = c.execute(QStringLiteral("select dh,shbj,hjje,zfxj,zfwx,zfzfb,zfyhk,zfqt from xsglz where id=:id"),
+                                  {{QStringLiteral("id"), headerId}});
     if (!head.isEmpty()) {
         // A slip not yet checked out is a held one: deleting it is its own kind in the log.
         const bool held = head.value(0, 1).toString() == kHeld;
@@ -93,6 +93,14 @@ void deleteSlip(TDM1 *dm, qint64 headerId)
                             .what = held ? QStringLiteral("删除挂单") : QStringLiteral("删除已结帐的销售单"),
                             .dh = head.value(0, 0).toString(),
                             .amount = Money::fromVariant(head.value(0, 2))});
+        // A checked-out slip deleted takes what it kept out of the shift, as a reversal does.
+        if (!held) {
+            Payments::Tender kept;
+            for (int m = 0; m < Payments::MethodCount; ++m)
+                kept.amount[m] = Money::fromVariant(head.value(0, 3 + m));
+            Shifts::recordReversal(c, OwnerLog::currentOperator, dm->till(), kept,
+                                   Money::fromVariant(head.value(0, 2)).roundedHalfAway(1));
+        }
         const Params byDh{{QStringLiteral("dh"), head.value(0, 0)}};
         // Lines another till is ringing up under the same number are not this slip's.
         c.exec(QStringLiteral("delete from xsglc where dh=:dh and ") + ownSlipLines(),

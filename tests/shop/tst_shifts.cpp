@@ -355,14 +355,17 @@ void TestShifts::shiftFailureNeverStopsSale()
 void TestShifts::reversedSlipCountsOnce()
 {
     // A slip paid 50 in cash is reversed (反审): the shift gives back what it kept, so the
-    // slip checked out again (here 45 by WeChat) counts once.
+    // slip checked out again (here 45 by WeChat) counts once. A checked-out slip of 30 deleted
+    // in slip management leaves it likewise.
     Fixture f;
     OwnerLog::currentOperator = QStringLiteral("张三");
     Shifts::open(DM1, "张三", DM1->till(), m("200"));
     sell(f, m("50"), tenderOf("50"));
-    const qint64 header = f.scalar("SELECT id FROM xsglz").toLongLong();
-    QCOMPARE(SlipAudit::cancelAudit(DM1, header), SlipAudit::CancelResult::Done);
+    QCOMPARE(SlipAudit::cancelAudit(DM1, f.scalar("SELECT max(id) FROM xsglz").toLongLong()),
+             SlipAudit::CancelResult::Done);
     sell(f, m("45"), tenderOf("0,45"));
+    sell(f, m("30"), tenderOf("30"));
+    SlipAudit::deleteSlip(DM1, f.scalar("SELECT max(id) FROM xsglz").toLongLong());
     const auto shift = Shifts::current(DM1, "张三", DM1->till());
     QVERIFY(shift);
     QCOMPARE(f.count("jb"), 1);
