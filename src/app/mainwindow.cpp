@@ -46,8 +46,8 @@
 #include "system/navigationmap.h"
 #include "system/operatordialog.h"
 #include "system/operatorlist.h"
-#include "system/restore.h"
 #include "system/ownerlogwindow.h"
+#include "system/restore.h"
 #include "system/shopinfo.h"
 
 #include <QCloseEvent>
@@ -167,11 +167,11 @@ void TFmain1::buildMenus()
     addCommand(n1, QStringLiteral("N105"), QStringLiteral("备份数据库"), [this] { TFbeifen1 d(TFbeifen1::FromMenu, this); d.exec(); });
     addCommand(n1, QStringLiteral("N106"), QStringLiteral("恢复数据库"), [this] { TFhuifu1 d(this); d.exec(); });
     addCommand(n1, QStringLiteral("N107"), QStringLiteral("压缩数据库"), [this] { TFyasuo1 d(this); d.exec(); });
-    separator(n1, "N108");
     addCommand(n1, QStringLiteral("N112"), QStringLiteral("操作日志"), [this] {
         if (TFczrz1::allowed())
             openChild(Fczrz1);
     }, sys);
+    separator(n1, "N108");
     addCommand(n1, QStringLiteral("N109"), QStringLiteral("暂时离开系统"), [this] {
         TFlikai1 d(this);
         d.exec();

@@ -12,8 +12,8 @@
 #include "shell/datasetmodel.h"
 #include "shell/msg.h"
 #include "shell/session.h"
-#include "store/clock.h"
 #include "shop/ownerlog.h"
+#include "store/clock.h"
 #include "store/datamodule.h"
 
 #include <QCloseEvent>
@@ -114,12 +114,12 @@ void TFtjxsd1::keyPressEvent(QKeyEvent *e)
 void TFtjxsd1::openDrawer()
 {
     try {
-        Receipts::openDrawer();
         // Only a drawer that opened leaves its row in the owner's log.
         Transaction t(*DM1->ADOC1);
         OwnerLog::write(*DM1->ADOC1, {.kind = OwnerLog::Kind::OpenDrawer, .what = QStringLiteral("不收款打开钱箱")});
-    } catch (const PrintError &e) {
+        Receipts::openDrawer();
         t.commit();
+    } catch (const PrintError &e) {
         Msg::warn(QStringLiteral("警告"), e.message());
     }
 }

@@ -319,11 +319,6 @@ void TFtjxsd1::deleteLine()
     }
     if (!Msg::okCancel(QStringLiteral("提示"), QStringLiteral("确定要删除此明细么？")))
         return;
-    // A saved line of a reopened slip is only marked, so leaving the slip brings it back; a
-    // line rung up on this visit simply goes.
-    if (mode() == SlipMode::Reopened && lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
-        lines->edit();
-        lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
     // The line and its row in the owner's log go together.
     Transaction t(*DM1->ADOC1);
     auto f = [lines](const char *c) { return lines->fieldByName(QLatin1String(c)); };
@@ -334,18 +329,23 @@ void TFtjxsd1::deleteLine()
                                   .dh = f("dh").asString(),
                                   .txm = f("txm").asString(),
                                   .amount = f("je").asMoney()});
+    // A saved line of a reopened slip is only marked, so leaving the slip brings it back; a
+    // line rung up on this visit simply goes.
+    if (mode() == SlipMode::Reopened && lines->fieldByName(QStringLiteral("bj")).asString() != QStringLiteral("dz")) {
+        lines->edit();
+        lines->fieldByName(QStringLiteral("bj")).setAsString(QStringLiteral("ds"));
         lines->fieldByName(QStringLiteral("skj")).setAsInteger(DM1->till());
         lines->post();
         showLines(QStringLiteral("and bj<>'ds'"));
     } else {
         lines->remove();
     }
+    t.commit();
     recomputeTotals();
 }
 
 void TFtjxsd1::changeQuantity()
 {
-    t.commit();
     changeLine(true);
 }
 
