@@ -13,6 +13,7 @@
 #include "shell/command.h"
 #include "shell/datasetmodel.h"
 #include "shell/frame.h"
+#include "shell/griddelegate.h"
 #include "shell/msg.h"
 #include "shell/session.h"
 #include "shop/numbering.h"
@@ -158,6 +159,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setItemDelegate(new GridDelegate(DBGrid1));
     m_model = new DatasetModel(DM1->AQxsc1,
                                {{"txm", "编码", 130},
                                 {"ppgg", "商品名称", 240},

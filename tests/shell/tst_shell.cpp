@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "shell/application.h"
 #include "shell/command.h"
+#include "shell/griddelegate.h"
 #include "shell/session.h"
 #include "system/login.h"
 #include "testmain.h"
@@ -21,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QStandardItemModel>
+#include <QTableView>
 
 class TestShell : public QObject
 {
@@ -43,6 +46,7 @@ private slots:
     void commandStopsAtItsOwnError_data();
     void commandStopsAtItsOwnError();
     void mainWindowTitleAndSession();
+    void gridCellsKeepColoursAndFit();
 };
 
 void TestShell::startWithoutDatabaseEnds()
@@ -352,6 +356,42 @@ void TestShell::mainWindowTitleAndSession()
     DM1->ATdanwei1->close();
     TFmain1 w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Kestrelo软件通用行业版V2012 ［使用单位：好邻居便利店］"));
+}
+
+void TestShell::gridCellsKeepColoursAndFit()
+{
+    // The grids' own cell painter: a red row stays red, a tinted cell keeps its background,
+    // the selected row is highlighted, and a text wider than its cell ends in "…" inside it.
+    QStandardItemModel model(3, 2);
+    model.setItem(0, 0, new QStandardItem(QStringLiteral("退货")));
+    model.item(0, 0)->setForeground(QColor(Qt::red));
+    model.setItem(0, 1, new QStandardItem(QStringLiteral("-1")));
+    model.item(0, 1)->setBackground(QColor(0, 255, 0));
+    model.setItem(1, 0, new QStandardItem(QStringLiteral("选中")));
+    model.setItem(2, 0, new QStandardItem(QStringLiteral("一二三四五六七八九十一二三四五六七八九十")));
+    QTableView view;
+    view.setModel(&model);
+    view.setItemDelegate(new GridDelegate(&view));
+    view.setColumnWidth(0, 80);
+    view.resize(300, 200);
+    view.selectRow(1);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QImage shot = view.viewport()->grab().toImage();
+    auto has = [&shot](const QRect &r, auto test) {
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (test(shot.pixelColor(x, y)))
+                    return true;
+        return false;
+    };
+    const auto cell = [&view](int row, int column) { return view.visualRect(view.model()->index(row, column)); };
+    QVERIFY(has(cell(0, 0), [](const QColor &c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }));
+    QVERIFY(has(cell(0, 1), [](const QColor &c) { return c == QColor(0, 255, 0); }));
+    const QColor highlight = view.palette().color(QPalette::Active, QPalette::Highlight);
+    QVERIFY(has(cell(1, 1), [&highlight](const QColor &c) { return c == highlight; }));
+    // Nothing of the long text spills into the next cell.
+    QVERIFY(!has(cell(2, 1).adjusted(2, 2, -2, -2), [](const QColor &c) { return c.lightness() < 128; }));
 }
 
 KTEST_REGISTER(TestShell)
