@@ -1,5 +1,6 @@
 // Customer pole display.
 #include "devices/poledisplay.h"
+#include "devices/serialspeed.h"
 
 #include <QFile>
 #include <QSocketNotifier>
@@ -25,30 +26,6 @@ constexpr qsizetype kMostPending = 256;
 QByteArray bytes(std::initializer_list<char> b)
 {
     return QByteArray(b.begin(), qsizetype(b.size()));
-}
-
-speed_t speedFor(int baud)
-{
-    switch (baud) {
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return B0;
-    }
 }
 
 QByteArray toGb18030(const QString &text)
@@ -154,7 +131,7 @@ bool PoleDisplay::open()
         termios tio{};
         if (tcgetattr(m_fd, &tio) == 0) {
             cfmakeraw(&tio);
-            if (const speed_t s = speedFor(m_baud); s != B0) {
+            if (const speed_t s = serialSpeed(m_baud); s != B0) {
                 cfsetispeed(&tio, s);
                 cfsetospeed(&tio, s);
             }

@@ -1,5 +1,6 @@
 // Receipt printer: devices, queues, ESC/POS framing and writing.
 #include "devices/receiptprinter.h"
+#include "devices/serialspeed.h"
 
 #include "store/datamodule.h"
 
@@ -115,28 +116,6 @@ QString errnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-speed_t speedFor(int baud)
-{
-    switch (baud) {
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return B0;
-    }
-}
-
 // Raw bytes on a serial line: no CR added before LF, no flow characters eaten.
 void setUpSerial(int fd, int baud, const QString &path)
 {
@@ -145,7 +124,7 @@ void setUpSerial(int fd, int baud, const QString &path)
         throw PrintError(QStringLiteral("无法设置串口 %1：%2").arg(path, errnoText(errno)));
     cfmakeraw(&tio);
     if (baud > 0) {
-        const speed_t speed = speedFor(baud);
+        const speed_t speed = serialSpeed(baud);
         if (speed == B0)
             throw PrintError(QStringLiteral("串口 %1 不支持波特率 %2").arg(path).arg(baud));
         cfsetispeed(&tio, speed);
