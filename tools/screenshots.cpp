@@ -30,6 +30,9 @@
 #include "system/operatorlist.h"
 #include "system/shopinfo.h"
 
+#include "shop/stocktake.h"
+#include "stock/stocktake.h"
+
 #include <QAction>
 #include <QBuffer>
 #include <QPainter>
@@ -351,6 +354,34 @@ int main(int argc, char **argv)
     }
     main->mdiArea()->closeAllSubWindows();
     settle();
+
+    // 库存盘点: the drinks shelf counted, two colas short.
+    {
+        const Stocktake::Started s =
+            Stocktake::start(*DM1->ADOC1, {QStringLiteral("饮料")}, QStringLiteral("系统管理员"));
+        if (!s.dh.isEmpty()) {
+            auto book = [&s](const char *txm) {
+                return Money::fromVariant(DM1->ADOC1
+                                              ->execute(QStringLiteral("SELECT zmsl FROM pdmx WHERE dh=:dh AND txm=:t"),
+                                                        {{QStringLiteral("dh"), s.dh},
+                                                         {QStringLiteral("t"), QString::fromLatin1(txm)}})
+                                              .value(0, 0));
+            };
+            Stocktake::count(*DM1->ADOC1, s.dh, QStringLiteral("6901234567892"), book("6901234567892") - Money(2));
+            Stocktake::count(*DM1->ADOC1, s.dh, QStringLiteral("6902538004045"), book("6902538004045"));
+            main->command(QStringLiteral("N308"))->trigger();
+            settle();
+            if (Fpd1) {
+                Fpd1->openCounting(s.dh);
+                settle();
+                save(main, QStringLiteral("库存盘点"));
+            }
+        } else {
+            ++failures;
+        }
+        main->mdiArea()->closeAllSubWindows();
+        settle();
+    }
 
     // The goods list's label dialog for the goods listed.
     main->command(QStringLiteral("N201"))->trigger();
