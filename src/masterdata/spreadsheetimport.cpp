@@ -2,6 +2,7 @@
 #include "masterdata/spreadsheetimport.h"
 
 #include "shell/command.h"
+#include "shell/controls.h"
 #include "shell/msg.h"
 #include "store/datamodule.h"
 
@@ -21,17 +22,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QUrl>
-
-namespace {
-
-template <typename W> W *named(W *w, const QString &name, const QString &accessible)
-{
-    w->setObjectName(name);
-    w->setAccessibleName(accessible);
-    return w;
-}
-
-} // namespace
 
 TFdr1::TFdr1(QWidget *parent) : QDialog(parent)
 {

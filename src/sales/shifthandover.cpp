@@ -28,14 +28,6 @@ namespace {
 
 const QString kTitle = QStringLiteral("交班");
 
-QLabel *namedLabel(QWidget *parent, const QString &name, const QString &accessible)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setAccessibleName(accessible);
-    return l;
-}
-
 } // namespace
 
 TFjb1::PasswordAsker &TFjb1::passwordAsker()
@@ -57,7 +49,7 @@ TFjb1::TFjb1(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Fjb1"));
     setWindowTitle(kTitle);
 
-    Label1 = namedLabel(this, QStringLiteral("Label1"), QStringLiteral("班次"));
+    Label1 = named(new QLabel(this), QStringLiteral("Label1"), QStringLiteral("班次"));
     Pages = new QStackedWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
 
@@ -76,7 +68,7 @@ TFjb1::TFjb1(QWidget *parent) : QWidget(parent)
         SL[i]->setRange(0, 99999);
         SL[i]->setMinimumWidth(90);
         grid->addWidget(SL[i], i + 1, 1);
-        XJ[i] = namedLabel(countPage, QStringLiteral("XJ%1").arg(i + 1), name + QStringLiteral("小计"));
+        XJ[i] = named(new QLabel(countPage), QStringLiteral("XJ%1").arg(i + 1), name + QStringLiteral("小计"));
         XJ[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         XJ[i]->setMinimumWidth(90);
         grid->addWidget(XJ[i], i + 1, 2);
@@ -84,7 +76,7 @@ TFjb1::TFjb1(QWidget *parent) : QWidget(parent)
     }
     grid->addWidget(new QLabel(QStringLiteral("现金合计"), countPage), Shifts::DenominationCount + 1, 0,
                     Qt::AlignRight);
-    CashTotal = namedLabel(countPage, QStringLiteral("CashTotal"), QStringLiteral("现金合计"));
+    CashTotal = named(new QLabel(countPage), QStringLiteral("CashTotal"), QStringLiteral("现金合计"));
     CashTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     CashTotal->setStyleSheet(QStringLiteral("font-weight: bold;"));
     grid->addWidget(CashTotal, Shifts::DenominationCount + 1, 2);
@@ -133,7 +125,7 @@ TFjb1::TFjb1(QWidget *parent) : QWidget(parent)
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    Label2 = namedLabel(handPage, QStringLiteral("Label2"), QStringLiteral("本班情况"));
+    Label2 = named(new QLabel(handPage), QStringLiteral("Label2"), QStringLiteral("本班情况"));
     Label2->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Label2->setWordWrap(true);
     auto *handBox = new QVBoxLayout(handPage);

@@ -147,6 +147,8 @@ private:
     void startDisplay();
     void showDisplayTrouble();
     void tellDisplay();
+    // After a goods is rung up: the last sale's place says when its stock expires soon.
+    void warnIfExpiring(const QString &txm);
     bool m_scanning = false;
     QStringList m_touched; // slip numbers whose unsaved lines this window may have left
     // The saved lines of the held slip on screen as it was opened: leaving it unsaved puts
@@ -154,10 +156,10 @@ private:
     std::optional<SalesSlip::HeldLines> m_heldLines;
     void leaveHeld();
     void priceByPromotions(bool shareOff);
-    Money m_saved;          // what the promotions took off the slip as last priced
-    Money m_off;            // the 满减 the total shows and the lines do not yet
-    QString m_priceKind;    // the member level's price (dj.jgfs): retail, 会员价 or 批发价
-    bool m_relevel = false; // while re-pricing after the level's price kind changed
+    Money m_saved;            // what the promotions took off the slip as last priced
+    Money m_off;              // the 满减 the total shows and the lines do not yet
+    QString m_priceKind;      // the member level's price (dj.jgfs): retail, 会员价 or 批发价
+    bool m_relevel = false;   // while re-pricing after the level's price kind changed
     bool m_wholesale = false; // 批发-F3: the slip at wholesale prices whatever the level
     void endWholesale();
     bool m_closing = false;

@@ -60,14 +60,18 @@ void TFtjxsd1::addPickedGoods(const GoodsRow &goods)
     if (!lines->active())
         return;
     addToSlip(lines, goods, slipContext());
-    showLastSale(QString());
-    // Stock that expires soon is told beside the slip, never refused.
-    if (Expiry::tillWarns(*DM1->ADOC1) &&
-        Expiry::hasExpiring(*DM1->ADOC1, goods.txm, Clock::today(), Expiry::warningDays(*DM1->ADOC1)))
-        showLastSale(Expiry::tillWarning());
+    warnIfExpiring(goods.txm);
     m_scanning = true;
     const auto scanned = qScopeGuard([this] { m_scanning = false; });
     recomputeTotals();
+}
+
+void TFtjxsd1::warnIfExpiring(const QString &txm)
+{
+    // Stock that expires soon is told beside the slip, never refused.
+    const bool expiring = Expiry::tillWarns(DM1->ATdanwei1) &&
+                          Expiry::hasExpiring(*DM1->ADOC1, txm, Clock::today(), Expiry::warningDays(*DM1->ADOC1));
+    showLastSale(expiring ? Expiry::tillWarning() : QString());
 }
 
 void TFtjxsd1::showTotals(const SlipTotals &t)
@@ -286,11 +290,7 @@ void TFtjxsd1::addLine()
             throw;
         }
     }
-    showLastSale(QString());
-    // Stock that expires soon is told beside the slip, never refused.
-    if (Expiry::tillWarns(*DM1->ADOC1) &&
-        Expiry::hasExpiring(*DM1->ADOC1, m_goods->txm, Clock::today(), Expiry::warningDays(*DM1->ADOC1)))
-        showLastSale(Expiry::tillWarning());
+    warnIfExpiring(m_goods->txm);
     clearGoodsFields();
     txm->setFocus();
 }

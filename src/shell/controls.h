@@ -6,6 +6,14 @@
 class QPushButton;
 class QWidget;
 
+// Names a control: `name` as its objectName, `accessible` as its accessible name.
+template <typename W> W *named(W *w, const QString &name, const QString &accessible)
+{
+    w->setObjectName(name);
+    w->setAccessibleName(accessible);
+    return w;
+}
+
 // A push button named `name` (its objectName) with `caption` as its text and accessible
 // name; Enter elsewhere in the window does not press it. `minimumWidth` 0 leaves the width
 // to the caption.

@@ -185,9 +185,9 @@ void setWarningDays(Connection &c, int days)
     c.exec(QStringLiteral("UPDATE danwei SET gqts=:d"), {{QStringLiteral("d"), QVariant::fromValue(Money(days))}});
 }
 
-bool tillWarns(Connection &c)
+bool tillWarns(const Dataset *shop)
 {
-    return shopValue(c, "gqtx").toString() == QStringLiteral("是");
+    return shop->active() && shop->recordCount() > 0 && shop->textAt(0, QStringLiteral("gqtx")) == QStringLiteral("是");
 }
 
 QString tillWarning()

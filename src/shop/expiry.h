@@ -58,10 +58,11 @@ QList<Item> expiring(Connection &c, const QDate &today, int days);
 // Whether the goods with this code has such stock.
 bool hasExpiring(Connection &c, const QString &txm, const QDate &today, int days);
 
-// The shop's number of days (danwei.gqts, 7 when unset) and whether the till warns (gqtx).
+// The shop's number of days (danwei.gqts, 7 when unset), and whether the till warns (gqtx)
+// as the shop row the till keeps open says (no query on a scan when it does not).
 int warningDays(Connection &c);
 void setWarningDays(Connection &c, int days);
-bool tillWarns(Connection &c);
+bool tillWarns(const Dataset *shop);
 // What the till says when such a goods is scanned.
 QString tillWarning();
 

@@ -6,6 +6,7 @@
 
 #include "devices/scaleport.h"
 #include "shell/command.h"
+#include "shell/controls.h"
 #include "shell/msg.h"
 #include "store/datamodule.h"
 #include "store/dataset.h"
@@ -62,28 +63,18 @@ QWidget *TFdanwei1::buildDisplayPage()
 
     auto *box = new QGroupBox(QStringLiteral("顾客显示屏"), page);
     box->setObjectName(QStringLiteral("GroupBoxKx"));
-    gxlx = new QComboBox(box);
-    gxlx->setObjectName(QStringLiteral("gxlx"));
-    gxlx->setAccessibleName(QStringLiteral("顾客显示屏类型"));
+    gxlx = named(new QComboBox(box), QStringLiteral("gxlx"), QStringLiteral("顾客显示屏类型"));
     gxlx->addItems(displayKinds());
-    gxdk = new QComboBox(box);
-    gxdk->setObjectName(QStringLiteral("gxdk"));
-    gxdk->setAccessibleName(QStringLiteral("客显串口"));
+    gxdk = named(new QComboBox(box), QStringLiteral("gxdk"), QStringLiteral("客显串口"));
     gxdk->setEditable(true);
     gxdk->setInsertPolicy(QComboBox::NoInsert);
-    gxbtl = new QComboBox(box);
-    gxbtl->setObjectName(QStringLiteral("gxbtl"));
-    gxbtl->setAccessibleName(QStringLiteral("客显波特率"));
+    gxbtl = named(new QComboBox(box), QStringLiteral("gxbtl"), QStringLiteral("客显波特率"));
     for (int baud : {2400, 4800, 9600, 19200, 38400, 115200})
         gxbtl->addItem(QString::number(baud), baud);
-    gxhy = new QLineEdit(box);
-    gxhy->setObjectName(QStringLiteral("gxhy"));
-    gxhy->setAccessibleName(QStringLiteral("欢迎语"));
+    gxhy = named(new QLineEdit(box), QStringLiteral("gxhy"), QStringLiteral("欢迎语"));
     gxhy->setPlaceholderText(QStringLiteral("例如 欢迎光临（客显能显示文字时显示）"));
     gxhy->setMaxLength(20);
-    gxpm = new QComboBox(box);
-    gxpm->setObjectName(QStringLiteral("gxpm"));
-    gxpm->setAccessibleName(QStringLiteral("副屏"));
+    gxpm = named(new QComboBox(box), QStringLiteral("gxpm"), QStringLiteral("副屏"));
     auto *form = new QFormLayout(box);
     form->addRow(QStringLiteral("类型"), gxlx);
     form->addRow(QStringLiteral("串口"), gxdk);
@@ -93,9 +84,7 @@ QWidget *TFdanwei1::buildDisplayPage()
 
     auto *pictures = new QGroupBox(QStringLiteral("副屏图片（收款码、待机图片）"), page);
     pictures->setObjectName(QStringLiteral("GroupBoxTp"));
-    gxtp = new QListWidget(pictures);
-    gxtp->setObjectName(QStringLiteral("gxtp"));
-    gxtp->setAccessibleName(QStringLiteral("副屏图片"));
+    gxtp = named(new QListWidget(pictures), QStringLiteral("gxtp"), QStringLiteral("副屏图片"));
     gxtp->setFixedHeight(96);
     auto *wx = pictureButton(pictures, "SBgxwx", QStringLiteral("上传微信收款码"));
     auto *zfb = pictureButton(pictures, "SBgxzfb", QStringLiteral("上传支付宝收款码"));

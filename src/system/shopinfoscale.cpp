@@ -4,6 +4,7 @@
 #include "system/shopinfo.h"
 
 #include "devices/scaleport.h"
+#include "shell/controls.h"
 #include "shell/msg.h"
 #include "shop/scalecode.h"
 #include "store/dataset.h"
@@ -20,14 +21,6 @@ namespace {
 
 const QString kCustom = QStringLiteral("自定义");
 
-QLineEdit *edit(QWidget *parent, const QString &name, const QString &accessible)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(name);
-    e->setAccessibleName(accessible);
-    return e;
-}
-
 } // namespace
 
 QWidget *TFdanwei1::buildScalePage()
@@ -43,9 +36,9 @@ QWidget *TFdanwei1::buildScalePage()
     for (const ScaleCode::Layout &l : ScaleCode::presets())
         ComboBox4->addItem(l.name, l.pattern);
     ComboBox4->addItem(kCustom, QString());
-    Edit13 = edit(GroupBox4, QStringLiteral("Edit13"), QStringLiteral("格式代码"));
+    Edit13 = named(new QLineEdit(GroupBox4), QStringLiteral("Edit13"), QStringLiteral("格式代码"));
     Edit13->setToolTip(QStringLiteral("F标志位，I商品编号，P金额，W重量（克），C校验位，X不读的位"));
-    Edit14 = edit(GroupBox4, QStringLiteral("Edit14"), QStringLiteral("标志位"));
+    Edit14 = named(new QLineEdit(GroupBox4), QStringLiteral("Edit14"), QStringLiteral("标志位"));
     Edit14->setPlaceholderText(QStringLiteral("例如 21-29，不用时留空"));
     Edit14->setToolTip(QStringLiteral("条码秤条码开头的数字；店内码以20开头，13位条码不能用20"));
     ComboBox5 = new QComboBox(GroupBox4);
@@ -53,7 +46,7 @@ QWidget *TFdanwei1::buildScalePage()
     ComboBox5->setAccessibleName(QStringLiteral("金额单位"));
     ComboBox5->addItem(QStringLiteral("分"));
     ComboBox5->addItem(QStringLiteral("角"));
-    Edit15 = edit(GroupBox4, QStringLiteral("Edit15"), QStringLiteral("测试"));
+    Edit15 = named(new QLineEdit(GroupBox4), QStringLiteral("Edit15"), QStringLiteral("测试"));
     Edit15->setPlaceholderText(QStringLiteral("扫描或输入一个条码秤条码"));
     Label15 = new QLabel(GroupBox4);
     Label15->setObjectName(QStringLiteral("Label15"));
@@ -150,6 +143,6 @@ void TFdanwei1::updateScaleTest()
         Label15->setText(why);
         return;
     }
-    Label15->setText(ScaleCode::describe(
-        Edit15->text(), ScaleCode::rulesOf(Edit14->text(), Edit13->text(), ComboBox5->currentText())));
+    Label15->setText(ScaleCode::describe(Edit15->text(),
+                                         ScaleCode::rulesOf(Edit14->text(), Edit13->text(), ComboBox5->currentText())));
 }

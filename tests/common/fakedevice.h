@@ -71,12 +71,12 @@ private:
     int m_fd = -1;
 };
 
-// A serial printer on a pseudo-terminal; the test keeps the device end open to read what
-// arrived and how the line was set up.
-class FakeSerialPrinter
+// A serial device (receipt printer, pole display) on a pseudo-terminal; the test keeps the
+// device end open to read what arrived and how the line was set up.
+class FakeSerialLine
 {
 public:
-    FakeSerialPrinter()
+    FakeSerialLine()
     {
         m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
@@ -84,18 +84,25 @@ public:
         path = QString::fromLocal8Bit(::ptsname(m_master));
         m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK);
     }
-    ~FakeSerialPrinter()
+    ~FakeSerialLine()
     {
         if (m_slave >= 0)
             ::close(m_slave);
         if (m_master >= 0)
             ::close(m_master);
     }
-    FakeSerialPrinter(const FakeSerialPrinter &) = delete;
-    FakeSerialPrinter &operator=(const FakeSerialPrinter &) = delete;
+    FakeSerialLine(const FakeSerialLine &) = delete;
+    FakeSerialLine &operator=(const FakeSerialLine &) = delete;
 
     bool ok() const { return m_slave >= 0; }
     QByteArray read() { return FakeDevice::drain(m_master); }
+    // Fills the line until it takes no more: the device has stopped reading.
+    void stopReading()
+    {
+        const QByteArray junk(512, 'x');
+        while (::write(m_slave, junk.constData(), size_t(junk.size())) > 0) {
+        }
+    }
     termios line() const
     {
         termios t{};
@@ -109,6 +116,8 @@ private:
     int m_master = -1;
     int m_slave = -1;
 };
+
+using FakeSerialPrinter = FakeSerialLine;
 
 // A counter scale on a pseudo-terminal: the test sends the lines the scale would send.
 class FakeScale

@@ -12,52 +12,6 @@
 
 namespace {
 
-// A pole display on a pseudo-terminal the test can also stuff, as a display that stops
-// reading leaves the line.
-class FakePole
-{
-public:
-    FakePole()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return;
-        path = QString::fromLocal8Bit(::ptsname(m_master));
-        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        termios t{};
-        ::tcgetattr(m_slave, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_slave, TCSANOW, &t);
-    }
-    ~FakePole()
-    {
-        if (m_slave >= 0)
-            ::close(m_slave);
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool ok() const { return m_slave >= 0; }
-    QByteArray read() { return FakeDevice::drain(m_master); }
-    // Fills the line until it takes no more: the display has stopped reading.
-    void stuff()
-    {
-        const QByteArray junk(512, 'x');
-        while (::write(m_slave, junk.constData(), size_t(junk.size())) > 0) {
-        }
-    }
-    termios line() const
-    {
-        termios t{};
-        ::tcgetattr(m_slave, &t);
-        return t;
-    }
-    QString path;
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-};
-
 const QByteArray kInit("\x1b@\x0c", 3);
 
 } // namespace
@@ -101,7 +55,7 @@ void TestPoleDisplay::frames()
 
 void TestPoleDisplay::bytesReachTheDisplay()
 {
-    FakePole pole;
+    FakeSerialLine pole;
     QVERIFY(pole.ok());
     PoleDisplay d(pole.path, 2400);
     QVERIFY(d.open());
@@ -134,13 +88,13 @@ void TestPoleDisplay::absentDisplayIsOff()
 
 void TestPoleDisplay::stoppedDisplayNeverHoldsTheCaller()
 {
-    FakePole pole;
+    FakeSerialLine pole;
     QVERIFY(pole.ok());
     PoleDisplay d(pole.path, 9600);
     d.setRetryMs(50);
     QVERIFY(d.open());
     QSignalSpy changed(&d, &PoleDisplay::statusChanged);
-    pole.stuff();
+    pole.stopReading();
     // Every call returns at once; a few frames wait, then the display counts as stopped.
     QElapsedTimer t;
     qint64 worst = 0;

@@ -53,40 +53,6 @@ QStringList cells(QTableWidget *t, int row)
     return out;
 }
 
-// The pole display's end of a pseudo-terminal, which can stop reading.
-class PoleEnd
-{
-public:
-    PoleEnd()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return;
-        path = QString::fromLocal8Bit(::ptsname(m_master));
-        m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    }
-    ~PoleEnd()
-    {
-        if (m_slave >= 0)
-            ::close(m_slave);
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool ok() const { return m_slave >= 0; }
-    QByteArray read() { return FakeDevice::drain(m_master); }
-    void stopReading()
-    {
-        const QByteArray junk(512, 'x');
-        while (::write(m_slave, junk.constData(), size_t(junk.size())) > 0) {
-        }
-    }
-    QString path;
-
-private:
-    int m_master = -1;
-    int m_slave = -1;
-};
-
 QByteArray frame(char lamp, const char *digits)
 {
     return QByteArray("\x0c\x1bs") + lamp + QByteArray("\x1bQA") + digits + '\r';
@@ -214,7 +180,7 @@ void TestCustomerDisplay::poleShowsPriceTotalPaidAndChange()
 {
     Fixture f;
     shop(f);
-    PoleEnd pole;
+    FakeSerialLine pole;
     QVERIFY(pole.ok());
     useDisplay(f, QStringLiteral("串口客显"), pole.path);
     TFtjxsd1 w;
@@ -247,7 +213,7 @@ void TestCustomerDisplay::stoppedPoleDoesNotHoldTheTill()
 {
     Fixture f;
     shop(f);
-    PoleEnd pole;
+    FakeSerialLine pole;
     QVERIFY(pole.ok());
     useDisplay(f, QStringLiteral("串口客显"), pole.path);
     TFtjxsd1 w;
@@ -287,7 +253,7 @@ void TestCustomerDisplay::screenWithPoleBesideIt()
 {
     Fixture f;
     shop(f);
-    PoleEnd pole;
+    FakeSerialLine pole;
     QVERIFY(pole.ok());
     useDisplay(f, QStringLiteral("副屏"), pole.path);
     TFtjxsd1 w;

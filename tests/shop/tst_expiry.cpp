@@ -2,6 +2,7 @@
 // other stock-ins against the stock on hand, with sales in between.
 #include "fixture.h"
 #include "shop/expiry.h"
+#include "store/datamodule.h"
 #include "testmain.h"
 
 #include <QTest>
@@ -137,9 +138,11 @@ void TestExpiry::listOrderAndShopSettings()
     Expiry::setWarningDays(f.db(), 2);
     QCOMPARE(Expiry::warningDays(f.db()), 2);
     QCOMPARE(Expiry::expiring(f.db(), QDate(2026, 12, 12), Expiry::warningDays(f.db())).size(), 1);
-    QVERIFY(!Expiry::tillWarns(f.db()));
+    QVERIFY(!Expiry::tillWarns(DM1->ATdanwei1));
     f.exec("UPDATE danwei SET gqtx='是'");
-    QVERIFY(Expiry::tillWarns(f.db()));
+    DM1->ATdanwei1->close();
+    DM1->ATdanwei1->open();
+    QVERIFY(Expiry::tillWarns(DM1->ATdanwei1));
 }
 
 KTEST_REGISTER(TestExpiry)

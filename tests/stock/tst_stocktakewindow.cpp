@@ -254,6 +254,8 @@ void TestStocktakeWindow::yogurtExpiresOnTheDashboard()
     // The till warns only when the shop asks it to, and sells either way.
     for (const bool warns : {false, true}) {
         f.exec("UPDATE danwei SET gqtx=:w", {{"w", warns ? "是" : "否"}});
+        DM1->ATdanwei1->close();
+        DM1->ATdanwei1->open();
         TFtjxsd1 w;
         w.show();
         QTest::keyClicks(w.txm, "Y1");
