@@ -1,6 +1,8 @@
 // The goods list over a big shop: time from opening the window to the first paint of its
-// grid, and resident memory before opening, while open, and after closing; then the list's
-// print preview, laid out whole, and closed again.
+// grid; then, while the rest of the rows are read behind the shown screen, the time until
+// all are in and the longest the window waited for its events in between; resident memory
+// before opening, while open, and after closing; then the list's print preview, laid out
+// whole, and closed again.
 //   build/bench/bench_goodslist [goods]        (100000 when not given; 1000000 for a big shop)
 #include "masterdata/goods.h"
 #include "pairs.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QTableView>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,6 +78,19 @@ int main(int argc, char **argv)
     while (!watch.painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     const double openMs = double(clock.nsecsElapsed()) / 1e6;
+    const QString countShown = list->panelText(1);
+
+    // The rest of the rows come in steps; each turn of the event loop is timed.
+    qint64 longestNs = 0;
+    int turns = 0;
+    QElapsedTimer turn;
+    while (list->dataset()->fetching()) {
+        turn.start();
+        QCoreApplication::processEvents();
+        longestNs = std::max(longestNs, turn.nsecsElapsed());
+        ++turns;
+    }
+    const double loadedMs = double(clock.nsecsElapsed()) / 1e6;
     const double open = Pairs::rssMb();
 
     // "打印": the report over the list's rows, the preview laid out to its last page.
@@ -98,7 +114,9 @@ int main(int argc, char **argv)
     const double after = Pairs::rssMb();
 
     std::printf("goods list, %d goods\n", goods);
-    std::printf("  open to first paint     %8.0f ms\n", openMs);
+    std::printf("  open to first paint     %8.0f ms  (status bar: 记录数 %s)\n", openMs, qPrintable(countShown));
+    std::printf("  all rows read after     %8.0f ms  in %d turns of the event loop, the longest %.1f ms\n", loadedMs,
+                turns, double(longestNs) / 1e6);
     std::printf("  RSS before / open / after closing   %6.0f / %6.0f / %6.0f MB  (after - before %+.0f MB)\n", before,
                 open, after, after - before);
     std::printf("print preview, %d pages, laid out in %.0f ms\n", pages, previewMs);

@@ -16,6 +16,9 @@ DatasetModel::DatasetModel(Dataset *ds, const QVector<GridColumn> &columns, QObj
     });
     connect(ds, &Dataset::rowAboutToBeAppended, this, [this](int row) { beginInsertRows(QModelIndex(), row, row); });
     connect(ds, &Dataset::rowAppended, this, [this] { endInsertRows(); });
+    connect(ds, &Dataset::rowsAboutToBeFetched, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(ds, &Dataset::rowsFetched, this, [this] { endInsertRows(); });
     connect(ds, &Dataset::rowChanged, this,
             [this](int row) { emit dataChanged(index(row, 0), index(row, columnCount() - 1)); });
 }
@@ -72,7 +75,8 @@ void DatasetModel::setBoldColumn(int column)
 
 int DatasetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+    // Only the rows read so far: a list still reading shows them and grows as the rest come.
+    return parent.isValid() || !m_ds ? 0 : m_ds->fetchedCount();
 }
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
@@ -89,7 +93,7 @@ void DatasetModel::setColumnTint(const QString &code, const QColor &colour)
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_ds || index.row() >= m_ds->recordCount())
+    if (!index.isValid() || !m_ds || index.row() >= m_ds->fetchedCount())
         return QVariant();
     const GridColumn &c = m_columns.at(index.column());
     switch (role) {

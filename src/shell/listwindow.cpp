@@ -379,13 +379,27 @@ void ListWindow::requery(const QStringList &conditions, const Params &params)
             m_ds->sqlAdd(m_orderLine);
         for (auto it = params.constBegin(); it != params.constEnd(); ++it)
             m_ds->setParam(it.key(), it.value());
-        if (progress)
+        if (progress) {
             m_ds->open(loaded);
-        else
-            m_ds->open();
+        } else {
+            // The first screen shows at once; the rest of a long list follows while it is shown.
+            m_ds->openInSteps();
+        }
+        if (m_ds->fetching() && !m_totals) {
+            // The count comes from the engine rather than from reading every row first. The
+            // statement being read holds the file, so the two agree.
+            QStringList lines = m_ds->sql();
+            if (!m_orderLine.isEmpty() && lines.last() == m_orderLine)
+                lines.removeLast();
+            m_sqlCount = m_ds->connection()
+                             .execute(QStringLiteral("SELECT count(*) FROM (%1) AS n").arg(lines.join(QLatin1Char('\n'))),
+                                      m_ds->params())
+                             .value(0, 0)
+                             .toLongLong();
+        }
         restoreSort();
         if (!m_totals)
-            setPanelText(m_countPanel, QString::number(m_ds->recordCount()));
+            refreshStatus();
     } catch (...) {
         m_ds->enableControls();
         throw;

@@ -174,6 +174,7 @@ private:
     QVector<int> m_sumPanels;
     bool m_totals = false;
     int m_countPanel = -1;
+    qint64 m_sqlCount = 0; // the engine's count of a list still being read
     QString m_dateColumn;
     bool m_defaultAll = true;
     QString m_orderLine = QStringLiteral("order by id");

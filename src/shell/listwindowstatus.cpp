@@ -120,7 +120,9 @@ void ListWindow::refreshStatus()
     if (!m_ds)
         return;
     if (!m_totals) {
-        setPanelText(m_countPanel, QString::number(m_ds->recordCount()));
+        // While a long list is still being read, the count the engine gave stands for it.
+        const qint64 rows = m_ds->fetching() ? m_sqlCount : m_ds->recordCount();
+        setPanelText(m_countPanel, QString::number(rows));
         return;
     }
     QVector<Money> totals(m_sums.size());

@@ -34,6 +34,19 @@ public:
     virtual RowSet execute(const QString &sql, const Params &params) = 0;
     virtual void fill(const QString &sql, const Params &params, RowStore &out,
                       const std::function<void(qint64)> &progress) = 0;
+    // Reads the first `rows` rows now and the rest as the cursor is asked. An engine that
+    // hands its result over whole reads it all here.
+    virtual std::unique_ptr<RowCursor> openCursor(const QString &sql, const Params &params, RowStore &out, int rows)
+    {
+        Q_UNUSED(rows);
+        fill(sql, params, out, {});
+        struct Done final : RowCursor
+        {
+            int fetch(int) override { return 0; }
+            bool done() const override { return true; }
+        };
+        return std::make_unique<Done>();
+    }
     virtual int exec(const QString &sql, const Params &params) = 0;
     virtual qint64 lastInsertId() = 0;
     // `table` is a plain code, already checked.

@@ -223,8 +223,16 @@ void Connection::fill(const QString &sql, const Params &params, RowStore &out,
     m_backend->fill(sql, params, out, progress);
 }
 
+std::unique_ptr<RowCursor> Connection::openCursor(const QString &sql, const Params &params, RowStore &out, int rows)
+{
+    ensureConnected();
+    return m_backend->openCursor(sql, params, out, rows);
+}
+
 int Connection::exec(const QString &sql, const Params &params)
 {
+    if (m_steppedReads > 0)
+        emit aboutToWrite();
     ensureConnected();
     return m_backend->exec(sql, params);
 }
@@ -262,6 +270,8 @@ void Connection::begin()
 {
     ensureConnected();
     if (m_depth == 0) {
+        if (m_steppedReads > 0)
+            emit aboutToWrite();
         m_backend->beginTransaction();
     } else
         exec(QStringLiteral("SAVEPOINT kt%1").arg(m_depth));

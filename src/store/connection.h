@@ -66,6 +66,18 @@ struct RowSet
     QVariant value(int row, int col) const { return rows.at(row).at(col); }
 };
 
+// A statement being read a few rows at a time: a long list shows its first rows while the
+// rest are still to be read.
+class RowCursor
+{
+public:
+    virtual ~RowCursor() = default;
+    // Reads up to `rows` more rows into the store it was opened on; returns how many it read.
+    // Once the statement has no more, done() holds and the store is finished.
+    virtual int fetch(int rows) = 0;
+    virtual bool done() const = 0;
+};
+
 // How a table column stores its values.
 enum class ColumnKind { Text, Number, Integer };
 
@@ -118,6 +130,14 @@ public:
     // given, hears the number of rows read so far every few thousand rows.
     void fill(const QString &sql, const Params &params, RowStore &out,
               const std::function<void(qint64)> &progress = {});
+    // Opens a SELECT into `out` and reads its first `rows` rows; the cursor reads the rest
+    // when asked. A server's result comes whole, so there the cursor is done at once.
+    std::unique_ptr<RowCursor> openCursor(const QString &sql, const Params &params, RowStore &out, int rows);
+    // Readers still stepping through a statement on this connection. Before anything is
+    // written, aboutToWrite() asks them to read their rest, so no statement is half read
+    // while the data under it changes.
+    void addSteppedRead() { ++m_steppedReads; }
+    void removeSteppedRead() { --m_steppedReads; }
     // Prepared statements kept for reuse right now (at most MaxStatements).
     int cachedStatements() const;
     static constexpr int MaxStatements = 200;
@@ -155,6 +175,7 @@ public:
 
 signals:
     void aboutToDisconnect();
+    void aboutToWrite();
 
 private:
     const TableInfo &tableInfo(const QString &table);
@@ -169,6 +190,7 @@ private:
     bool m_lost = false;
     std::function<void()> m_reconnectHook;
     int m_depth = 0;
+    int m_steppedReads = 0;
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
 };
 

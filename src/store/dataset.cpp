@@ -1,7 +1,11 @@
 // Dataset: snapshot rows, cursor, write-back by id, client-side sort.
 #include "store/dataset.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <algorithm>
+#include <limits>
 
 // ---- Field -------------------------------------------------------------------------------
 
@@ -86,6 +90,11 @@ void Field::clear()
 namespace {
 
 constexpr qint64 kTrimBytes = 8 << 20;
+// A stepped open reads a screenful and more at once, then steps short enough that typing
+// and scrolling never wait on them.
+constexpr int kFirstRows = 1000;
+constexpr int kStepRows = 1024;
+constexpr int kStepBudgetMs = 15;
 
 } // namespace
 
@@ -156,6 +165,36 @@ void Dataset::open(const std::function<void(qint64)> &progress)
         return;
     const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
     m_conn.fill(text, m_params, m_rows, progress);
+    startOpen();
+}
+
+void Dataset::openInSteps()
+{
+    if (active())
+        return;
+    const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
+    std::unique_ptr<RowCursor> cursor = m_conn.openCursor(text, m_params, m_rows, kFirstRows);
+    if (!cursor->done()) {
+        m_cursor = std::move(cursor);
+        m_conn.addSteppedRead();
+        connect(&m_conn, &Connection::aboutToWrite, this, &Dataset::fetchAll, Qt::UniqueConnection);
+        if (!m_stepTimer) {
+            m_stepTimer = new QTimer(this);
+            m_stepTimer->setSingleShot(true);
+            m_stepTimer->setInterval(0);
+            connect(m_stepTimer, &QTimer::timeout, this, [this] {
+                fetchStep(std::numeric_limits<int>::max(), kStepBudgetMs);
+                if (m_cursor)
+                    m_stepTimer->start();
+            });
+        }
+        m_stepTimer->start();
+    }
+    startOpen();
+}
+
+void Dataset::startOpen()
+{
     m_closedByDisconnect = false;
     m_order.resize(m_rows.size());
     for (int i = 0; i < m_order.size(); ++i)
@@ -170,9 +209,67 @@ void Dataset::open(const std::function<void(qint64)> &progress)
     notifyReset();
 }
 
+void Dataset::fetchStep(int rows, int budgetMs)
+{
+    if (!m_cursor)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        int left = rows;
+        while (left > 0 && !m_cursor->done()) {
+            left -= m_cursor->fetch(std::min(left, kStepRows));
+            if (budgetMs > 0 && clock.elapsed() >= budgetMs)
+                break;
+        }
+    } catch (...) {
+        // The store was dropped with the statement: the list is closed, as a failed open.
+        stopFetching();
+        m_rows.clear();
+        close();
+        throw;
+    }
+    const bool finished = m_cursor->done();
+    if (finished)
+        stopFetching();
+    const int first = int(m_order.size());
+    const int last = m_rows.size() - 1;
+    if (last >= first) {
+        if (!m_disabled)
+            emit rowsAboutToBeFetched(first, last);
+        m_order.reserve(m_rows.size());
+        for (int i = first; i <= last; ++i)
+            m_order.append(i);
+        if (m_disabled)
+            m_pendingReset = true;
+        else
+            emit rowsFetched(first, last);
+    }
+    if (finished)
+        emit fetchFinished();
+}
+
+void Dataset::fetchAll()
+{
+    while (m_cursor)
+        fetchStep(std::numeric_limits<int>::max(), 0);
+}
+
+void Dataset::stopFetching()
+{
+    if (!m_cursor)
+        return;
+    m_cursor.reset();
+    m_conn.removeSteppedRead();
+    disconnect(&m_conn, &Connection::aboutToWrite, this, &Dataset::fetchAll);
+    if (m_stepTimer)
+        m_stepTimer->stop();
+}
+
 void Dataset::close()
 {
     m_closedByDisconnect = false;
+    stopFetching();
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
@@ -255,6 +352,8 @@ void Dataset::first()
 void Dataset::next()
 {
     requireActive();
+    if (m_cur + 1 >= m_order.size() && m_cursor)
+        fetchStep(kStepRows, 0);
     if (m_cur + 1 < m_order.size()) {
         moveTo(m_cur + 1);
         m_bof = false;
@@ -279,6 +378,7 @@ void Dataset::prior()
 void Dataset::last()
 {
     requireActive();
+    fetchAll();
     moveTo(std::max(0, int(m_order.size()) - 1));
     m_eof = true;
     m_bof = m_order.isEmpty();
@@ -287,6 +387,8 @@ void Dataset::last()
 void Dataset::setRecNo(int row)
 {
     requireActive();
+    if (row >= m_order.size())
+        fetchAll();
     if (row < 0 || row >= m_order.size())
         return;
     if (row == m_cur && m_state == State::Browse)
@@ -384,6 +486,8 @@ QVariant Dataset::convertForColumn(const QString &column, const QVariant &v)
 void Dataset::append()
 {
     requireActive();
+    // A new row goes after every row of the statement.
+    fetchAll();
     if (m_state == State::Edit || m_state == State::Insert)
         post();
     m_buffer.clear();
@@ -534,6 +638,7 @@ void Dataset::remove()
 
 void Dataset::setSort(const QString &sort)
 {
+    fetchAll();
     m_sort = sort;
     if (active())
         applySort();

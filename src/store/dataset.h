@@ -63,6 +63,17 @@ public:
     void open();
     // The same, telling `progress` the rows read so far every few thousand rows.
     void open(const std::function<void(qint64)> &progress);
+    // Opens as open() does but reads only the first rows before returning (a long list shows
+    // at once); the rest follow a step at a time while the event loop runs, or at once when
+    // anything needs them all: the record count, the last row, a sort, a row added, or a
+    // write on the connection.
+    void openInSteps();
+    // Rows still to be read after openInSteps().
+    bool fetching() const { return bool(m_cursor); }
+    // Rows read so far (what a view can show while the rest are read).
+    int fetchedCount() const { return active() ? int(m_order.size()) : 0; }
+    // Reads the rest now.
+    void fetchAll();
     void close();
     // After a rule's rolled-back write: drops what the snapshot holds and the table does not
     // (a pending edit too), opens the statement again and puts the cursor back on `row` (the
@@ -73,8 +84,13 @@ public:
     // Runs the statement as a command; the dataset stays closed. Returns rows touched.
     int execSql();
 
-    int recordCount() const { return active() ? int(m_order.size()) : 0; }
-    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const
+    {
+        if (m_cursor)
+            const_cast<Dataset *>(this)->fetchAll();
+        return fetchedCount();
+    }
+    bool isEmpty() const { return fetchedCount() == 0; } // a list still reading has its first rows
     void first();
     void next();
     void prior();
@@ -82,7 +98,7 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     // The current row as a position in the shown order (0-based), -1 when none.
-    int recNo() const { return recordCount() ? m_cur : -1; }
+    int recNo() const { return fetchedCount() ? m_cur : -1; }
     void setRecNo(int row);
 
     Field fieldByName(const QString &code);
@@ -135,6 +151,11 @@ signals:
     void rowAppended(int row);
     // The cursor moved.
     void currentChanged(int row);
+    // Rows read in a step go to the end of the shown order: announced before and after.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched(int first, int last);
+    // The last rows of an openInSteps() were read.
+    void fetchFinished();
 
 private:
     friend class Field;
@@ -147,6 +168,10 @@ private:
     void moveTo(int pos);
     void notifyReset();
     void onDisconnect();
+    void startOpen();
+    // Reads up to `rows` more rows, or until `budgetMs` passed when it is positive.
+    void fetchStep(int rows, int budgetMs);
+    void stopFetching();
 
     Connection &m_conn;
     QString m_table;
@@ -169,4 +194,6 @@ private:
     // not in the row set are kept by name.
     QHash<int, QVariant> m_buffer;
     QHash<QString, QVariant> m_extra;
+    std::unique_ptr<RowCursor> m_cursor; // the statement of an openInSteps() not yet read
+    class QTimer *m_stepTimer = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 
@@ -110,6 +111,53 @@ DbError engineError(sqlite3 *db)
     }
 }
 
+// Appends the statement's current row to the store, cell by cell.
+void readRow(sqlite3_stmt *st, RowStore &out)
+{
+    const int n = out.columnCount();
+    for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            out.addInteger(i, sqlite3_column_int64(st, i));
+            break;
+        case SQLITE_FLOAT:
+            out.addDouble(i, sqlite3_column_double(st, i));
+            break;
+        case SQLITE_NULL:
+            out.addNull(i);
+            break;
+        case SQLITE_TEXT: {
+            // Read as stored: no conversion and no allocation inside the engine.
+            const unsigned char *t = sqlite3_column_text(st, i);
+            out.addUtf8(i, reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, i));
+            break;
+        }
+        default:
+            out.addOther(i, cellOf(st, i));
+            break;
+        }
+    }
+    out.endRow();
+}
+
+class FileBackend;
+
+// A statement read in steps into one store; it holds its bound values until it is done.
+struct FileCursor final : RowCursor
+{
+    FileCursor(FileBackend *b, RowStore &store) : backend(b), out(store) {}
+    ~FileCursor() override { release(); }
+    int fetch(int rows) override;
+    bool done() const override { return st == nullptr; }
+    // Finalizes the statement and leaves the backend's list.
+    void release();
+
+    FileBackend *backend;
+    RowStore &out;
+    sqlite3_stmt *st = nullptr;
+    QVarLengthArray<QVariant, 8> values;
+};
+
 struct Prepared
 {
     sqlite3_stmt *st = nullptr;
@@ -125,13 +173,18 @@ class FileBackend final : public Backend
 {
 public:
     FileBackend(const QString &name, const QString &path) : Backend(name), m_file(path) {}
-    ~FileBackend() override { clearStatements(); }
+    ~FileBackend() override
+    {
+        dropCursors();
+        clearStatements();
+    }
 
     void open() override;
     void close(bool inTransaction) override;
     RowSet execute(const QString &sql, const Params &params) override;
     void fill(const QString &sql, const Params &params, RowStore &out,
               const std::function<void(qint64)> &progress) override;
+    std::unique_ptr<RowCursor> openCursor(const QString &sql, const Params &params, RowStore &out, int rows) override;
     int exec(const QString &sql, const Params &params) override
     {
         run(sql, params, nullptr);
@@ -147,6 +200,8 @@ public:
     void clearStatements() override { m_statements.clear(); }
 
 private:
+    friend struct FileCursor;
+    void dropCursors();
     // Binds, steps and resets one statement; `row` hears each result row.
     void run(const QString &sql, const Params &params, const std::function<void(Prepared &)> &row);
     const QStringList &columnsOf(Prepared &p);
@@ -159,6 +214,7 @@ private:
     // The engine's handle under the Qt connection: statements run on it directly.
     sqlite3 *m_db = nullptr;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_statements;
+    std::vector<FileCursor *> m_cursors; // cursors not yet done
     qint64 m_lastInsertId = 0;
 };
 
@@ -204,6 +260,7 @@ void FileBackend::close(bool inTransaction)
     QSqlDatabase db = database();
     if (db.isOpen() && inTransaction && m_db)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    dropCursors();
     clearStatements();
     m_db = nullptr;
     if (db.isOpen())
@@ -333,33 +390,9 @@ void FileBackend::fill(const QString &sql, const Params &params, RowStore &out,
     };
     try {
         run(sql, params, [&](Prepared &p) {
-            sqlite3_stmt *st = p.st;
             if (!named)
                 start(p);
-            const int n = out.columnCount();
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER:
-                    out.addInteger(i, sqlite3_column_int64(st, i));
-                    break;
-                case SQLITE_FLOAT:
-                    out.addDouble(i, sqlite3_column_double(st, i));
-                    break;
-                case SQLITE_NULL:
-                    out.addNull(i);
-                    break;
-                case SQLITE_TEXT: {
-                    // Read as stored: no conversion and no allocation inside the engine.
-                    const unsigned char *t = sqlite3_column_text(st, i);
-                    out.addUtf8(i, reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, i));
-                    break;
-                }
-                default:
-                    out.addOther(i, cellOf(st, i));
-                    break;
-                }
-            }
-            out.endRow();
+            readRow(p.st, out);
             if (progress && (out.size() & 4095) == 0)
                 progress(out.size());
         });
@@ -370,6 +403,74 @@ void FileBackend::fill(const QString &sql, const Params &params, RowStore &out,
         out.clear();
         throw;
     }
+}
+
+std::unique_ptr<RowCursor> FileBackend::openCursor(const QString &sql, const Params &params, RowStore &out, int rows)
+{
+    out.truncate();
+    // A statement of its own: it stays open between steps while the cached ones are reused.
+    QStringList names;
+    const QByteArray text = positionalText(sql, &names).toUtf8();
+    auto cursor = std::make_unique<FileCursor>(this, out);
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &cursor->st, nullptr) != SQLITE_OK)
+        throw engineError(m_db);
+    for (const QString &n : std::as_const(names))
+        cursor->values.append(boundValue(params, n));
+    for (int i = 0; i < cursor->values.size(); ++i)
+        bindValue(cursor->st, i + 1, cursor->values.at(i));
+    QStringList columns;
+    for (int i = 0, n = sqlite3_column_count(cursor->st); i < n; ++i)
+        columns << columnName(cursor->st, i);
+    out.reset(columns);
+    m_cursors.push_back(cursor.get());
+    cursor->fetch(rows);
+    return cursor;
+}
+
+int FileCursor::fetch(int rows)
+{
+    if (!st)
+        return 0;
+    int read = 0;
+    try {
+        int rc = SQLITE_ROW;
+        while (read < rows && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            readRow(st, out);
+            ++read;
+        }
+        if (rc == SQLITE_DONE) {
+            release();
+            out.finish();
+        } else if (rc != SQLITE_ROW) {
+            const DbError why = engineError(sqlite3_db_handle(st));
+            release();
+            throw why;
+        }
+    } catch (...) {
+        out.clear();
+        throw;
+    }
+    return read;
+}
+
+void FileCursor::release()
+{
+    if (st) {
+        sqlite3_finalize(st);
+        st = nullptr;
+    }
+    if (backend) {
+        auto &list = backend->m_cursors;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        backend = nullptr;
+    }
+}
+
+void FileBackend::dropCursors()
+{
+    // A cursor still being read when the file closes reads nothing more.
+    while (!m_cursors.empty())
+        m_cursors.back()->release();
 }
 
 TableInfo FileBackend::tableInfo(const QString &table)

@@ -126,6 +126,7 @@ private slots:
     void addOnClosedDatasetIsNotRefused_data();
     void addOnClosedDatasetIsNotRefused();
     void exportFromListReadBack();
+    void longListShowsBeforeItIsRead();
 };
 
 void TestListFramework::totalsStyleDefaultQueryAndDelete()
@@ -434,6 +435,48 @@ void TestListFramework::exportFromListReadBack()
     DM1->AQcgfx1->close();
     QVERIFY(!w.exportGrid());
     QCOMPARE(f.msgs.lastText(), QStringLiteral("数据表未打开，请先查询！"));
+}
+
+void TestListFramework::longListShowsBeforeItIsRead()
+{
+    Fixture f;
+    f.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<2500) "
+           "INSERT INTO sp (txm,ppgg,dw,xj) SELECT CAST(i AS text),'货','个',i FROM k");
+    TFsp1 w;
+    w.show();
+    Dataset *q = w.dataset();
+    // The count is the engine's while the rows are still coming; the operator's row stays.
+    QCOMPARE(w.panelText(1), QStringLiteral("2500"));
+    QCOMPARE(w.model()->rowCount(), Fixture::onServer() ? 2500 : 1000);
+    w.grid()->setCurrentIndex(w.model()->index(5, 0));
+    QCOMPARE(q->recNo(), 5);
+    QTRY_VERIFY(!q->fetching());
+    QCOMPARE(w.model()->rowCount(), 2500);
+    QCOMPARE(w.panelText(1), QStringLiteral("2500"));
+    QCOMPARE(q->recNo(), 5);
+    QCOMPARE(w.grid()->currentIndex().row(), 5);
+
+    // Export and a title click take every row, read or not yet.
+    w.defaultQuery();
+    QCOMPARE(q->fetching(), !Fixture::onServer());
+    QString opened;
+    ListWindow::setFileOpener([&](const QString &p) {
+        opened = p;
+        return XlsxExport::Opened::Yes;
+    });
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
+    QVERIFY(w.exportGrid());
+    XlsxReader x;
+    QVERIFY(x.open(opened));
+    QCOMPARE(x.text(2501, 1), QStringLiteral("2500"));
+    QCOMPARE(x.text(2502, 1), QString());
+    QFile::remove(opened);
+    w.defaultQuery();
+    w.sortByColumn(w.gridColumn("xj"));
+    w.sortByColumn(w.gridColumn("xj"));
+    QCOMPARE(q->textAt(0, "txm"), QStringLiteral("2500"));
+    QCOMPARE(w.model()->rowCount(), 2500);
+    w.closeWindow();
 }
 
 KTEST_REGISTER(TestListFramework)

@@ -2,9 +2,11 @@
 // big history load.
 #include "fixture.h"
 #include "store/history.h"
+#include "shell/datasetmodel.h"
 #include "store/rowstore.h"
 #include "testmain.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 class TestRowStore : public QObject
@@ -15,6 +17,9 @@ private slots:
     void editsAndAppendsKeepEveryKind();
     void sortOrdersTypedAndMixedColumns();
     void closedStoreHoldsNothing();
+    void steppedOpenShowsFirstRowsThenTheRest_data();
+    void steppedOpenShowsFirstRowsThenTheRest();
+    void steppedOpenGrowsItsViewAndSurvivesDisconnect();
 
     void statementsAreReusedAndBounded();
     void sameTextWhileItsStatementIsRead();
@@ -289,6 +294,132 @@ void TestRowStore::rowsToConfirmOnlyWithoutDatesAndAboveThreshold()
     History::setAskThreshold(0);
     QCOMPARE(History::askThreshold(), 100000);
     QCOMPARE(History::rowsToConfirm(c, "xsfx", {}, {}), 0);
+}
+
+namespace {
+
+// Goods 1..n, their code the id as text, so a read list shows at once what is missing or twice.
+void addNumberedGoods(Fixture &f, int n)
+{
+    f.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<:n) "
+           "INSERT INTO sp (txm,ppgg,dw,xj) SELECT CAST(i AS text),'货','个',i FROM k",
+           {{"n", n}});
+}
+
+// The codes the dataset holds, in shown order, each once and none missing from 1..n.
+bool holdsExactly(Dataset *q, int n)
+{
+    if (q->recordCount() != n)
+        return false;
+    for (int r = 0; r < n; ++r)
+        if (q->textAt(r, "txm") != QString::number(r + 1))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TestRowStore::steppedOpenShowsFirstRowsThenTheRest_data()
+{
+    // What needs every row reads the rest at once, and the list is whole and in order.
+    QTest::addColumn<QString>("what");
+    QTest::newRow("the count") << "count";
+    QTest::newRow("walking to the end") << "walk";
+    QTest::newRow("the last row") << "last";
+    QTest::newRow("a sort") << "sort";
+    QTest::newRow("a row added") << "append";
+    QTest::newRow("a write on the connection") << "write";
+    QTest::newRow("a row deleted") << "remove";
+}
+
+void TestRowStore::steppedOpenShowsFirstRowsThenTheRest()
+{
+    QFETCH(QString, what);
+    Fixture f;
+    addNumberedGoods(f, 2500);
+    Dataset *q = DM1->AQsp1;
+    q->setSql({"SELECT * FROM sp order by id"});
+    q->openInSteps();
+    // The file hands over its first rows; a server's result comes whole.
+    QCOMPARE(q->fetching(), !Fixture::onServer());
+    QCOMPARE(q->fetchedCount(), Fixture::onServer() ? 2500 : 1000);
+    QCOMPARE(q->recNo(), 0);
+    QCOMPARE(q->textAt(999, "txm"), QStringLiteral("1000"));
+
+    if (what == "count") {
+        QCOMPARE(q->recordCount(), 2500);
+    } else if (what == "walk") {
+        int seen = 0;
+        for (q->first(); !q->eof(); q->next())
+            QCOMPARE(q->fieldByName("txm").asString(), QString::number(++seen));
+        QCOMPARE(seen, 2500);
+    } else if (what == "last") {
+        q->last();
+        QCOMPARE(q->fieldByName("txm").asString(), QStringLiteral("2500"));
+    } else if (what == "sort") {
+        q->setSort("xj DESC");
+        QCOMPARE(q->textAt(0, "txm"), QStringLiteral("2500"));
+        q->setSort("");
+    } else if (what == "append") {
+        q->append();
+        q->fieldByName("txm").setAsString("2501");
+        q->post();
+        QCOMPARE(q->recNo(), 2500);
+        QVERIFY(holdsExactly(q, 2501));
+        return;
+    } else if (what == "write") {
+        // Read before the row went in: the list is the statement's rows, not one more.
+        f.exec("INSERT INTO sp (txm) VALUES ('2501')");
+        QVERIFY(!q->fetching());
+        QCOMPARE(f.count("sp"), 2501);
+    } else if (what == "remove") {
+        q->setRecNo(10);
+        q->remove();
+        QCOMPARE(q->recordCount(), 2499);
+        QCOMPARE(q->textAt(10, "txm"), QStringLiteral("12"));
+        QCOMPARE(f.count("sp"), 2499);
+        return;
+    }
+    QVERIFY(!q->fetching());
+    QVERIFY(holdsExactly(q, 2500));
+}
+
+void TestRowStore::steppedOpenGrowsItsViewAndSurvivesDisconnect()
+{
+    Fixture f;
+    addNumberedGoods(f, 3000);
+    Dataset *q = DM1->AQsp1;
+    q->setSql({"SELECT * FROM sp order by id"});
+    DatasetModel model(q, {{"txm", "编码", 80}});
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy finished(q, &Dataset::fetchFinished);
+    q->openInSteps();
+    QCOMPARE(model.rowCount(), q->fetchedCount());
+    // The rest comes while the event loop runs, and the view hears of every row.
+    QTRY_VERIFY(!q->fetching());
+    QCOMPARE(model.rowCount(), 3000);
+    QCOMPARE(model.data(model.index(2999, 0), Qt::DisplayRole).toString(), QStringLiteral("3000"));
+    if (!Fixture::onServer()) {
+        QCOMPARE(finished.size(), 1);
+        int rows = 1000;
+        for (const auto &args : inserted)
+            rows += args.at(2).toInt() - args.at(1).toInt() + 1;
+        QCOMPARE(rows, 3000);
+    }
+    QVERIFY(holdsExactly(q, 3000));
+
+    // The connection closing half way drops the statement before the file goes; the list
+    // opens again, whole, when the connection is back.
+    q->close();
+    q->openInSteps();
+    q->setRecNo(5);
+    DM1->ADOC1->disconnect();
+    QVERIFY(!q->active());
+    QVERIFY(!q->fetching());
+    DM1->ADOC1->connect();
+    QVERIFY(q->reopenAfterReconnect());
+    QCOMPARE(q->recNo(), 5);
+    QVERIFY(holdsExactly(q, 3000));
 }
 
 KTEST_REGISTER(TestRowStore)
