@@ -1,7 +1,7 @@
-// Several tills checking out at once on one PostgreSQL server: 1, 2 and 4 tills, each its own
+// Several tills checking out at once on one PostgreSQL server: 1, 2, 4 and 8 tills, each its own
 // connection, each ringing up and checking out slips of five lines of 1,000 shared goods for a
 // member. Reports slips per second over all tills and the median time one checkout takes,
-// so the cost of the tills taking turns to write is seen beside one till alone.
+// so what the tills cost each other is seen beside one till alone.
 // Needs a server: with the settings scripts/pg-cluster.sh prints,
 //   eval $(scripts/pg-cluster.sh start /tmp/kpg) && build/bench/bench_tills [slips per till]
 // It works in the database "kestrelo_bench" (made when missing, emptied at the start).
@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     const int slips = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
     std::printf("%d slips of %d lines per till\n", slips, kLines);
     std::printf("tills  slips/s  median checkout ms\n");
-    for (int tills : {1, 2, 4}) {
+    for (int tills : {1, 2, 4, 8}) {
         freshShop();
         QList<QList<double>> ms(tills);
         QElapsedTimer wall;

@@ -33,10 +33,10 @@ const QStringList kPricedColumns{QStringLiteral("sl"),   QStringLiteral("yjg"), 
 void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
 {
     // A blank number is no number: such a slip takes a free one too.
-    if (!slip.dh.trimmed().isEmpty() && !SalesSlip::numberTaken(dm, slip.dh))
+    if (!slip.dh.trimmed().isEmpty() && SalesSlip::claimable(dm, slip.dh))
         return;
     QString fresh;
-    if (SalesSlip::firstFreeNumber(dm, today, &fresh) != SalesSlip::NextNumber::Ok)
+    if (SalesSlip::firstFreeNumber(dm, today, &fresh, true) != SalesSlip::NextNumber::Ok)
         throw DbError(DocNumbers::limitMessage());
     dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh IS :old and bj='dz' "
                                    "and id in (select value from json_each(:ids))"),
@@ -61,14 +61,21 @@ Params headerValues(const SlipHeader &slip, const QString &shbj, const QString &
 }
 
 // Writes the header: a new row for a new slip, the remembered row for a reopened one.
-void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &operatorName, const QDate &today)
+// `more` adds columns to it (how a checked-out slip was paid).
+void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &operatorName, const QDate &today,
+                const Params &more = {})
 {
     Params p = headerValues(slip, shbj, operatorName);
+    QStringList cols = p.keys();
+    p.insert(more);
+    cols += more.keys();
     if (slip.mode == SlipMode::Reopened && slip.headerId > 0) {
         p.insert(QStringLiteral("id"), slip.headerId);
-        const int n = dm->ADOC1->exec(QStringLiteral("update xsglz set shbj=:shbj,zhidan=:zhidan,rq=:rq,jsr=:jsr,"
-                                                     "hybm=:hybm,hymc=:hymc,bcjf=:bcjf,bz=:bz,hjsl=:hjsl,hjje=:hjje "
-                                                     "where id=:id and shbj='未审核'"),
+        QStringList sets;
+        for (const QString &c : std::as_const(cols))
+            sets << c + QStringLiteral("=:") + c;
+        const int n = dm->ADOC1->exec(QStringLiteral("update xsglz set ") + sets.join(QLatin1Char(',')) +
+                                          QStringLiteral(" where id=:id and shbj='未审核'"),
                                       p);
         // Still held: a slip another till has checked out meanwhile is not posted twice.
         if (n != 1)
@@ -78,8 +85,9 @@ void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &
     claimFreeNumber(dm, slip, today);
     p.insert(QStringLiteral("dh"), slip.dh);
     p.insert(QStringLiteral("kdrq"), dayText(today));
-    dm->ADOC1->exec(QStringLiteral("insert into xsglz (shbj,dh,kdrq,zhidan,rq,jsr,hybm,hymc,bcjf,bz,hjsl,hjje) "
-                                   "values (:shbj,:dh,:kdrq,:zhidan,:rq,:jsr,:hybm,:hymc,:bcjf,:bz,:hjsl,:hjje)"),
+    cols << QStringLiteral("dh") << QStringLiteral("kdrq");
+    dm->ADOC1->exec(QStringLiteral("insert into xsglz (%1) values (:%2)")
+                        .arg(cols.join(QLatin1Char(',')), cols.join(QStringLiteral(",:"))),
                     p);
     slip.headerId = dm->ADOC1->lastInsertId();
 }
@@ -156,7 +164,7 @@ int highestWellFormedSequence(TDM1 *dm, const QDate &today)
 
 } // namespace
 
-NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
+NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out, bool claim)
 {
     int n = DocNumbers::sequenceOf(lastNumber(dm, today));
     // A malformed last number gives no sequence; the well-formed ones still count.
@@ -166,7 +174,7 @@ NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out)
         if (n >= 9999)
             return NextNumber::LimitReached;
         *out = number(today, n + 1);
-        if (!numberTaken(dm, *out))
+        if (claim ? claimable(dm, *out) : !numberTaken(dm, *out))
             return NextNumber::Ok;
     }
 }
@@ -194,9 +202,26 @@ bool numberTaken(TDM1 *dm, const QString &dh)
                 .isEmpty();
 }
 
+bool claimable(TDM1 *dm, const QString &dh)
+{
+    Connection &c = *dm->ADOC1;
+    // Tills saving at once each try the lock of the number and take the next one when it is
+    // held, so none waits for another's commit. A till that got it sees every slip saved under
+    // the number before (their holders committed before letting it go): the look that follows
+    // is a statement of its own, so it reads after the lock was taken.
+    if (c.engine() == Engine::PostgreSQL &&
+        !c.execute(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, hashtext(upper(:dh)))").arg(kSlipNumberLockKey),
+                   {{QStringLiteral("dh"), dh}})
+             .value(0, 0)
+             .toBool())
+        return false;
+    return !numberTaken(dm, dh);
+}
+
 void hold(TDM1 *dm, SlipHeader &slip, const QString &operatorName, const QDate &today)
 {
-    Transaction t(*dm->ADOC1);
+    // A till's own slip: beside the other tills (the number is claimed without waiting).
+    Transaction t(*dm->ADOC1, WriteLock::Shared);
     saveHeader(dm, slip, QStringLiteral("未审核"), operatorName, today);
     const RowSet shown =
         dm->ADOC1->execute(QStringLiteral("select sl,je from xsglc where dh=:dh and bj<>'ds' "
@@ -217,22 +242,22 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
 {
     const Money paid = tender.total();
     Connection &c = *dm->ADOC1;
-    Transaction t(c);
-    saveHeader(dm, slip, QStringLiteral("已审核"), operatorName, today);
+    // Beside the other tills: the shared rows it changes (goods, the shift, the member) are
+    // locked row by row in the server's one order (serverbackend.cpp), the member last.
+    Transaction t(c, WriteLock::Shared);
+    // The header keeps how it was paid: the method and what each method took.
     const Payments::Tender kept = Payments::kept(tender, due);
-    Params pay{{QStringLiteral("fs"), tender.methodText()}, {QStringLiteral("id"), slip.headerId}};
-    QStringList sets{QStringLiteral("zffs=:fs")};
-    for (int m = 0; m < Payments::MethodCount; ++m) {
-        sets << QStringLiteral("%1=:%1").arg(Payments::column(m));
+    Params pay{{QStringLiteral("zffs"), tender.methodText()}};
+    for (int m = 0; m < Payments::MethodCount; ++m)
         pay.insert(Payments::column(m), QVariant::fromValue(kept.amount[m]));
-    }
-    c.exec(QStringLiteral("update xsglz set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=:id"), pay);
+    saveHeader(dm, slip, QStringLiteral("已审核"), operatorName, today, pay);
     const QString rq = dayText(slip.rq);
     const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,cxid,cxmc from xsglc "
                                                   "where dh=:dh and bj<>'ds' "
                                                   "and id in (select value from json_each(:ids)) order by id"),
                                    {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
     refuseUnlessShown(lines, 3, 5, slip);
+    QList<StockValuation::Movement> out;
     for (const auto &l : lines.rows) {
         c.exec(
             QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz,cxid,cxmc) "
@@ -257,15 +282,16 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
              {QStringLiteral("cxmc"), l.at(10)}});
         // Out of stock at the goods' own unit cost (a return comes back in); a goods row that
         // is gone is made again in "未知".
-        StockValuation::Movement out;
-        out.txm = l.at(0).toString();
-        out.ppgg = l.at(1).toString();
-        out.dw = l.at(2).toString();
-        out.quantity = -Money::fromVariant(l.at(3));
-        out.price = Money::fromVariant(l.at(6));
-        out.amount = StockValuation::toCents(out.price * out.quantity);
-        StockValuation::book(c, StockValuation::Rule::UnitCost, out);
+        StockValuation::Movement m;
+        m.txm = l.at(0).toString();
+        m.ppgg = l.at(1).toString();
+        m.dw = l.at(2).toString();
+        m.quantity = -Money::fromVariant(l.at(3));
+        m.price = Money::fromVariant(l.at(6));
+        m.amount = StockValuation::toCents(m.price * m.quantity);
+        out << m;
     }
+    StockValuation::bookAll(c, StockValuation::Rule::UnitCost, out);
     // What is not settled stays as a debt: the customer's when less was paid than due, the
     // shop's (a negative amount) when a refund was paid back short.
     const bool customerOwes = paid < due;
@@ -280,18 +306,21 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
                 {QStringLiteral("hymc"), slip.hymc},
                 {QStringLiteral("qk"), QVariant::fromValue(due - paid)}});
     }
-    const RowSet member =
-        c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
-                  {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
+    // The sale counts in the operator's shift at this till, with the sale or not at all.
+    Shifts::recordSale(c, operatorName, dm->till(), kept, due);
+    settleLineStates(dm, slip);
+    // Last before the commit: every till may sell to the same member, and waits for its row
+    // only as long as one commit takes.
+    const RowSet member = c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc "
+                                                   "order by id limit 1") +
+                                        (c.engine() == Engine::PostgreSQL ? QStringLiteral(" for update") : QString()),
+                                    {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
     if (!member.isEmpty()) {
         c.exec(QStringLiteral("update kh set zjf=:zjf,zxf=:zxf where id=:id"),
                {{QStringLiteral("zjf"), QVariant::fromValue(Money::fromVariant(member.value(0, 1)) + slip.bcjf)},
                 {QStringLiteral("zxf"), QVariant::fromValue(Money::fromVariant(member.value(0, 2)) + due)},
                 {QStringLiteral("id"), member.value(0, 0)}});
     }
-    // The sale counts in the operator's shift at this till, with the sale or not at all.
-    Shifts::recordSale(c, operatorName, dm->till(), kept, due);
-    settleLineStates(dm, slip);
     t.commit();
 }
 

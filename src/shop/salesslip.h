@@ -26,8 +26,8 @@ inline QString slipModeWord(SlipMode m)
 struct SlipHeader
 {
     SlipMode mode = SlipMode::New;
-    QString dh;                            // slip number
-    QDate rq;                              // sales date
+    QString dh; // slip number
+    QDate rq;   // sales date
     QString jsr, hybm, hymc, bz;
     Money bcjf, hjsl, hjje;
     qint64 headerId = 0; // the header row a reopened held slip was loaded from
@@ -68,8 +68,9 @@ NextNumber nextNumber(int n, const QDate &today, QString *out);
 // The number a new slip is saved under: one past the last number created today (by creation
 // day), or past the highest well-formed one when the last reads as no sequence, skipping any
 // number a header already carries; the first of the day when there is none. LimitReached
-// when the day is full.
-NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out);
+// when the day is full. With `claim` (inside the transaction that saves the slip), the first
+// number claimable.
+NextNumber firstFreeNumber(TDM1 *dm, const QDate &today, QString *out, bool claim = false);
 // The number the slip window proposes for a new slip: one past the last number created today,
 // or the first of the day. When the last number reads as no sequence (0 or less), the window
 // keeps the number it shows (`shown`, KeepOld); with none shown, the first free number.
@@ -78,6 +79,10 @@ NextNumber proposedNumber(TDM1 *dm, const QDate &today, const QString &shown, QS
 
 // True when a header row already carries `dh`.
 bool numberTaken(TDM1 *dm, const QString &dh);
+// Inside the transaction that saves a new slip: true when it may take `dh`, that is no header
+// carries it and, on a server, no other till is saving a slip under it right now; the number
+// is then this transaction's until it ends. Never waits for another till.
+bool claimable(TDM1 *dm, const QString &dh);
 
 // Holds the slip: a new slip gets a header row "未审核" (under a free number: when `dh` is
 // taken meanwhile, the slip and its lines move to the next free number, written back into

@@ -155,8 +155,11 @@ void record(Connection &c, const QString &czy, qint64 skj, const Payments::Tende
         QStringList cols;
         for (const char *col : kExpected)
             cols << QLatin1String(col);
+        // The till's own shift row, locked in its place in the server's order (after the goods,
+        // before the member) for a sale beside other tills.
         const RowSet rs = c.execute(QStringLiteral("select ") + cols.join(QLatin1Char(',')) +
-                                        QStringLiteral(",bs,thbs from jb where id=:id"),
+                                        QStringLiteral(",bs,thbs from jb where id=:id") +
+                                        (c.engine() == Engine::PostgreSQL ? QStringLiteral(" for update") : QString()),
                                     {{QStringLiteral("id"), s->id}});
         Params p{{QStringLiteral("id"), s->id}};
         QStringList sets;

@@ -4,6 +4,8 @@
 #include "store/connection.h"
 #include "store/dataset.h"
 
+#include <algorithm>
+
 namespace StockValuation {
 
 Money toCents(Money m)
@@ -51,34 +53,130 @@ StockState apply(Rule rule, StockState s, Money quantity, Money amount)
     return atUnitCost(s, quantity);
 }
 
+namespace {
+
+// The goods row a movement books into: the first by id with its (txm, ppgg, dw). A code is
+// compared with "=" where it has one, so the server looks it up through its index.
+QString findRowSql(const Movement &m, const QString &columns)
+{
+    return QStringLiteral("SELECT %1 FROM sp WHERE %2 AND ppgg IS :ppgg AND dw IS :dw ORDER BY id LIMIT 1")
+        .arg(columns, m.txm.isEmpty() ? QStringLiteral("txm IS NULL") : QStringLiteral("txm=:txm"));
+}
+
+Params keyOf(const Movement &m)
+{
+    Params key{{QStringLiteral("ppgg"), m.ppgg}, {QStringLiteral("dw"), m.dw}};
+    if (!m.txm.isEmpty())
+        key.insert(QStringLiteral("txm"), m.txm);
+    return key;
+}
+
+qint64 makeRow(Connection &c, const Movement &m)
+{
+    Params p{{QStringLiteral("txm"), m.txm}, {QStringLiteral("ppgg"), m.ppgg}, {QStringLiteral("dw"), m.dw}};
+    p.insert(QStringLiteral("lb"), QStringLiteral("未知"));
+    p.insert(QStringLiteral("kcsl"), QVariant::fromValue(m.quantity));
+    p.insert(QStringLiteral("kcjg"), QVariant::fromValue(m.conversion ? Money() : m.price));
+    p.insert(QStringLiteral("kcje"), QVariant::fromValue(m.conversion ? Money() : m.amount));
+    p.insert(QStringLiteral("ztbj"), m.cancelling ? QVariant(QStringLiteral("未知")) : QVariant());
+    c.exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje,ztbj) "
+                          "VALUES (:lb,:txm,:ppgg,:dw,:kcsl,:kcjg,:kcje,:ztbj)"),
+           p);
+    return c.lastInsertId();
+}
+
+void writeState(Connection &c, qint64 id, const StockState &s)
+{
+    c.exec(QStringLiteral("UPDATE sp SET kcsl=:kcsl,kcjg=:kcjg,kcje=:kcje WHERE id=:id"),
+           {{QStringLiteral("kcsl"), QVariant::fromValue(s.kcsl)},
+            {QStringLiteral("kcjg"), QVariant::fromValue(s.kcjg)},
+            {QStringLiteral("kcje"), QVariant::fromValue(s.kcje)},
+            {QStringLiteral("id"), id}});
+}
+
+StockState stateOf(const RowSet &rs, int row)
+{
+    return {Money::fromVariant(rs.value(row, 1)), Money::fromVariant(rs.value(row, 2)),
+            Money::fromVariant(rs.value(row, 3))};
+}
+
+} // namespace
+
 qint64 book(Connection &c, Rule rule, const Movement &m)
 {
-    const Params key{{QStringLiteral("txm"), m.txm}, {QStringLiteral("ppgg"), m.ppgg}, {QStringLiteral("dw"), m.dw}};
-    const RowSet rs = c.execute(QStringLiteral("SELECT id,kcsl,kcjg,kcje FROM sp WHERE txm IS :txm AND ppgg IS :ppgg "
-                                               "AND dw IS :dw ORDER BY id LIMIT 1"),
-                                key);
-    if (rs.isEmpty()) {
-        Params p = key;
-        p.insert(QStringLiteral("lb"), QStringLiteral("未知"));
-        p.insert(QStringLiteral("kcsl"), QVariant::fromValue(m.quantity));
-        p.insert(QStringLiteral("kcjg"), QVariant::fromValue(m.conversion ? Money() : m.price));
-        p.insert(QStringLiteral("kcje"), QVariant::fromValue(m.conversion ? Money() : m.amount));
-        p.insert(QStringLiteral("ztbj"), m.cancelling ? QVariant(QStringLiteral("未知")) : QVariant());
-        c.exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje,ztbj) "
-                              "VALUES (:lb,:txm,:ppgg,:dw,:kcsl,:kcjg,:kcje,:ztbj)"),
-               p);
-        return c.lastInsertId();
-    }
+    const RowSet rs = c.execute(findRowSql(m, QStringLiteral("id,kcsl,kcjg,kcje")), keyOf(m));
+    if (rs.isEmpty())
+        return makeRow(c, m);
     const qint64 id = rs.value(0, 0).toLongLong();
-    const StockState was{Money::fromVariant(rs.value(0, 1)), Money::fromVariant(rs.value(0, 2)),
-                         Money::fromVariant(rs.value(0, 3))};
-    const StockState now = apply(rule, was, m.quantity, m.amount);
-    c.exec(QStringLiteral("UPDATE sp SET kcsl=:kcsl,kcjg=:kcjg,kcje=:kcje WHERE id=:id"),
-           {{QStringLiteral("kcsl"), QVariant::fromValue(now.kcsl)},
-            {QStringLiteral("kcjg"), QVariant::fromValue(now.kcjg)},
-            {QStringLiteral("kcje"), QVariant::fromValue(now.kcje)},
-            {QStringLiteral("id"), id}});
+    writeState(c, id, apply(rule, stateOf(rs, 0), m.quantity, m.amount));
     return id;
+}
+
+void bookAll(Connection &c, Rule rule, const QList<Movement> &moves)
+{
+    // The file has one writer at a time: nothing changes between reading a row and writing it.
+    if (c.engine() != Engine::PostgreSQL) {
+        for (const Movement &m : moves)
+            book(c, rule, m);
+        return;
+    }
+    QList<qint64> rowOf(moves.size(), 0);
+    auto find = [&](int i) {
+        const RowSet rs = c.execute(findRowSql(moves.at(i), QStringLiteral("id")), keyOf(moves.at(i)));
+        rowOf[i] = rs.isEmpty() ? 0 : rs.value(0, 0).toLongLong();
+    };
+    for (int i = 0; i < moves.size(); ++i)
+        find(i);
+    auto lockNewGoods = [&c] { c.execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNewGoodsLockKey)); };
+    const bool making = rowOf.contains(0);
+    if (making) {
+        // Before any goods row: a till that holds this lock waits only for goods rows.
+        lockNewGoods();
+        // Made meanwhile by a till that held it: its row is there now.
+        for (int i = 0; i < moves.size(); ++i) {
+            if (rowOf.at(i) == 0)
+                find(i);
+        }
+    }
+    QList<qint64> ids;
+    for (qint64 id : std::as_const(rowOf)) {
+        if (id != 0)
+            ids << id;
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QStringList idTexts;
+    for (qint64 id : std::as_const(ids))
+        idTexts << QString::number(id);
+    // Read under the lock: the state another till committed while this one waited.
+    const RowSet locked =
+        c.execute(QStringLiteral("SELECT id,kcsl,kcjg,kcje FROM sp WHERE id IN "
+                                 "(select value from json_each(:ids)) ORDER BY id FOR UPDATE"),
+                  {{QStringLiteral("ids"), QLatin1Char('[') + idTexts.join(QLatin1Char(',')) + QLatin1Char(']')}});
+    QHash<qint64, StockState> state;
+    for (int r = 0; r < locked.size(); ++r)
+        state.insert(locked.value(r, 0).toLongLong(), stateOf(locked, r));
+    // A row deleted between finding and locking it (a list deletes without a transaction) is
+    // made again too. Taking the lock out of order here can meet a till waiting for a row
+    // this one holds; the server then gives one of them up as busy, and the cashier tries again.
+    if (!making && locked.size() < ids.size())
+        lockNewGoods();
+    QList<qint64> changed;
+    for (int i = 0; i < moves.size(); ++i) {
+        const Movement &m = moves.at(i);
+        auto it = state.find(rowOf.at(i));
+        if (it == state.end()) {
+            // No row (or it went since it was found): made again under the lock above, new to
+            // every other till; a second line of the same goods finds it.
+            book(c, rule, m);
+            continue;
+        }
+        *it = apply(rule, *it, m.quantity, m.amount);
+        if (!changed.contains(it.key()))
+            changed << it.key();
+    }
+    for (qint64 id : std::as_const(changed))
+        writeState(c, id, state.value(id));
 }
 
 void applyToCurrent(Dataset &goods, Rule rule, Money quantity, Money amount)

@@ -5,6 +5,7 @@
 
 #include "store/money.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -62,6 +63,12 @@ struct Movement
 // rule, or creates a row in category "未知" with the movement's price, quantity and amount.
 // Returns the row's id. The caller owns the transaction around the movement's writes.
 qint64 book(Connection &c, Rule rule, const Movement &m);
+
+// Books several movements as one, as a sale does, with the result of booking them one after
+// another. On a server the goods rows are locked first, all at once in ascending id order,
+// so tills selling the same goods in any order wait for each other and never deadlock; a
+// goods row made again is made by one till at a time. Inside the caller's transaction.
+void bookAll(Connection &c, Rule rule, const QList<Movement> &moves);
 
 // Applies the rule to the current row of a goods dataset (edit, set the three columns, post).
 void applyToCurrent(Dataset &goods, Rule rule, Money quantity, Money amount);

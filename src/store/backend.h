@@ -55,6 +55,9 @@ public:
     virtual void setLayoutVersion(int version) = 0;
     // Starts the outermost transaction, locked for writing at once.
     virtual void beginTransaction() = 0;
+    // Starts the outermost transaction beside other tills' shared ones; an engine with one
+    // writer at a time starts it as any other.
+    virtual void beginSharedTransaction() { beginTransaction(); }
     virtual int cachedStatements() const = 0;
     virtual void clearStatements() = 0;
 

@@ -266,13 +266,16 @@ ColumnKind Connection::columnKind(const QString &table, const QString &column)
     return it.value();
 }
 
-void Connection::begin()
+void Connection::begin(WriteLock lock)
 {
     ensureConnected();
     if (m_depth == 0) {
         if (m_steppedReads > 0)
             emit aboutToWrite();
-        m_backend->beginTransaction();
+        if (lock == WriteLock::Shared)
+            m_backend->beginSharedTransaction();
+        else
+            m_backend->beginTransaction();
     } else
         exec(QStringLiteral("SAVEPOINT kt%1").arg(m_depth));
     ++m_depth;

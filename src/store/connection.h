@@ -86,9 +86,17 @@ enum class ColumnKind { Text, Number, Integer };
 enum class Engine { SQLite, PostgreSQL };
 
 // The server's advisory locks the tills share (the file needs none: one program holds it).
-constexpr int kWriteLockKey = 7300;    // every writing transaction, one at a time
-constexpr int kTillLockKey = 7301;     // (key, till): held while a till is connected
-constexpr int kHeldSlipLockKey = 7302; // (key, header id): a held slip open on a till
+constexpr int kWriteLockKey = 7300;      // every writing transaction: alone, or shared among tills
+constexpr int kTillLockKey = 7301;       // (key, till): held while a till is connected
+constexpr int kHeldSlipLockKey = 7302;   // (key, header id): a held slip open on a till
+constexpr int kSlipNumberLockKey = 7303; // (key, hash of the number): a slip number being saved
+constexpr int kNewGoodsLockKey = 7304;   // a sale making a goods row again that was deleted
+
+// How a transaction on the server stands to the other writers (the file has one writer).
+enum class WriteLock {
+    Exclusive, // every other writing transaction waits: back office, purchases, audits, restore…
+    Shared,    // a till's own work: other tills go on beside it, the rows it changes locked one by one
+};
 
 // How to reach the server.
 struct ServerSettings
@@ -148,8 +156,9 @@ public:
     const QStringList &tableColumns(const QString &table);
     ColumnKind columnKind(const QString &table, const QString &column);
 
-    // Transactions nest: the outermost is a real transaction, inner ones are savepoints.
-    void begin();
+    // Transactions nest: the outermost is a real transaction, inner ones are savepoints
+    // (they keep the outermost one's lock).
+    void begin(WriteLock lock = WriteLock::Exclusive);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
@@ -198,7 +207,7 @@ private:
 class Transaction
 {
 public:
-    explicit Transaction(Connection &c) : m_c(c) { m_c.begin(); }
+    explicit Transaction(Connection &c, WriteLock lock = WriteLock::Exclusive) : m_c(c) { m_c.begin(lock); }
     ~Transaction()
     {
         if (!m_done) {

@@ -91,6 +91,7 @@ public:
     int layoutVersion() override;
     void setLayoutVersion(int version) override;
     void beginTransaction() override;
+    void beginSharedTransaction() override;
     int cachedStatements() const override { return int(m_queries.size()); }
     void clearStatements() override { m_queries.clear(); }
 
@@ -406,14 +407,35 @@ void ServerBackend::setLayoutVersion(int version)
     exec(QStringLiteral("INSERT INTO kestrelo_layout (version) VALUES (:v)"), {{QStringLiteral("v"), version}});
 }
 
+// Writers on the server hold one advisory lock, in one of two modes, taken before anything is
+// read. Exclusive: nothing else writes while it is held, so whatever such a transaction reads
+// stays true until its commit, as on the file. Shared: held beside the other tills' shared
+// ones; it keeps every exclusive writer out, so a till's transaction meets only other tills'
+// work, which changes shared rows only under row locks taken in one order:
+//   1. the lock on making a goods row again (only by a sale that finds one deleted),
+//   2. the goods rows (sp) a sale books, all in one statement, in ascending id order,
+//   3. the till's own shift row (jb),
+//   4. the member row (kh), last, so the row every till may want is held shortest.
+// Each transaction waits for a lock only while holding those before it in this order, so no
+// two tills ever wait on each other in a circle. What is one till's alone (its slip's lines, a
+// reopened held slip's header) no other till writes. Slip numbers take no waiting lock at all:
+// a till tries the lock of a number and moves to the next one when another till is saving it.
 void ServerBackend::beginTransaction()
 {
-    // The tills take turns as on the file: one lock for every writing transaction, taken
-    // before anything is read, so a number claimed or a stock figure read inside stays true
-    // until the commit (and two postings never wait on each other's rows).
     exec(QStringLiteral("BEGIN"), {});
     try {
         execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kWriteLockKey), {});
+    } catch (...) {
+        exec(QStringLiteral("ROLLBACK"), {});
+        throw;
+    }
+}
+
+void ServerBackend::beginSharedTransaction()
+{
+    exec(QStringLiteral("BEGIN"), {});
+    try {
+        execute(QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1)").arg(kWriteLockKey), {});
     } catch (...) {
         exec(QStringLiteral("ROLLBACK"), {});
         throw;

@@ -13,6 +13,8 @@
 #include <QMutex>
 #include <QProcess>
 #include <QTest>
+
+#include <functional>
 #include <thread>
 
 namespace {
@@ -37,8 +39,12 @@ SlipHeader ringUp(TDM1 &dm, const QStringList &codes, int cashier, SlipTotals *t
     Dataset *lines = dm.AQxsc1;
     openSlipLines(lines, dh, dm.till(), QStringLiteral("and bj='dz'"));
     const SlipContext ctx{dh, Money(1), QStringLiteral("普通会员"), dm.till()};
-    for (const QString &code : codes)
-        appendSlipLine(lines, *lookUpGoods(*dm.ADOC1, code), ctx);
+    for (const QString &code : codes) {
+        // A code with no goods row stands for goods deleted after they were scanned.
+        const GoodsRow gone{code,     code,   QStringLiteral("瓶"), QStringLiteral("打折"), Money(1), Money(2),
+                            Money(1), Money()};
+        appendSlipLine(lines, lookUpGoods(*dm.ADOC1, code).value_or(gone), ctx);
+    }
     *totals = slipTotals(lines);
     SlipHeader slip;
     slip.dh = dh;
@@ -58,9 +64,19 @@ void checkOut(TDM1 &dm, SlipHeader &slip)
     SalesSlip::checkout(&dm, slip, slip.hjje, slip.hjje, QStringLiteral("系统管理员"), Clock::today());
 }
 
-// One till: its own data module and connection, `slips` checkouts of one to three lines of
-// the shared goods.
-void till(const ServerSettings &server, int which, int slips, QList<Rung> *out, QStringList *errors, QMutex *m)
+// One to three lines of the shared goods, differing from slip to slip and till to till.
+QStringList mixedGoods(int which, int slip)
+{
+    QStringList codes;
+    for (int l = 0; l <= (slip + which) % 3; ++l)
+        codes << QLatin1String(kGoods[(slip * 2 + which + l) % 5]);
+    return codes;
+}
+
+// One till: its own data module and connection, `slips` checkouts of the goods `goods` names
+// for each slip.
+void till(const ServerSettings &server, int which, int slips, const std::function<QStringList(int, int)> &goods,
+          QList<Rung> *out, QStringList *errors, QMutex *m)
 {
     try {
         TDM1 dm(QDir::tempPath());
@@ -68,12 +84,9 @@ void till(const ServerSettings &server, int which, int slips, QList<Rung> *out, 
         dm.start();
         for (int i = 0; i < slips; ++i) {
             Rung r;
-            QStringList codes;
-            for (int l = 0; l <= (i + which) % 3; ++l) {
-                const QString code = QLatin1String(kGoods[(i * 2 + which + l) % 5]);
-                codes << code;
+            const QStringList codes = goods(which, i);
+            for (const QString &code : codes)
                 r.sold[code] += Money(1);
-            }
             SlipTotals t;
             SlipHeader slip = ringUp(dm, codes, which, &t);
             checkOut(dm, slip);
@@ -112,7 +125,9 @@ class TestTills : public QObject
 {
     Q_OBJECT
 private slots:
-    void twoTillsSellAtOnce();
+    void tillsSellAtOnce_data();
+    void tillsSellAtOnce();
+    void sameGoodsInOppositeOrdersNeverDeadlock();
     void heldSlipsAndUnsavedLinesBelongToOneTill();
     void slipWindowOpensAHeldSlipOnOneTill();
     void tillLivesThroughAServerRestart();
@@ -155,27 +170,47 @@ void TestTills::tillLivesThroughAServerRestart()
              1);
 }
 
-void TestTills::twoTillsSellAtOnce()
+// Runs `tills` tills at once, each its own thread and connection; what each rang up goes to
+// `rung`, what went wrong to the list returned.
+QStringList runTills(int tills, int slips, const std::function<QStringList(int, int)> &goods, QList<QList<Rung>> *rung)
+{
+    const ServerSettings server = DM1->ADOC1->server();
+    rung->resize(tills);
+    QStringList errors;
+    QMutex m;
+    std::vector<std::thread> running;
+    for (int i = 0; i < tills; ++i)
+        running.emplace_back(till, server, i, slips, goods, &(*rung)[i], &errors, &m);
+    for (std::thread &t : running)
+        t.join();
+    return errors;
+}
+
+void TestTills::tillsSellAtOnce_data()
+{
+    QTest::addColumn<int>("tills");
+    QTest::addColumn<int>("slips");
+    QTest::newRow("two tills") << 2 << 150;
+    QTest::newRow("eight tills") << 8 << 150;
+}
+
+void TestTills::tillsSellAtOnce()
 {
     if (!Fixture::onServer())
         QSKIP("a file serves one program (a second is refused at start-up)");
+    QFETCH(int, tills);
+    QFETCH(int, slips);
     Fixture f;
     addGoods(f);
-    const ServerSettings server = DM1->ADOC1->server();
-    QList<Rung> rung[2];
-    QStringList errors;
-    QMutex m;
-    std::thread a(till, server, 0, 150, &rung[0], &errors, &m);
-    std::thread b(till, server, 1, 150, &rung[1], &errors, &m);
-    a.join();
-    b.join();
-    QCOMPARE(errors, QStringList());
+    QList<QList<Rung>> rung;
+    const QStringList errors = runTills(tills, slips, mixedGoods, &rung);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
 
     QHash<QString, Money> sold;
     Money spent, points;
     QSet<QString> numbers;
-    for (const QList<Rung> &list : rung) {
-        QCOMPARE(list.size(), 150);
+    for (const QList<Rung> &list : std::as_const(rung)) {
+        QCOMPARE(list.size(), slips);
         for (const Rung &r : list) {
             numbers << r.dh;
             // Every slip whole: its lines posted once, its header as rung up.
@@ -190,8 +225,12 @@ void TestTills::twoTillsSellAtOnce()
             points += r.points;
         }
     }
-    QCOMPARE(numbers.size(), 300);
-    QCOMPARE(f.count("xsglz"), 300);
+    // Numbers unique and in the one form, the day's from 0001 without a gap.
+    QCOMPARE(numbers.size(), tills * slips);
+    QCOMPARE(f.count("xsglz"), tills * slips);
+    QCOMPARE(f.joined("SELECT min(dh), max(dh) FROM xsglz"),
+             QStringLiteral("%1,%2").arg(SalesSlip::number(Clock::today(), 1),
+                                         SalesSlip::number(Clock::today(), tills * slips)));
     QCOMPARE(f.count("xsglc", "bj<>'yz'"), 0);
     for (const char *code : kGoods) {
         const QString t = QString::fromLatin1(code);
@@ -201,6 +240,34 @@ void TestTills::twoTillsSellAtOnce()
     }
     QCOMPARE(f.joined("SELECT zxf, zjf FROM kh WHERE bm='M1'"),
              QStringLiteral("%1,%2").arg(spent.toPlain(), points.toPlain()));
+    // Each till's shift counted its own slips.
+    QCOMPARE(f.joined("SELECT count(*), sum(bs) FROM jb"), QStringLiteral("%1,%2").arg(tills).arg(tills * slips));
+}
+
+void TestTills::sameGoodsInOppositeOrdersNeverDeadlock()
+{
+    if (!Fixture::onServer())
+        QSKIP("a file serves one program (a second is refused at start-up)");
+    Fixture f;
+    addGoods(f);
+    // Every slip sells all the goods, one till first to last, the other last to first; 6906
+    // has no goods row, so each of its sales finds it gone and makes it again.
+    QStringList order;
+    for (const char *code : kGoods)
+        order << QString::fromLatin1(code);
+    order << QStringLiteral("6906");
+    QStringList reversed(order.crbegin(), order.crend());
+    const int slips = 60;
+    QList<QList<Rung>> rung;
+    const QStringList errors = runTills(
+        2, slips, [&](int which, int) { return which == 0 ? order : reversed; }, &rung);
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
+    QCOMPARE(rung.at(0).size() + rung.at(1).size(), 2 * slips);
+    for (const char *code : kGoods)
+        QCOMPARE(f.joined("SELECT kcsl FROM sp WHERE txm=:t", ",", ",", {{"t", QString::fromLatin1(code)}}),
+                 (Money(1000) - Money(2 * slips)).toPlain());
+    // Made again once, by whichever till came first; the other booked into that row.
+    QCOMPARE(f.joined("SELECT lb, kcsl FROM sp WHERE txm='6906'"), QStringLiteral("未知,-%1").arg(2 * slips));
 }
 
 void TestTills::heldSlipsAndUnsavedLinesBelongToOneTill()
