@@ -266,6 +266,31 @@ int main(int argc, char **argv)
         clearSlip();
         shown = 0;
 
+        // With KESTRELO_BENCH_PAINTS=1: which widgets repaint at a scan, and how often, over
+        // 50 scans (what is left of the window's share).
+        if (qEnvironmentVariableIntValue("KESTRELO_BENCH_PAINTS") == 1) {
+            struct Paints : QObject
+            {
+                QMap<QString, int> count;
+                bool eventFilter(QObject *o, QEvent *e) override
+                {
+                    if (e->type() == QEvent::Paint)
+                        ++count[QString::fromLatin1(o->metaObject()->className()) + QLatin1Char(' ') +
+                                (o->objectName().isEmpty() && o->parent() ? o->parent()->objectName() + QStringLiteral("/")
+                                                                          : o->objectName())];
+                    return false;
+                }
+            } paints;
+            app.installEventFilter(&paints);
+            for (int n = 0; n < 50; ++n)
+                scan((n * 7919) % kGoods);
+            app.removeEventFilter(&paints);
+            std::printf("paint events over 50 scans:\n");
+            for (auto it = paints.count.cbegin(); it != paints.count.cend(); ++it)
+                std::printf("  %5d  %s\n", it.value(), qPrintable(it.key()));
+            clearSlip();
+        }
+
         // The rules without the window: what the slip's data costs.
         delete g_slip;
         g_slip = nullptr;

@@ -13,6 +13,7 @@
 #include "shell/command.h"
 #include "shell/datasetmodel.h"
 #include "shell/frame.h"
+#include "shell/flatfields.h"
 #include "shell/griddelegate.h"
 #include "shell/msg.h"
 #include "shell/session.h"
@@ -101,7 +102,11 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     totals.setBold(true);
     for (QLineEdit *e : {E1, E2}) {
         e->setFont(totals);
-        e->setStyleSheet(QStringLiteral("color: #b00000;"));
+        // A palette, not a style sheet: a style sheet's widget is painted through its rules,
+        // and the totals repaint at every scan.
+        QPalette red = e->palette();
+        red.setColor(QPalette::Text, QColor(0xb0, 0x00, 0x00));
+        e->setPalette(red);
     }
     txm->setFont(totals);
 
@@ -152,7 +157,7 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     head->addWidget(new QLabel(QStringLiteral("品名"), this), 5, 4, Qt::AlignRight);
     head->addWidget(ppgg, 5, 5, 1, 2);
 
-    DBGrid1 = new QTableView(this);
+    DBGrid1 = new AppendingGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -266,6 +271,8 @@ TFtjxsd1::TFtjxsd1(QWidget *parent) : QWidget(parent)
     DisplayLabel->hide();
     foot->insertWidget(1, DisplayLabel);
     resize(900, 600);
+    // The code, the name and the totals repaint at every scan.
+    FlatFieldStyle::apply(this);
 
     // The window sees its keys before any of its controls.
     for (QWidget *w : findChildren<QWidget *>())

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = option.state & QStyle::State_Selected;
@@ -37,4 +39,50 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->setFont(option.font);
     painter->drawText(room, flags | Qt::TextSingleLine, shown);
     painter->restore();
+}
+
+void AppendingGrid::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (first == this->model()->rowCount() - (last - first + 1) && !m_otherChange) {
+            m_firstAdded = m_firstAdded < 0 ? first : std::min(m_firstAdded, first);
+            m_lastAdded = std::max(m_lastAdded, last);
+        } else {
+            m_otherChange = true;
+        }
+    });
+    auto other = [this] { m_otherChange = true; };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, other);
+    connect(model, &QAbstractItemModel::columnsInserted, this, other);
+    connect(model, &QAbstractItemModel::columnsRemoved, this, other);
+    connect(model, &QAbstractItemModel::modelReset, this, other);
+    connect(model, &QAbstractItemModel::layoutChanged, this, other);
+}
+
+void AppendingGrid::doItemsLayout()
+{
+    const bool appendedOnly = m_firstAdded >= 0 && !m_otherChange;
+    const int first = m_firstAdded;
+    const int last = m_lastAdded;
+    m_firstAdded = m_lastAdded = -1;
+    m_otherChange = false;
+    if (!appendedOnly) {
+        QTableView::doItemsLayout();
+        return;
+    }
+    // The view's layout pass ends by repainting all it shows. Rows added below change no
+    // row above them: the pass runs with the viewport's updates held, then only the new
+    // rows are repainted (scrolling to them, if it must, repaints what it uncovers itself).
+    QWidget *port = viewport();
+    const bool held = port->testAttribute(Qt::WA_UpdatesDisabled);
+    port->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QTableView::doItemsLayout();
+    port->setAttribute(Qt::WA_UpdatesDisabled, held);
+    const int top = rowViewportPosition(first);
+    const int bottom = rowViewportPosition(last) + rowHeight(last);
+    if (bottom > 0 && top < port->height())
+        port->update(QRect(0, top, port->width(), bottom - top));
 }

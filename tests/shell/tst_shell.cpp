@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -47,6 +48,7 @@ private slots:
     void commandStopsAtItsOwnError();
     void mainWindowTitleAndSession();
     void gridCellsKeepColoursAndFit();
+    void gridRepaintsOnlyTheRowsAdded();
 };
 
 void TestShell::startWithoutDatabaseEnds()
@@ -392,6 +394,44 @@ void TestShell::gridCellsKeepColoursAndFit()
     QVERIFY(has(cell(1, 1), [&highlight](const QColor &c) { return c == highlight; }));
     // Nothing of the long text spills into the next cell.
     QVERIFY(!has(cell(2, 1).adjusted(2, 2, -2, -2), [](const QColor &c) { return c.lightness() < 128; }));
+}
+
+void TestShell::gridRepaintsOnlyTheRowsAdded()
+{
+    // A line added to the till's grid repaints that line; anything else repaints as before.
+    QStandardItemModel model(3, 2);
+    AppendingGrid view;
+    view.setModel(&model);
+    view.resize(300, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    struct Painted : QObject
+    {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(e)->region();
+            return false;
+        }
+    } painted;
+    view.viewport()->installEventFilter(&painted);
+    QCoreApplication::processEvents();
+    painted.region = {};
+    model.appendRow({new QStandardItem(QStringLiteral("新")), new QStandardItem(QStringLiteral("1"))});
+    QTRY_VERIFY(!painted.region.isEmpty());
+    QCoreApplication::processEvents();
+    const QRect row = view.visualRect(model.index(3, 0));
+    QCOMPARE(painted.region.boundingRect().top(), row.top());
+    QCOMPARE(painted.region.boundingRect().height(), view.rowHeight(3)); // the row and its grid line
+    QCOMPARE(view.model()->rowCount(), 4);
+
+    // A row taken out changes the rows below it: the whole grid repaints.
+    painted.region = {};
+    model.removeRow(0);
+    QTRY_VERIFY(!painted.region.isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(painted.region.boundingRect(), view.viewport()->rect());
 }
 
 KTEST_REGISTER(TestShell)
