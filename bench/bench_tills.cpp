@@ -1,9 +1,9 @@
 // Several tills checking out at once on one PostgreSQL server: 1, 2, 4 and 8 tills, each its own
 // connection, each ringing up and checking out slips of five lines of 1,000 shared goods for a
-// member. Reports slips per second over all tills and the median time one checkout takes,
-// so what the tills cost each other is seen beside one till alone.
+// member. Reports slips per second over all tills, the median time one checkout takes, and
+// the slips per second against one till's, so what the tills cost each other is seen.
 // Needs a server: with the settings scripts/pg-cluster.sh prints,
-//   eval $(scripts/pg-cluster.sh start /tmp/kpg) && build/bench/bench_tills [slips per till]
+//   eval $(scripts/pg-cluster.sh start /tmp/kpg) && build/bench/bench_tills [slips per till] [rounds]
 // It works in the database "kestrelo_bench" (made when missing, emptied at the start).
 #include "shop/goodslookup.h"
 #include "shop/linepricing.h"
@@ -114,23 +114,35 @@ int main(int argc, char **argv)
         return 2;
     }
     const int slips = argc > 1 ? QByteArray(argv[1]).toInt() : 200;
-    std::printf("%d slips of %d lines per till\n", slips, kLines);
-    std::printf("tills  slips/s  median checkout ms\n");
-    for (int tills : {1, 2, 4, 8}) {
-        freshShop();
-        QList<QList<double>> ms(tills);
-        QElapsedTimer wall;
-        wall.start();
-        std::vector<std::thread> running;
-        for (int i = 0; i < tills; ++i)
-            running.emplace_back(till, i, slips, &ms[i]);
-        for (std::thread &t : running)
-            t.join();
-        const double seconds = wall.nsecsElapsed() / 1e9;
-        QList<double> all;
-        for (const QList<double> &m : ms)
-            all += m;
-        std::printf("%5d  %7.0f  %18.2f\n", tills, tills * slips / seconds, median(all));
+    const int rounds = argc > 2 ? QByteArray(argv[2]).toInt() : 5;
+    const QList<int> counts{1, 2, 4, 8};
+    // Rounds of 1, 2, 4 and 8 tills in turn, so whatever else the machine does falls on every
+    // count alike; each count's ratio to one till is taken round by round.
+    QHash<int, QList<double>> rate, checkout, ratio;
+    for (int round = 0; round < rounds; ++round) {
+        for (int tills : counts) {
+            freshShop();
+            QList<QList<double>> ms(tills);
+            QElapsedTimer wall;
+            wall.start();
+            std::vector<std::thread> running;
+            for (int i = 0; i < tills; ++i)
+                running.emplace_back(till, i, slips, &ms[i]);
+            for (std::thread &t : running)
+                t.join();
+            const double seconds = wall.nsecsElapsed() / 1e9;
+            QList<double> all;
+            for (const QList<double> &m : ms)
+                all += m;
+            rate[tills] << tills * slips / seconds;
+            checkout[tills] << median(all);
+            ratio[tills] << rate[tills].last() / rate[1].last();
+        }
     }
+    std::printf("%d slips of %d lines per till, medians of %d rounds\n", slips, kLines, rounds);
+    std::printf("tills  slips/s  median checkout ms  slips/s of one till\n");
+    for (int tills : counts)
+        std::printf("%5d  %7.0f  %18.2f  %18.2fx\n", tills, median(rate[tills]), median(checkout[tills]),
+                    median(ratio[tills]));
     return 0;
 }

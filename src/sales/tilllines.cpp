@@ -278,8 +278,9 @@ void TFtjxsd1::addLine()
             return;
         recomputeTotals();
     } else {
-        // The line and the promotions' prices it brings are one commit: a scan writes once.
-        Transaction t(*DM1->ADOC1);
+        // The line and the promotions' prices it brings are one commit: a scan writes once,
+        // only this till's lines, so beside the other tills on a server.
+        Transaction t(*DM1->ADOC1, WriteLock::Shared);
         try {
             addToSlip(DM1->AQxsc1, *m_goods, slipContext());
             recomputeTotals();

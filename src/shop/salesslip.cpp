@@ -38,11 +38,15 @@ void claimFreeNumber(TDM1 *dm, SlipHeader &slip, const QDate &today)
     QString fresh;
     if (SalesSlip::firstFreeNumber(dm, today, &fresh, true) != SalesSlip::NextNumber::Ok)
         throw DbError(DocNumbers::limitMessage());
-    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where dh IS :old and bj='dz' "
-                                   "and id in (select value from json_each(:ids))"),
-                    {{QStringLiteral("new"), fresh},
-                     {QStringLiteral("old"), slip.dh},
-                     {QStringLiteral("ids"), idList(slip.lineIds)}});
+    // The old number compared with "=" where there is one: the server finds the lines by it
+    // through its index instead of reading every line of every slip.
+    Params p{{QStringLiteral("new"), fresh}, {QStringLiteral("ids"), idList(slip.lineIds)}};
+    if (!slip.dh.isEmpty())
+        p.insert(QStringLiteral("old"), slip.dh);
+    dm->ADOC1->exec(QStringLiteral("update xsglc set dh=:new where %1 and bj='dz' "
+                                   "and id in (select value from json_each(:ids))")
+                        .arg(slip.dh.isEmpty() ? QStringLiteral("dh IS NULL") : QStringLiteral("dh=:old")),
+                    p);
     slip.dh = fresh;
 }
 
@@ -252,34 +256,25 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
         pay.insert(Payments::column(m), QVariant::fromValue(kept.amount[m]));
     saveHeader(dm, slip, QStringLiteral("已审核"), operatorName, today, pay);
     const QString rq = dayText(slip.rq);
-    const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,cxid,cxmc from xsglc "
+    const RowSet lines = c.execute(QStringLiteral("select txm,ppgg,dw,sl,je,cbjg from xsglc "
                                                   "where dh=:dh and bj<>'ds' "
                                                   "and id in (select value from json_each(:ids)) order by id"),
                                    {{QStringLiteral("dh"), slip.dh}, {QStringLiteral("ids"), idList(slip.lineIds)}});
-    refuseUnlessShown(lines, 3, 5, slip);
+    refuseUnlessShown(lines, 3, 4, slip);
+    // The sales details: one row per shown line, written by one statement.
+    c.exec(QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz,cxid,cxmc) "
+                          "select txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz,cxid,cxmc "
+                          "from xsglc where dh=:dh and bj<>'ds' and id in (select value from json_each(:ids)) "
+                          "order by id"),
+           {{QStringLiteral("dh"), slip.dh},
+            {QStringLiteral("rq"), rq},
+            {QStringLiteral("hybm"), slip.hybm},
+            {QStringLiteral("hymc"), slip.hymc},
+            {QStringLiteral("jsr"), slip.jsr},
+            {QStringLiteral("bz"), slip.bz},
+            {QStringLiteral("ids"), idList(slip.lineIds)}});
     QList<StockValuation::Movement> out;
     for (const auto &l : lines.rows) {
-        c.exec(
-            QStringLiteral("insert into xsfx (txm,ppgg,dw,sl,jg,je,cbjg,cbje,maoli,dh,rq,hybm,hymc,jsr,bz,cxid,cxmc) "
-                           "values (:txm,:ppgg,:dw,:sl,:jg,:je,:cbjg,:cbje,:maoli,:dh,:rq,:hybm,:hymc,:jsr,:bz,"
-                           ":cxid,:cxmc)"),
-            {{QStringLiteral("txm"), l.at(0)},
-             {QStringLiteral("ppgg"), l.at(1)},
-             {QStringLiteral("dw"), l.at(2)},
-             {QStringLiteral("sl"), l.at(3)},
-             {QStringLiteral("jg"), l.at(4)},
-             {QStringLiteral("je"), l.at(5)},
-             {QStringLiteral("cbjg"), l.at(6)},
-             {QStringLiteral("cbje"), l.at(7)},
-             {QStringLiteral("maoli"), l.at(8)},
-             {QStringLiteral("dh"), slip.dh},
-             {QStringLiteral("rq"), rq},
-             {QStringLiteral("hybm"), slip.hybm},
-             {QStringLiteral("hymc"), slip.hymc},
-             {QStringLiteral("jsr"), slip.jsr},
-             {QStringLiteral("bz"), slip.bz},
-             {QStringLiteral("cxid"), l.at(9)},
-             {QStringLiteral("cxmc"), l.at(10)}});
         // Out of stock at the goods' own unit cost (a return comes back in); a goods row that
         // is gone is made again in "未知".
         StockValuation::Movement m;
@@ -287,7 +282,7 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
         m.ppgg = l.at(1).toString();
         m.dw = l.at(2).toString();
         m.quantity = -Money::fromVariant(l.at(3));
-        m.price = Money::fromVariant(l.at(6));
+        m.price = Money::fromVariant(l.at(5));
         m.amount = StockValuation::toCents(m.price * m.quantity);
         out << m;
     }
