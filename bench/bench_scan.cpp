@@ -6,6 +6,8 @@
 //     whole code once the scanner's burst ends), the insert of the whole line and the sums of
 //     the slip, for CPU time;
 // the program's side is timed until the window has repainted (events processed until idle);
+// and beside the same bare SQLite path with a bare Qt window showing the same (a grid and
+// fields as Qt makes them, repainted the same way), which tells the till window's own share;
 // then a scale label (weighed goods by their scale item code) beside an ordinary barcode, both
 // through the window (the label's decode is a pure function: it should cost no more than
 // 1.2× the ordinary scan); and then the program's rules alone (lookups, line, totals, no
@@ -24,7 +26,10 @@
 #include "store/datamodule.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -186,6 +191,69 @@ struct Bare
     void clear() { sqlite3_exec(db, "delete from xsglc where dh='B'", nullptr, nullptr, nullptr); }
 };
 
+// A bare Qt window showing what the till shows at a scan, with the widgets as they come: a
+// code field typed into, a grid the line is appended to and made current, and the name and
+// the three totals set. Beside the program it tells what the till's window costs beyond
+// what any window showing the same would.
+struct BareWindow
+{
+    QWidget window;
+    QStandardItemModel model{0, 7};
+    QTableView *grid = new QTableView(&window);
+    QLineEdit *code = new QLineEdit(&window);
+    QLineEdit *name = new QLineEdit(&window);
+    QLineEdit *quantity = new QLineEdit(&window);
+    QLineEdit *amount = new QLineEdit(&window);
+    QLineEdit *points = new QLineEdit(&window);
+    int rows = 0;
+
+    BareWindow()
+    {
+        auto *v = new QVBoxLayout(&window);
+        auto *top = new QHBoxLayout;
+        top->addWidget(code);
+        top->addWidget(name);
+        v->addLayout(top);
+        grid->setModel(&model);
+        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        v->addWidget(grid, 1);
+        auto *foot = new QHBoxLayout;
+        for (QLineEdit *e : {quantity, amount, points})
+            foot->addWidget(e);
+        v->addLayout(foot);
+        window.resize(900, 600);
+        window.show();
+        settle();
+    }
+
+    // The scanner's characters into the code field; at Enter, `data` (the bare SQLite path)
+    // and then what the window shows of the line and the totals.
+    void scan(int i, const std::function<void()> &data)
+    {
+        const QString c = Shop::codeOf(i);
+        for (const QChar ch : c)
+            code->insert(QString(ch));
+        data();
+        if (rows == kLinesPerSlip) {
+            model.removeRows(0, model.rowCount());
+            rows = 0;
+        }
+        QList<QStandardItem *> line;
+        for (const QString &t : {c, QStringLiteral("商品") + c.right(4), QStringLiteral("个"), QStringLiteral("1"),
+                                 QStringLiteral("2.5"), QStringLiteral("2.5"), QString()})
+            line << new QStandardItem(t);
+        model.appendRow(line);
+        ++rows;
+        grid->setCurrentIndex(model.index(model.rowCount() - 1, 0));
+        name->setText(QStringLiteral("商品") + c.right(4));
+        quantity->setText(QString::number(rows));
+        amount->setText(QString::number(rows * 2.5));
+        points->setText(QString::number(rows));
+        code->clear();
+        settle();
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -242,6 +310,45 @@ int main(int argc, char **argv)
             },
             30, 20);
         Pairs::print("program: scan to line + totals", "bare: 2 lookups + insert + sums", like);
+        int w = 0, bareRows4 = 0;
+        {
+            BareWindow bareWindow;
+            // One window on the screen at a time, as a till has: the other is hidden
+            // before the clock starts.
+            auto showOnly = [&](QWidget *shown, QWidget *hidden) {
+                if (shown->isVisible())
+                    return;
+                hidden->hide();
+                shown->show();
+                // Its first paint after showing is the whole window: done before timing.
+                for (int n = 0; n < 5; ++n) {
+                    settle();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                }
+            };
+            const Pairs::Result withWindow = Pairs::compare(
+                [&](Pairs::Stopwatch &sw) {
+                    showOnly(g_slip, &bareWindow.window);
+                    program(sw);
+                },
+                [&](Pairs::Stopwatch &sw) {
+                    showOnly(&bareWindow.window, g_slip);
+                    if (bareRows4 == kLinesPerSlip) {
+                        bare.clear();
+                        bareRows4 = 0;
+                    }
+                    w = (w + 7919) % kGoods;
+                    sw.start();
+                    bareWindow.scan(w, [&] { bare.likeForLike(w); });
+                    sw.stop();
+                    ++bareRows4;
+                },
+                30, 20);
+            Pairs::print("program: scan to line + totals", "bare SQLite + bare Qt window", withWindow);
+            bareWindow.window.hide();
+            g_slip->show();
+            settle();
+        }
 
         int l = 0;
         const Pairs::Result label = Pairs::compare(
