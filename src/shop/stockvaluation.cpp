@@ -100,6 +100,32 @@ StockState stateOf(const RowSet &rs, int row)
             Money::fromVariant(rs.value(row, 3))};
 }
 
+// The rows of the movements that have a code, in one statement on the server, each as
+// findRowSql finds it: the server's own comparison of the text decides.
+void findRows(Connection &c, const QList<Movement> &moves, QList<qint64> *rowOf)
+{
+    QStringList keys;
+    Params p;
+    for (int i = 0; i < moves.size(); ++i) {
+        const Movement &m = moves.at(i);
+        if (m.txm.isEmpty())
+            continue;
+        keys << QStringLiteral("(%1,CAST(:t%1 AS citext),CAST(:p%1 AS citext),CAST(:d%1 AS citext))").arg(i);
+        p.insert(QStringLiteral("t%1").arg(i), m.txm);
+        p.insert(QStringLiteral("p%1").arg(i), m.ppgg);
+        p.insert(QStringLiteral("d%1").arg(i), m.dw);
+    }
+    if (keys.isEmpty())
+        return;
+    const RowSet rs = c.execute(QStringLiteral("SELECT k.n,(SELECT s.id FROM sp s WHERE s.txm=k.t AND s.ppgg IS NOT "
+                                               "DISTINCT FROM k.p AND s.dw IS NOT DISTINCT FROM k.d ORDER BY s.id "
+                                               "LIMIT 1) FROM (VALUES %1) AS k(n,t,p,d)")
+                                    .arg(keys.join(QLatin1Char(','))),
+                                p);
+    for (const auto &r : rs.rows)
+        (*rowOf)[r.at(0).toInt()] = r.at(1).toLongLong();
+}
+
 } // namespace
 
 qint64 book(Connection &c, Rule rule, const Movement &m)
@@ -125,8 +151,11 @@ void bookAll(Connection &c, Rule rule, const QList<Movement> &moves)
         const RowSet rs = c.execute(findRowSql(moves.at(i), QStringLiteral("id")), keyOf(moves.at(i)));
         rowOf[i] = rs.isEmpty() ? 0 : rs.value(0, 0).toLongLong();
     };
-    for (int i = 0; i < moves.size(); ++i)
-        find(i);
+    findRows(c, moves, &rowOf);
+    for (int i = 0; i < moves.size(); ++i) {
+        if (moves.at(i).txm.isEmpty())
+            find(i);
+    }
     auto lockNewGoods = [&c] { c.execute(QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(kNewGoodsLockKey)); };
     const bool making = rowOf.contains(0);
     if (making) {
