@@ -306,10 +306,21 @@ void checkout(TDM1 *dm, SlipHeader &slip, Money due, const Payments::Tender &ten
     settleLineStates(dm, slip);
     // Last before the commit: every till may sell to the same member, and waits for its row
     // only as long as one commit takes.
-    const RowSet member = c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc "
-                                                   "order by id limit 1") +
-                                        (c.engine() == Engine::PostgreSQL ? QStringLiteral(" for update") : QString()),
-                                    {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
+    if (c.engine() == Engine::PostgreSQL) {
+        // Added where the row is, under its lock: exact decimals on the server.
+        c.exec(
+            QStringLiteral("update kh set zjf=coalesce(zjf,0)+:jf,zxf=coalesce(zxf,0)+:xf where id=(select id from kh "
+                           "where bm=:bm and mc=:mc order by id limit 1)"),
+            {{QStringLiteral("jf"), QVariant::fromValue(slip.bcjf)},
+             {QStringLiteral("xf"), QVariant::fromValue(due)},
+             {QStringLiteral("bm"), slip.hybm},
+             {QStringLiteral("mc"), slip.hymc}});
+        t.commit();
+        return;
+    }
+    const RowSet member =
+        c.execute(QStringLiteral("select id,zjf,zxf from kh where bm=:bm and mc=:mc order by id limit 1"),
+                  {{QStringLiteral("bm"), slip.hybm}, {QStringLiteral("mc"), slip.hymc}});
     if (!member.isEmpty()) {
         c.exec(QStringLiteral("update kh set zjf=:zjf,zxf=:zxf where id=:id"),
                {{QStringLiteral("zjf"), QVariant::fromValue(Money::fromVariant(member.value(0, 1)) + slip.bcjf)},

@@ -204,8 +204,24 @@ void bookAll(Connection &c, Rule rule, const QList<Movement> &moves)
         if (!changed.contains(it.key()))
             changed << it.key();
     }
-    for (qint64 id : std::as_const(changed))
-        writeState(c, id, state.value(id));
+    if (changed.isEmpty())
+        return;
+    // Every changed row in one statement.
+    QStringList rows;
+    Params p;
+    for (int k = 0; k < changed.size(); ++k) {
+        const StockState &now = state.value(changed.at(k));
+        rows << QStringLiteral("(CAST(:i%1 AS bigint),CAST(:q%1 AS numeric),CAST(:c%1 AS numeric),"
+                               "CAST(:v%1 AS numeric))")
+                    .arg(k);
+        p.insert(QStringLiteral("q%1").arg(k), QVariant::fromValue(now.kcsl));
+        p.insert(QStringLiteral("c%1").arg(k), QVariant::fromValue(now.kcjg));
+        p.insert(QStringLiteral("v%1").arg(k), QVariant::fromValue(now.kcje));
+        p.insert(QStringLiteral("i%1").arg(k), changed.at(k));
+    }
+    c.exec(QStringLiteral("UPDATE sp SET kcsl=v.q,kcjg=v.c,kcje=v.v FROM (VALUES %1) AS v(i,q,c,v) WHERE sp.id=v.i")
+               .arg(rows.join(QLatin1Char(','))),
+           p);
 }
 
 void applyToCurrent(Dataset &goods, Rule rule, Money quantity, Money amount)
