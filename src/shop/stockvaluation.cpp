@@ -130,7 +130,10 @@ void findRows(Connection &c, const QList<Movement> &moves, QList<qint64> *rowOf)
 
 qint64 book(Connection &c, Rule rule, const Movement &m)
 {
-    const RowSet rs = c.execute(findRowSql(m, QStringLiteral("id,kcsl,kcjg,kcje")), keyOf(m));
+    // Locked as it is read: on a server another till may be booking into the same row.
+    const RowSet rs = c.execute(findRowSql(m, QStringLiteral("id,kcsl,kcjg,kcje")) +
+                                    (c.engine() == Engine::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString()),
+                                keyOf(m));
     if (rs.isEmpty())
         return makeRow(c, m);
     const qint64 id = rs.value(0, 0).toLongLong();
@@ -196,8 +199,13 @@ void bookAll(Connection &c, Rule rule, const QList<Movement> &moves)
         auto it = state.find(rowOf.at(i));
         if (it == state.end()) {
             // No row (or it went since it was found): made again under the lock above, new to
-            // every other till; a second line of the same goods finds it.
-            book(c, rule, m);
+            // every other till; a second line of the same goods finds it. What is booked so
+            // far is written first, and a row booked this way is read from the table from
+            // then on, so the movements stay in their order whichever way each goes.
+            for (qint64 id : std::as_const(changed))
+                writeState(c, id, state.value(id));
+            changed.clear();
+            state.remove(book(c, rule, m));
             continue;
         }
         *it = apply(rule, *it, m.quantity, m.amount);

@@ -250,24 +250,31 @@ void TestTills::sameGoodsInOppositeOrdersNeverDeadlock()
         QSKIP("a file serves one program (a second is refused at start-up)");
     Fixture f;
     addGoods(f);
-    // Every slip sells all the goods, one till first to last, the other last to first; 6906
-    // has no goods row, so each of its sales finds it gone and makes it again.
-    QStringList order;
-    for (const char *code : kGoods)
-        order << QString::fromLatin1(code);
-    order << QStringLiteral("6906");
-    QStringList reversed(order.crbegin(), order.crend());
+    // Every other slip sells all the goods, one till first to last, the other last to first,
+    // 6901 twice. The slips between sell twice a goods that has no row (deleted after it was
+    // scanned), a new one each time, so both tills find it gone at about the same time.
+    const auto goods = [](int which, int slip) {
+        if (slip % 2) {
+            const QString gone = QStringLiteral("79%1").arg(slip, 3, 10, QLatin1Char('0'));
+            return QStringList{gone, gone};
+        }
+        QStringList codes;
+        for (const char *code : kGoods)
+            codes << QString::fromLatin1(code);
+        codes << QStringLiteral("6901");
+        return which == 0 ? codes : QStringList(codes.crbegin(), codes.crend());
+    };
     const int slips = 60;
     QList<QList<Rung>> rung;
-    const QStringList errors = runTills(
-        2, slips, [&](int which, int) { return which == 0 ? order : reversed; }, &rung);
+    const QStringList errors = runTills(2, slips, goods, &rung);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     QCOMPARE(rung.at(0).size() + rung.at(1).size(), 2 * slips);
     for (const char *code : kGoods)
         QCOMPARE(f.joined("SELECT kcsl FROM sp WHERE txm=:t", ",", ",", {{"t", QString::fromLatin1(code)}}),
-                 (Money(1000) - Money(2 * slips)).toPlain());
-    // Made again once, by whichever till came first; the other booked into that row.
-    QCOMPARE(f.joined("SELECT lb, kcsl FROM sp WHERE txm='6906'"), QStringLiteral("未知,-%1").arg(2 * slips));
+                 (Money(1000) - Money((code == QByteArray("6901") ? 2 : 1) * slips)).toPlain());
+    // Each made again once, by whichever till came first; the other booked into that row.
+    QCOMPARE(f.joined("SELECT count(*), count(DISTINCT txm), min(kcsl), max(kcsl) FROM sp WHERE lb='未知'"),
+             QStringLiteral("%1,%1,-4,-4").arg(slips / 2));
 }
 
 void TestTills::heldSlipsAndUnsavedLinesBelongToOneTill()
