@@ -90,10 +90,9 @@ void saveHeader(TDM1 *dm, SlipHeader &slip, const QString &shbj, const QString &
     p.insert(QStringLiteral("dh"), slip.dh);
     p.insert(QStringLiteral("kdrq"), dayText(today));
     cols << QStringLiteral("dh") << QStringLiteral("kdrq");
-    dm->ADOC1->exec(QStringLiteral("insert into xsglz (%1) values (:%2)")
-                        .arg(cols.join(QLatin1Char(',')), cols.join(QStringLiteral(",:"))),
-                    p);
-    slip.headerId = dm->ADOC1->lastInsertId();
+    slip.headerId = dm->ADOC1->insert(QStringLiteral("insert into xsglz (%1) values (:%2)")
+                                          .arg(cols.join(QLatin1Char(',')), cols.join(QStringLiteral(",:"))),
+                                      p);
 }
 
 // The shown lines are the slip: they are saved, anything else under its number goes, except

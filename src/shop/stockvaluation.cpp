@@ -79,10 +79,9 @@ qint64 makeRow(Connection &c, const Movement &m)
     p.insert(QStringLiteral("kcjg"), QVariant::fromValue(m.conversion ? Money() : m.price));
     p.insert(QStringLiteral("kcje"), QVariant::fromValue(m.conversion ? Money() : m.amount));
     p.insert(QStringLiteral("ztbj"), m.cancelling ? QVariant(QStringLiteral("未知")) : QVariant());
-    c.exec(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje,ztbj) "
-                          "VALUES (:lb,:txm,:ppgg,:dw,:kcsl,:kcjg,:kcje,:ztbj)"),
-           p);
-    return c.lastInsertId();
+    return c.insert(QStringLiteral("INSERT INTO sp (lb,txm,ppgg,dw,kcsl,kcjg,kcje,ztbj) "
+                                   "VALUES (:lb,:txm,:ppgg,:dw,:kcsl,:kcjg,:kcje,:ztbj)"),
+                    p);
 }
 
 void writeState(Connection &c, qint64 id, const StockState &s)

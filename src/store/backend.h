@@ -49,6 +49,12 @@ public:
     }
     virtual int exec(const QString &sql, const Params &params) = 0;
     virtual qint64 lastInsertId() = 0;
+    // Runs an INSERT of one row into a table with an id column; returns the row's id.
+    virtual qint64 insertRow(const QString &sql, const Params &params)
+    {
+        exec(sql, params);
+        return lastInsertId();
+    }
     // `table` is a plain code, already checked.
     virtual TableInfo tableInfo(const QString &table) = 0;
     virtual int layoutVersion() = 0;

@@ -229,6 +229,14 @@ std::unique_ptr<RowCursor> Connection::openCursor(const QString &sql, const Para
     return m_backend->openCursor(sql, params, out, rows);
 }
 
+qint64 Connection::insert(const QString &sql, const Params &params)
+{
+    if (m_steppedReads > 0)
+        emit aboutToWrite();
+    ensureConnected();
+    return m_backend->insertRow(sql, params);
+}
+
 int Connection::exec(const QString &sql, const Params &params)
 {
     if (m_steppedReads > 0)

@@ -151,6 +151,9 @@ public:
     static constexpr int MaxStatements = 200;
     // The id given to the row of the last insert.
     qint64 lastInsertId();
+    // Runs an INSERT of one row into a table with an id column and returns the row's id: on a
+    // server in the same round trip (RETURNING id), not a second one asking for it.
+    qint64 insert(const QString &sql, const Params &params = {});
 
     // Column codes of a table in table order, and how each stores its values.
     const QStringList &tableColumns(const QString &table);

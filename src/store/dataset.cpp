@@ -557,13 +557,18 @@ void Dataset::post()
                                 ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(m_table, cols.join(QLatin1Char(',')), holders.join(QLatin1Char(',')));
-        m_conn.exec(sql, params);
+        const int idCol = m_rows.columnIndex(QStringLiteral("id"));
+        // The new row's id comes back with the insert where the rows show it.
+        qint64 id = 0;
+        if (idCol >= 0)
+            id = m_conn.insert(sql, params);
+        else
+            m_conn.exec(sql, params);
         const int row = m_rows.appendRow();
         for (auto it = m_buffer.constBegin(); it != m_buffer.constEnd(); ++it)
             m_rows.setValue(row, it.key(), it.value());
-        const int idCol = m_rows.columnIndex(QStringLiteral("id"));
         if (idCol >= 0)
-            m_rows.setValue(row, idCol, qlonglong(m_conn.lastInsertId()));
+            m_rows.setValue(row, idCol, qlonglong(id));
         // Columns not set take the table's defaults, as a re-query would show them.
         for (int c = 0; c < m_rows.columnCount(); ++c) {
             if (c != idCol && !m_buffer.contains(c) &&

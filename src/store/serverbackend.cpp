@@ -87,6 +87,14 @@ public:
         return m_lastChanges;
     }
     qint64 lastInsertId() override;
+    qint64 insertRow(const QString &sql, const Params &params) override
+    {
+        const RowSet rs = execute(sql + QStringLiteral(" RETURNING id"), params);
+        m_lastInsertId = rs.value(0, 0).toLongLong();
+        m_idUnread = false;
+        m_lastChanges = 1;
+        return m_lastInsertId;
+    }
     TableInfo tableInfo(const QString &table) override;
     int layoutVersion() override;
     void setLayoutVersion(int version) override;
