@@ -163,8 +163,7 @@ void Dataset::open(const std::function<void(qint64)> &progress)
 {
     if (active())
         return;
-    const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
-    m_conn.fill(text, m_params, m_rows, progress);
+    m_conn.fill(statementText(), m_params, m_rows, progress);
     startOpen();
 }
 
@@ -172,8 +171,7 @@ void Dataset::openInSteps()
 {
     if (active())
         return;
-    const QString text = m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
-    std::unique_ptr<RowCursor> cursor = m_conn.openCursor(text, m_params, m_rows, kFirstRows);
+    std::unique_ptr<RowCursor> cursor = m_conn.openCursor(statementText(), m_params, m_rows, kFirstRows);
     if (!cursor->done()) {
         m_cursor = std::move(cursor);
         m_conn.addSteppedRead();
@@ -191,6 +189,11 @@ void Dataset::openInSteps()
         m_stepTimer->start();
     }
     startOpen();
+}
+
+QString Dataset::statementText() const
+{
+    return m_sql.isEmpty() ? QStringLiteral("SELECT * FROM %1").arg(m_table) : sqlText();
 }
 
 void Dataset::startOpen()

@@ -168,6 +168,8 @@ private:
     void moveTo(int pos);
     void notifyReset();
     void onDisconnect();
+    QString statementText() const; // the statement lines, or all of the table
+    // After the first rows are in: the order, the cursor and the state of an opened dataset.
     void startOpen();
     // Reads up to `rows` more rows, or until `budgetMs` passed when it is positive.
     void fetchStep(int rows, int budgetMs);

@@ -67,6 +67,24 @@ QString columnName(sqlite3_stmt *st, int i)
     return name;
 }
 
+QStringList columnNames(sqlite3_stmt *st)
+{
+    QStringList names;
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+        names << columnName(st, i);
+    return names;
+}
+
+// The bound values live in `values` until the statement is reset: texts are bound without
+// a copy.
+void bindAll(sqlite3_stmt *st, const QStringList &names, const Params &params, QVarLengthArray<QVariant, 8> &values)
+{
+    for (const QString &n : names)
+        values.append(boundValue(params, n));
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(st, i + 1, values.at(i));
+}
+
 QVariant cellOf(sqlite3_stmt *st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -202,6 +220,8 @@ public:
 private:
     friend struct FileCursor;
     void dropCursors();
+    // Prepares a text with ":name" placeholders; `names` hears them in order.
+    sqlite3_stmt *prepare(const QString &sql, QStringList *names);
     // Binds, steps and resets one statement; `row` hears each result row.
     void run(const QString &sql, const Params &params, const std::function<void(Prepared &)> &row);
     const QStringList &columnsOf(Prepared &p);
@@ -275,19 +295,11 @@ void FileBackend::run(const QString &sql, const Params &params, const std::funct
         // The same text asked for while its statement is still being read: a statement of
         // its own, used once.
         own = std::make_unique<Prepared>();
-        QStringList names;
-        if (sqlite3_prepare_v2(m_db, positionalText(sql, &names).toUtf8().constData(), -1, &own->st, nullptr) !=
-            SQLITE_OK)
-            throw engineError(m_db);
-        own->names = names;
+        own->st = prepare(sql, &own->names);
         p = own.get();
     }
-    // The bound values live until the statement is reset.
     QVarLengthArray<QVariant, 8> values;
-    for (const QString &n : std::as_const(p->names))
-        values.append(boundValue(params, n));
-    for (int i = 0; i < values.size(); ++i)
-        bindValue(p->st, i + 1, values.at(i));
+    bindAll(p->st, p->names, params, values);
 
     std::optional<DbError> why;
     {
@@ -319,15 +331,22 @@ void FileBackend::run(const QString &sql, const Params &params, const std::funct
         m_lastInsertId = id;
 }
 
+sqlite3_stmt *FileBackend::prepare(const QString &sql, QStringList *names)
+{
+    const QByteArray text = positionalText(sql, names).toUtf8();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        throw engineError(m_db);
+    return st;
+}
+
 Prepared &FileBackend::statement(const QString &sql)
 {
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         makeRoom(m_statements);
         auto p = std::make_unique<Prepared>();
-        const QByteArray text = positionalText(sql, &p->names).toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &p->st, nullptr) != SQLITE_OK)
-            throw engineError(m_db);
+        p->st = prepare(sql, &p->names);
         it = m_statements.emplace(sql, std::move(p)).first;
     }
     it->second->used = ++m_useCount;
@@ -339,9 +358,7 @@ const QStringList &FileBackend::columnsOf(Prepared &p)
     // Names are read once per prepared text.
     const int n = sqlite3_column_count(p.st);
     if (!p.columnsRead || p.columns.size() != n) {
-        p.columns.clear();
-        for (int i = 0; i < n; ++i)
-            p.columns << columnName(p.st, i);
+        p.columns = columnNames(p.st);
         p.columnsRead = true;
     }
     return p.columns;
@@ -410,18 +427,10 @@ std::unique_ptr<RowCursor> FileBackend::openCursor(const QString &sql, const Par
     out.truncate();
     // A statement of its own: it stays open between steps while the cached ones are reused.
     QStringList names;
-    const QByteArray text = positionalText(sql, &names).toUtf8();
     auto cursor = std::make_unique<FileCursor>(this, out);
-    if (sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &cursor->st, nullptr) != SQLITE_OK)
-        throw engineError(m_db);
-    for (const QString &n : std::as_const(names))
-        cursor->values.append(boundValue(params, n));
-    for (int i = 0; i < cursor->values.size(); ++i)
-        bindValue(cursor->st, i + 1, cursor->values.at(i));
-    QStringList columns;
-    for (int i = 0, n = sqlite3_column_count(cursor->st); i < n; ++i)
-        columns << columnName(cursor->st, i);
-    out.reset(columns);
+    cursor->st = prepare(sql, &names);
+    bindAll(cursor->st, names, params, cursor->values);
+    out.reset(columnNames(cursor->st));
     m_cursors.push_back(cursor.get());
     cursor->fetch(rows);
     return cursor;

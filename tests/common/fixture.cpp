@@ -166,6 +166,13 @@ int Fixture::count(const QString &table, const QString &where, const Params &p)
         .toInt();
 }
 
+void Fixture::addNumberedGoods(int n)
+{
+    exec(QStringLiteral("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<:n) "
+                        "INSERT INTO sp (txm,ppgg,dw,xj) SELECT CAST(i AS text),'货','个',i FROM k"),
+         {{QStringLiteral("n"), n}});
+}
+
 void dropToLayout(Connection &c, int version)
 {
     for (const QString &t : Schema::tableNames()) {

@@ -33,6 +33,9 @@ public:
     QString joined(const QString &sql, const QString &columnSep = QStringLiteral(","),
                    const QString &rowSep = QStringLiteral(","), const Params &p = {});
     int count(const QString &table, const QString &where = QString(), const Params &p = {});
+    // Goods 1..n, each its number as code and price, so a list read shows at once what is
+    // missing or twice.
+    void addNumberedGoods(int n);
 
     // Makes the engine refuse a row change, as a full disk or a locked row would: `when` is
     // "BEFORE INSERT ON xsfx" and the like, `condition` (may be empty) a test on old./new.

@@ -106,6 +106,20 @@ QToolButton *buttonCaptioned(ListWindow *w, const QString &caption)
     return nullptr;
 }
 
+// Exports the list's grid, the workbook caught before the desktop would open it; its path,
+// empty when the export failed.
+QString exported(ListWindow &w)
+{
+    QString opened;
+    ListWindow::setFileOpener([&](const QString &p) {
+        opened = p;
+        return XlsxExport::Opened::Yes;
+    });
+    // The opener refers to this function's variable: the desktop's comes back afterwards.
+    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
+    return w.exportGrid() ? opened : QString();
+}
+
 } // namespace
 
 class TestListFramework : public QObject
@@ -413,14 +427,8 @@ void TestListFramework::exportFromListReadBack()
     PurchaseList w;
     w.show();
     w.grid()->setColumnHidden(2, true); // 数量
-    QString opened;
-    ListWindow::setFileOpener([&](const QString &p) {
-        opened = p;
-        return XlsxExport::Opened::Yes;
-    });
-    // The opener refers to this test's variable: the desktop's comes back afterwards.
-    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
-    QVERIFY(w.exportGrid());
+    const QString opened = exported(w);
+    QVERIFY(!opened.isEmpty());
     XlsxReader x;
     QVERIFY(x.open(opened));
     QCOMPARE(x.text(1, 1), QStringLiteral("日期"));
@@ -440,8 +448,7 @@ void TestListFramework::exportFromListReadBack()
 void TestListFramework::longListShowsBeforeItIsRead()
 {
     Fixture f;
-    f.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<2500) "
-           "INSERT INTO sp (txm,ppgg,dw,xj) SELECT CAST(i AS text),'货','个',i FROM k");
+    f.addNumberedGoods(2500);
     TFsp1 w;
     w.show();
     Dataset *q = w.dataset();
@@ -459,13 +466,8 @@ void TestListFramework::longListShowsBeforeItIsRead()
     // Export and a title click take every row, read or not yet.
     w.defaultQuery();
     QCOMPARE(q->fetching(), !Fixture::onServer());
-    QString opened;
-    ListWindow::setFileOpener([&](const QString &p) {
-        opened = p;
-        return XlsxExport::Opened::Yes;
-    });
-    const auto restore = qScopeGuard([] { ListWindow::setFileOpener({}); });
-    QVERIFY(w.exportGrid());
+    const QString opened = exported(w);
+    QVERIFY(!opened.isEmpty());
     XlsxReader x;
     QVERIFY(x.open(opened));
     QCOMPARE(x.text(2501, 1), QStringLiteral("2500"));

@@ -298,14 +298,6 @@ void TestRowStore::rowsToConfirmOnlyWithoutDatesAndAboveThreshold()
 
 namespace {
 
-// Goods 1..n, their code the id as text, so a read list shows at once what is missing or twice.
-void addNumberedGoods(Fixture &f, int n)
-{
-    f.exec("WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM k WHERE i<:n) "
-           "INSERT INTO sp (txm,ppgg,dw,xj) SELECT CAST(i AS text),'货','个',i FROM k",
-           {{"n", n}});
-}
-
 // The codes the dataset holds, in shown order, each once and none missing from 1..n.
 bool holdsExactly(Dataset *q, int n)
 {
@@ -336,7 +328,7 @@ void TestRowStore::steppedOpenShowsFirstRowsThenTheRest()
 {
     QFETCH(QString, what);
     Fixture f;
-    addNumberedGoods(f, 2500);
+    f.addNumberedGoods(2500);
     Dataset *q = DM1->AQsp1;
     q->setSql({"SELECT * FROM sp order by id"});
     q->openInSteps();
@@ -387,7 +379,7 @@ void TestRowStore::steppedOpenShowsFirstRowsThenTheRest()
 void TestRowStore::steppedOpenGrowsItsViewAndSurvivesDisconnect()
 {
     Fixture f;
-    addNumberedGoods(f, 3000);
+    f.addNumberedGoods(3000);
     Dataset *q = DM1->AQsp1;
     q->setSql({"SELECT * FROM sp order by id"});
     DatasetModel model(q, {{"txm", "编码", 80}});
